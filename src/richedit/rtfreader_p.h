@@ -1,0 +1,100 @@
+#pragma once
+
+// Internals of the RTF reader: the control words it knows and the state a
+// group carries. Only rtfreader.cpp and its tests include this file.
+
+#include <QList>
+#include <QTextOption>
+
+#include <string_view>
+
+namespace RtfInternal {
+
+/// What the text of a group is for.
+enum class Destination : quint8 {
+    Body,       ///< document text
+    FontTable,  ///< \fonttbl: font names
+    ColorTable, ///< \colortbl: ; ends a colour
+    FieldInst,  ///< \fldinst: the field's instruction, never shown
+    Upr,        ///< \upr: the ANSI twin of a \ud group, ignored
+};
+
+/// Character properties as RTF states them; turned into a QTextCharFormat
+/// only when a run of text is inserted.
+struct CharProps {
+    int font = -1;     ///< font number, -1 when none
+    int size = 24;     ///< half points
+    int fg = 0;        ///< colour table index, 0 = automatic
+    int bg = 0;
+    int kerning = 0;   ///< half points, 0 = off
+    int spacing = 0;   ///< twips
+    int href = -1;     ///< index of the link target, -1 = no link
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool hidden = false;
+    bool protect = false;
+    bool disabled = false;
+    quint8 underline = 0; ///< 0 none, 1 single, 2 dotted, 3 dashed, 4 wave
+    qint8 vpos = 0;       ///< 1 superscript, -1 subscript
+    quint8 caps = 0;      ///< 1 all capitals, 2 small capitals
+
+    bool operator==(const CharProps &) const = default;
+};
+
+struct ParaProps {
+    QList<QTextOption::Tab> tabs;
+    int align = 0; ///< 0 left, 1 right, 2 centre, 3 justify
+    int firstIndent = 0, leftIndent = 0, rightIndent = 0; ///< twips
+    int spaceBefore = 0, spaceAfter = 0;                  ///< twips
+    int lineSpacing = 0; ///< \sl, twips; 0 = single
+    bool lineMultiple = false;
+    bool keepWithNext = false;
+    bool pageBreakBefore = false;
+    bool inTable = false;
+    int style = 0;
+    int list = 0;  ///< \ls
+    int level = 0; ///< \ilvl
+    int pendingTabType = 0; ///< 0 left, 1 right, 2 centre, 3 decimal: the kind of the next \tx
+};
+
+struct GroupState {
+    CharProps chr;
+    ParaProps para;
+    Destination dest = Destination::Body;
+    Destination uprOuter = Destination::Body;
+    quint8 uc = 1; ///< \uc: bytes that stand in for each \u
+};
+
+/// Every control word the reader acts on. Words not listed are ignored (a
+/// group they start is read as text), unless a \* precedes them.
+enum class Word : quint8 {
+    Unknown,
+    // destinations
+    FontTable, ColorTable, Field, FieldInst, FieldResult, Upr, Ud, PnText, Pn, Transparent,
+    Skip,
+    // document
+    Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Uc, U, Bin,
+    // font and colour tables
+    FontCharset, Red, Green, Blue,
+    // character
+    Plain, Bold, Italic, Underline, UnderlineDotted, UnderlineDashed, UnderlineWave, UnderlineNone,
+    Strike, Font, FontSize, ForeColor, BackColor, Super, Sub, NoSuperSub, Up, Dn, Hidden,
+    Protect, Disabled, Kerning, Expand, ExpandTwips, Caps, SmallCaps,
+    // paragraph
+    Pard, AlignLeft, AlignCentre, AlignRight, AlignJustify, FirstIndent, LeftIndent,
+    RightIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, TabStop, TabRight,
+    TabCentre, TabDecimal, KeepNext, Style, InTable, PageBreakBefore, ListOverride, ListLevel,
+    // breaks and characters
+    Par, Sect, Page, Line, Tab, Cell, Row, Character,
+};
+
+struct WordInfo {
+    Word word = Word::Unknown;
+    char16_t character = 0; ///< for Word::Character
+};
+
+/// Looks a control word up; Word::Unknown when the reader does not know it.
+WordInfo lookupWord(std::string_view name);
+
+} // namespace RtfInternal

@@ -24,19 +24,18 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 static void readAndWrite(const QByteArray &data)
 {
     QTextDocument doc;
-    if (!RtfReader::read(data, doc).ok)
-        return;
+    if (!RtfReader::read(data, doc).ok) return;
     QTextDocument again;
     RtfReader::read(RtfWriter::write(doc), again);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    const QByteArray data
+        = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
     readAndWrite(data);
     QByteArray inflated;
     QString error;
-    if (TDocumentFile::decompress(data, &inflated, &error))
-        readAndWrite(inflated);
+    if (TDocumentFile::decompress(data, &inflated, &error)) readAndWrite(inflated);
     return 0;
 }

@@ -12,7 +12,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     const int pages = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     QTextDocument doc;
@@ -29,8 +30,10 @@ int main(int argc, char **argv)
         count = TFormatRules::CountWords(text);
         countMs = qMin(countMs, t.nsecsElapsed() / 1e6);
     }
-    std::printf("document: %d pages, %d words, %d characters\n", pages, count.words, count.characters);
+    std::printf(
+        "document: %d pages, %d words, %d characters\n", pages, count.words, count.characters);
     std::printf("plain text: %8.2f ms\n", textMs);
-    std::printf("count:      %8.2f ms  %7.1f M characters/s\n", countMs, count.characters / 1e6 / (countMs / 1000));
+    std::printf("count:      %8.2f ms  %7.1f M characters/s\n", countMs,
+        count.characters / 1e6 / (countMs / 1000));
     return 0;
 }

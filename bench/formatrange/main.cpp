@@ -3,29 +3,28 @@
 #include "tformatrange.h"
 
 #include <QElapsedTimer>
-#include <climits>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <climits>
 
 #include <cstdio>
 
 namespace {
 void generate(QTextDocument &doc, int paragraphs)
 {
-    const QStringList fonts = {"Liberation Serif", "Liberation Sans", "Liberation Mono"};
+    const QStringList fonts = { "Liberation Serif", "Liberation Sans", "Liberation Mono" };
     const QString words = QStringLiteral(
         "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
         "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
         "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat. Grüße, café, ");
     QTextCursor c(&doc);
     for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            c.insertBlock();
+        if (i > 0) c.insertBlock();
         QTextCharFormat f;
-        f.setFontFamilies({fonts[i % fonts.size()]});
+        f.setFontFamilies({ fonts[i % fonts.size()] });
         if (i % 25 == 0) {
             f.setFontPointSize(16);
             f.setFontWeight(QFont::Bold);
@@ -69,8 +68,7 @@ int main(int argc, char **argv)
     while (start < pages.length()) {
         QPainter painter(&image);
         const int next = pages.render(&painter, layout, start, -1);
-        if (next <= start)
-            break;
+        if (next <= start) break;
         start = next;
         ++count;
     }
@@ -79,9 +77,9 @@ int main(int argc, char **argv)
     std::printf("document: %d characters, %d paragraphs\n", pages.length(), doc.blockCount());
     std::printf("one layout:    %lld ms\n", static_cast<long long>(layoutMs));
     std::printf("page by page:  %lld ms for %d pages (%.1f pages/s), %d layout(s)\n",
-                static_cast<long long>(pagedMs), count,
-                pagedMs > 0 ? count * 1000.0 / pagedMs : 0.0, pages.layoutCount());
+        static_cast<long long>(pagedMs), count, pagedMs > 0 ? count * 1000.0 / pagedMs : 0.0,
+        pages.layoutCount());
     std::printf("ratio page-by-page / one layout: %.2f (target at most 2)\n",
-                layoutMs > 0 ? double(pagedMs) / layoutMs : 0.0);
+        layoutMs > 0 ? double(pagedMs) / layoutMs : 0.0);
     return 0;
 }

@@ -19,7 +19,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int pages = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     const QByteArray rtf = makeBenchmarkRtf(pages);
@@ -45,11 +46,12 @@ int main(int argc, char **argv)
         editor.LoadFromStream(buffer, StreamFormat::Rtf);
         loadMs = qMin(loadMs, t.nsecsElapsed() / 1e6);
     }
-    std::printf("document: %d pages, %.2f MB of RTF, %d characters\n", pages, mb, doc.characterCount());
+    std::printf(
+        "document: %d pages, %.2f MB of RTF, %d characters\n", pages, mb, doc.characterCount());
     std::printf("read:  %8.1f ms  %7.1f MB/s\n", readMs, mb / (readMs / 1000));
     std::printf("load into the editor: %8.1f ms  %7.1f MB/s\n", loadMs, mb / (loadMs / 1000));
     std::printf("write: %8.1f ms  %7.1f MB/s (%.2f MB written)\n", writeMs,
-                written.size() / 1e6 / (writeMs / 1000), written.size() / 1e6);
+        written.size() / 1e6 / (writeMs / 1000), written.size() / 1e6);
 
     // The same document with 200 pictures and 50 tables: opening it should
     // take at most twice as long, and hold one decoded image per picture.
@@ -69,26 +71,28 @@ int main(int argc, char **argv)
     for (QTextBlock b = richDoc.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (!f.isImageFormat())
-                continue;
+            if (!f.isImageFormat()) continue;
             ++pictureChars;
             const QString name = f.toImageFormat().name();
-            if (names.contains(name))
-                continue;
+            if (names.contains(name)) continue;
             names.insert(name);
-            const QImage image = richDoc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            if (!images.contains(image.cacheKey()))
-                decodedBytes += image.sizeInBytes();
+            const QImage image
+                = richDoc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            if (!images.contains(image.cacheKey())) decodedBytes += image.sizeInBytes();
             images.insert(image.cacheKey());
         }
     }
     int tableCount = 0;
     for (QTextFrame *f : richDoc.rootFrame()->childFrames())
         tableCount += qobject_cast<QTextTable *>(f) ? 1 : 0;
-    std::printf("with %d pictures and %d tables: %.2f MB of RTF\n", pictures, tables, rich.size() / 1e6);
-    std::printf("read:  %8.1f ms  %.2f x the time without them (goal: at most 2)\n", richMs, richMs / readMs);
-    std::printf("pictures in the text: %d, decoded images: %d, %.1f MB (one copy of %d x %d pixels each: %.1f MB)\n",
-                pictureChars, int(images.size()), decodedBytes / 1e6, 160, 120, pictures * 160 * 120 * 4 / 1e6);
+    std::printf(
+        "with %d pictures and %d tables: %.2f MB of RTF\n", pictures, tables, rich.size() / 1e6);
+    std::printf("read:  %8.1f ms  %.2f x the time without them (goal: at most 2)\n", richMs,
+        richMs / readMs);
+    std::printf("pictures in the text: %d, decoded images: %d, %.1f MB (one copy of %d x %d pixels "
+                "each: %.1f MB)\n",
+        pictureChars, int(images.size()), decodedBytes / 1e6, 160, 120,
+        pictures * 160 * 120 * 4 / 1e6);
     std::printf("tables: %d\n", tableCount);
     return 0;
 }

@@ -11,8 +11,7 @@ int main(int argc, char *argv[])
 
     TMainForm frame;
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        frame.SetCommandLineFile(QFileInfo(args.at(1)).absoluteFilePath());
+    if (args.size() > 1) frame.SetCommandLineFile(QFileInfo(args.at(1)).absoluteFilePath());
     frame.show();
     return app.exec();
 }

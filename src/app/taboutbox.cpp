@@ -8,7 +8,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About Ondaro Tessary Editor"));
@@ -25,7 +26,8 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     product->setFont(big);
     texts->addWidget(product);
     texts->addWidget(new QLabel(QStringLiteral("Version 2.6.1"), this));
-    texts->addWidget(new QLabel(QStringLiteral("A word processor for rich text, pages and print."), this));
+    texts->addWidget(
+        new QLabel(QStringLiteral("A word processor for rich text, pages and print."), this));
     texts->addWidget(new QLabel(QStringLiteral("Made by the Ondaro developers."), this));
     panel->addLayout(texts);
     layout->addLayout(panel);

@@ -3,8 +3,7 @@
 #include <QDialog>
 
 /// "About Ondaro Tessary Editor": the product name, its version and an OK button.
-class TAboutBox : public QDialog
-{
+class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget *parent = nullptr);

@@ -12,10 +12,9 @@ const char Usage[] = "usage: tessary-convert [--to rtf|rtc|mvt|txt|utf16] INPUT 
 
 bool kindForName(const QString &name, DocumentKind *kind)
 {
-    static const QList<QPair<QString, DocumentKind>> formats = {
-        {"rtf", DocumentKind::Rtf},      {"rtc", DocumentKind::Compressed},
-        {"mvt", DocumentKind::Template}, {"txt", DocumentKind::PlainAnsi},
-        {"utf16", DocumentKind::PlainUtf16}};
+    static const QList<QPair<QString, DocumentKind>> formats = { { "rtf", DocumentKind::Rtf },
+        { "rtc", DocumentKind::Compressed }, { "mvt", DocumentKind::Template },
+        { "txt", DocumentKind::PlainAnsi }, { "utf16", DocumentKind::PlainUtf16 } };
     for (const auto &[n, k] : formats) {
         if (n == name.toLower()) {
             *kind = k;
@@ -60,7 +59,8 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
     DocumentKind outKind;
     if (!format.isEmpty()) {
         if (!kindForName(format, &outKind)) {
-            err << "tessary-convert: unknown format " << format << " (rtf, rtc, mvt, txt, utf16)" << Qt::endl;
+            err << "tessary-convert: unknown format " << format << " (rtf, rtc, mvt, txt, utf16)"
+                << Qt::endl;
             return 2;
         }
     } else {
@@ -70,17 +70,20 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
     }
 
     if (!QFileInfo(input).isFile()) {
-        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": no such file" << Qt::endl;
+        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input)
+            << ": no such file" << Qt::endl;
         return 1;
     }
     TRichEditor editor;
     QString error;
     if (!TDocumentFile::load(editor, input, TDocumentFile::kindForLoad(input), &error)) {
-        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": " << error << Qt::endl;
+        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": " << error
+            << Qt::endl;
         return 1;
     }
     if (!TDocumentFile::save(editor, output, outKind, &error)) {
-        err << "tessary-convert: cannot write " << QDir::toNativeSeparators(output) << ": " << error << Qt::endl;
+        err << "tessary-convert: cannot write " << QDir::toNativeSeparators(output) << ": " << error
+            << Qt::endl;
         return 1;
     }
     return 0;

@@ -11,8 +11,7 @@ class QTextStream;
 /// output's extension decides. Returns the process exit code: 0 on success,
 /// 1 when the input cannot be read or the output not written, 2 on a usage
 /// error; the reason goes to err as one line.
-class TConverter
-{
+class TConverter {
 public:
     static int run(const QStringList &arguments, QTextStream &err);
 };

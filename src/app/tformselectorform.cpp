@@ -78,7 +78,8 @@ TFormSelectorForm::TFormSelectorForm(QMdiArea *area, TDocumentHost *host, QWidge
     bold.setPixelSize(13);
     bold.setBold(true);
     current->setFont(bold);
-    auto *hint = new QLabel(QStringLiteral("Move your mouse cursor over the document and click to activate..."), band);
+    auto *hint = new QLabel(
+        QStringLiteral("Move your mouse cursor over the document and click to activate..."), band);
     hint->setObjectName(QStringLiteral("Label2"));
     QFont plain(QStringLiteral("Arial"));
     plain.setPixelSize(13);
@@ -87,8 +88,7 @@ TFormSelectorForm::TFormSelectorForm(QMdiArea *area, TDocumentHost *host, QWidge
     bandLayout->addWidget(hint, 1);
     layout->addWidget(band);
 
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (QScreen *s = screen()) move(s->availableGeometry().center() - rect().center());
 
     if (!m_area) {
         TMessageBox::error(this, QStringLiteral("\"MDI Container\" not a MDI Form!"));
@@ -105,10 +105,11 @@ QImage TFormSelectorForm::BlankTile()
     // A sheet with a folded corner and a few lines of "text"; the strip
     // below it is left free for the document's name.
     p.setPen(QColor(150, 150, 150));
-    const QPolygon sheet({QPoint(8, 4), QPoint(100, 4), QPoint(119, 23), QPoint(119, 146), QPoint(8, 146)});
+    const QPolygon sheet(
+        { QPoint(8, 4), QPoint(100, 4), QPoint(119, 23), QPoint(119, 146), QPoint(8, 146) });
     p.setBrush(QColor(250, 250, 250));
     p.drawPolygon(sheet);
-    p.drawPolyline(QPolygon({QPoint(100, 4), QPoint(100, 23), QPoint(119, 23)}));
+    p.drawPolyline(QPolygon({ QPoint(100, 4), QPoint(100, 23), QPoint(119, 23) }));
     p.setPen(QColor(205, 210, 220));
     for (int y = 34; y < 90; y += 8)
         p.drawLine(20, y, y % 16 ? 106 : 90, y);
@@ -118,8 +119,7 @@ QImage TFormSelectorForm::BlankTile()
 QString TFormSelectorForm::VisibleName(const QString &name)
 {
     const QFontMetrics metrics(tileFont());
-    if (metrics.horizontalAdvance(name) < NameWidthLimit)
-        return name;
+    if (metrics.horizontalAdvance(name) < NameWidthLimit) return name;
     return name.left(10) + QStringLiteral("...");
 }
 
@@ -148,20 +148,21 @@ QImage TFormSelectorForm::DrawTile(int index, const QString &name)
 
 void TFormSelectorForm::buildTiles()
 {
-    if (m_host)
-        m_host->LockRedraw();
+    if (m_host) m_host->LockRedraw();
     auto *layout = static_cast<QHBoxLayout *>(m_strip->layout());
     const QList<QMdiSubWindow *> windows = m_area->subWindowList(QMdiArea::CreationOrder);
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow *sub = windows[i];
         const QWidget *document = sub->widget();
-        const QString name = QFileInfo(document ? document->windowTitle() : sub->windowTitle()).fileName();
+        const QString name
+            = QFileInfo(document ? document->windowTitle() : sub->windowTitle()).fileName();
         auto *tile = new QLabel(m_strip);
         tile->setObjectName(QStringLiteral("Tile%1").arg(i + 1));
         tile->setFixedSize(TileWidth, TileHeight);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setPixmap(QPixmap::fromImage(DrawTile(i, name))
-                            .scaled(TileWidth, TileHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        tile->setPixmap(
+            QPixmap::fromImage(DrawTile(i, name))
+                .scaled(TileWidth, TileHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         tile->setCursor(Qt::PointingHandCursor);
         tile->setToolTip(name);
         m_windows.insert(tile, sub);
@@ -169,8 +170,7 @@ void TFormSelectorForm::buildTiles()
         layout->insertWidget(i, tile);
         m_tiles.append(tile);
     }
-    if (m_host)
-        m_host->UnlockRedraw();
+    if (m_host) m_host->UnlockRedraw();
 }
 
 bool TFormSelectorForm::eventFilter(QObject *watched, QEvent *event)
@@ -192,12 +192,10 @@ void TFormSelectorForm::tileClick(QLabel *tile)
         if (sub->isMinimized()) {
             sub->showNormal();
         } else {
-            if (m_host)
-                m_host->LockRedraw();
+            if (m_host) m_host->LockRedraw();
             m_area->setActiveSubWindow(sub);
             sub->show();
-            if (m_host)
-                m_host->UnlockRedraw();
+            if (m_host) m_host->UnlockRedraw();
         }
     }
     accept();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 
@@ -15,8 +15,7 @@ class TDocumentHost;
 /// The window switcher: one picture tile per open document window, in the
 /// frame's order; clicking a tile brings its window forward and closes the
 /// switcher.
-class TFormSelectorForm : public QDialog
-{
+class TFormSelectorForm : public QDialog {
     Q_OBJECT
 public:
     /// area holds the document windows; host brackets the switch with

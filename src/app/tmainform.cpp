@@ -1,9 +1,9 @@
 #include "tmainform.h"
 
 #include "taboutbox.h"
-#include "thistoryform.h"
 #include "tfiledialog.h"
 #include "tformselectorform.h"
+#include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
@@ -31,7 +31,8 @@ namespace {
 const QString NewDocumentName = QStringLiteral("New Document");
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ondaro Tessary Editor"));
@@ -114,12 +115,14 @@ void TMainForm::buildToolBar()
     ToolBar2->setMovable(false);
     ToolBar2->setFloatable(false);
     ToolBar2->setIconSize(QSize(26, 26));
-    ToolBar2->setStyleSheet(QStringLiteral(
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e2e2e2);"
-        " border-bottom: 1px solid #b5b5b5; spacing: 2px; padding: 1px; }"
-        "QToolButton { min-width: 41px; min-height: 31px; border: 1px solid transparent; border-radius: 4px; }"
-        "QToolButton:hover { border-color: #b5b5b5; background: #ffffff; }"
-        "QToolButton:disabled { color: #a0a0a0; }"));
+    ToolBar2->setStyleSheet(
+        QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 "
+                       "#ffffff, stop:1 #e2e2e2);"
+                       " border-bottom: 1px solid #b5b5b5; spacing: 2px; padding: 1px; }"
+                       "QToolButton { min-width: 41px; min-height: 31px; border: 1px solid "
+                       "transparent; border-radius: 4px; }"
+                       "QToolButton:hover { border-color: #b5b5b5; background: #ffffff; }"
+                       "QToolButton:disabled { color: #a0a0a0; }"));
     addToolBar(Qt::TopToolBarArea, ToolBar2);
 
     QStyle *s = style();
@@ -128,43 +131,64 @@ void TMainForm::buildToolBar()
     tile.bold = true;
 
     connect(addButton("ToolButton9", "New|Create a new file", s->standardIcon(QStyle::SP_FileIcon)),
-            &QToolButton::clicked, this, &TMainForm::FileNew);
-    connect(addButton("ToolButton17", "Open Last Active Document", TIcons::glyph(QStringLiteral("\u21BA"), tile)),
-            &QToolButton::clicked, this, &TMainForm::OpenLastActiveDocument);
-    connect(addButton("btnHistory", "Document History... (Ctrl+H)", TIcons::drawn(TIcons::Drawing::History)),
-            &QToolButton::clicked, this, &TMainForm::btnHistoryClick);
+        &QToolButton::clicked, this, &TMainForm::FileNew);
+    connect(addButton("ToolButton17", "Open Last Active Document",
+                TIcons::glyph(QStringLiteral("\u21BA"), tile)),
+        &QToolButton::clicked, this, &TMainForm::OpenLastActiveDocument);
+    connect(addButton("btnHistory", "Document History... (Ctrl+H)",
+                TIcons::drawn(TIcons::Drawing::History)),
+        &QToolButton::clicked, this, &TMainForm::btnHistoryClick);
     ToolBar2->addSeparator();
-    connect(addButton("ToolButton1", "Open|Open a file", s->standardIcon(QStyle::SP_DialogOpenButton)),
-            &QToolButton::clicked, this, &TMainForm::FileOpen);
-    connect(addButton("ToolButton19", "Save Document... (Ctrl+S)", s->standardIcon(QStyle::SP_DialogSaveButton)),
-            &QToolButton::clicked, this, &TMainForm::FileSave);
-    connect(addButton("ToolButton20", "Save Document as...", TIcons::glyph(QStringLiteral("\u2193"), tile)),
-            &QToolButton::clicked, this, &TMainForm::FileSaveAs);
-    addButton("ToolButton2", "Export Document as...", TIcons::drawn(TIcons::Drawing::Export))->setEnabled(false);
-    addButton("ToolButton15", "Print Preview... (Ctrl+Alt+P)", TIcons::drawn(TIcons::Drawing::PrintPreview))->setEnabled(false);
+    connect(
+        addButton("ToolButton1", "Open|Open a file", s->standardIcon(QStyle::SP_DialogOpenButton)),
+        &QToolButton::clicked, this, &TMainForm::FileOpen);
+    connect(addButton("ToolButton19", "Save Document... (Ctrl+S)",
+                s->standardIcon(QStyle::SP_DialogSaveButton)),
+        &QToolButton::clicked, this, &TMainForm::FileSave);
+    connect(addButton("ToolButton20", "Save Document as...",
+                TIcons::glyph(QStringLiteral("\u2193"), tile)),
+        &QToolButton::clicked, this, &TMainForm::FileSaveAs);
+    addButton("ToolButton2", "Export Document as...", TIcons::drawn(TIcons::Drawing::Export))
+        ->setEnabled(false);
+    addButton("ToolButton15", "Print Preview... (Ctrl+Alt+P)",
+        TIcons::drawn(TIcons::Drawing::PrintPreview))
+        ->setEnabled(false);
     ToolBar2->addSeparator();
-    btnCut = addButton("btnCut", "Cut|Cuts the selection and puts it on the Clipboard", TIcons::drawn(TIcons::Drawing::Cut));
-    btnCopy = addButton("btnCopy", "Copy|Copies the selection and puts it on the Clipboard", TIcons::drawn(TIcons::Drawing::Copy));
-    btnPaste = addButton("btnPaste", "Paste|Inserts Clipboard contents", TIcons::drawn(TIcons::Drawing::Paste));
-    connect(btnCut, &QToolButton::clicked, this, [this] { if (auto *d = ActiveDocument()) d->CutClick(); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { if (auto *d = ActiveDocument()) d->CopyClick(); });
-    connect(btnPaste, &QToolButton::clicked, this, [this] { if (auto *d = ActiveDocument()) d->PasteClick(); });
+    btnCut = addButton("btnCut", "Cut|Cuts the selection and puts it on the Clipboard",
+        TIcons::drawn(TIcons::Drawing::Cut));
+    btnCopy = addButton("btnCopy", "Copy|Copies the selection and puts it on the Clipboard",
+        TIcons::drawn(TIcons::Drawing::Copy));
+    btnPaste = addButton(
+        "btnPaste", "Paste|Inserts Clipboard contents", TIcons::drawn(TIcons::Drawing::Paste));
+    connect(btnCut, &QToolButton::clicked, this, [this] {
+        if (auto *d = ActiveDocument()) d->CutClick();
+    });
+    connect(btnCopy, &QToolButton::clicked, this, [this] {
+        if (auto *d = ActiveDocument()) d->CopyClick();
+    });
+    connect(btnPaste, &QToolButton::clicked, this, [this] {
+        if (auto *d = ActiveDocument()) d->PasteClick();
+    });
     btnCut->setEnabled(false);
     btnCopy->setEnabled(false);
     ToolBar2->addSeparator();
     connect(addButton("ToolButton8", "Cascade", TIcons::drawn(TIcons::Drawing::Cascade)),
-            &QToolButton::clicked, m_mdiArea, &QMdiArea::cascadeSubWindows);
-    connect(addButton("ToolButton10", "Tile Horizontally", TIcons::drawn(TIcons::Drawing::TileHorizontal)),
-            &QToolButton::clicked, this, [this] { tileDocuments(Qt::Horizontal); });
-    connect(addButton("ToolButton11", "Tile Vertically", TIcons::drawn(TIcons::Drawing::TileVertical)),
-            &QToolButton::clicked, this, [this] { tileDocuments(Qt::Vertical); });
+        &QToolButton::clicked, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(addButton("ToolButton10", "Tile Horizontally",
+                TIcons::drawn(TIcons::Drawing::TileHorizontal)),
+        &QToolButton::clicked, this, [this] { tileDocuments(Qt::Horizontal); });
+    connect(
+        addButton("ToolButton11", "Tile Vertically", TIcons::drawn(TIcons::Drawing::TileVertical)),
+        &QToolButton::clicked, this, [this] { tileDocuments(Qt::Vertical); });
     connect(addButton("ToolButton18", "Maximize/Restore", TIcons::drawn(TIcons::Drawing::Maximize)),
-            &QToolButton::clicked, this, &TMainForm::ToolButton18Click);
+        &QToolButton::clicked, this, &TMainForm::ToolButton18Click);
     ToolBar2->addSeparator();
-    connect(addButton("ToolButton7", "About Ondaro Tessary Pro...", TIcons::glyph(QStringLiteral("i"), tile)),
-            &QToolButton::clicked, this, &TMainForm::ShowAbout);
-    connect(addButton("ToolButton12", "Exit Ondaro Tessary", s->standardIcon(QStyle::SP_DialogCloseButton)),
-            &QToolButton::clicked, this, &QWidget::close);
+    connect(addButton("ToolButton7", "About Ondaro Tessary Pro...",
+                TIcons::glyph(QStringLiteral("i"), tile)),
+        &QToolButton::clicked, this, &TMainForm::ShowAbout);
+    connect(addButton("ToolButton12", "Exit Ondaro Tessary",
+                s->standardIcon(QStyle::SP_DialogCloseButton)),
+        &QToolButton::clicked, this, &QWidget::close);
 }
 
 void TMainForm::buildShortcuts()
@@ -185,12 +209,12 @@ void TMainForm::buildShortcuts()
     add("Find", "Ctrl+F", [this] { EditFind(); });
     add("Find and Replace", "Ctrl+R", [this] { EditReplace(); });
     // The rest go to the active document window's own commands.
-    const auto forward = [this, add](const char *name, const char *keys, void (TMDIChild::*command)()) {
-        add(name, keys, [this, command] {
-            if (TMDIChild *d = ActiveDocument())
-                (d->*command)();
-        });
-    };
+    const auto forward
+        = [this, add](const char *name, const char *keys, void (TMDIChild::*command)()) {
+              add(name, keys, [this, command] {
+                  if (TMDIChild *d = ActiveDocument()) (d->*command)();
+              });
+          };
     forward("Undo", "Ctrl+Z", &TMDIChild::UndoClick);
     forward("Redo", "Ctrl+Y", &TMDIChild::RedoClick);
     forward("Cut", "Ctrl+X", &TMDIChild::CutClick);
@@ -209,29 +233,23 @@ void TMainForm::buildShortcuts()
 
 QStringList TMainForm::OpenFilters()
 {
-    return {QStringLiteral("Rich Text Format (*.rtf)"),
-            QStringLiteral("Rich Text Compressed (*.rtc)"),
-            QStringLiteral("Word 97-2003 & 6.0/95 - RTF (*.doc)"),
-            QStringLiteral("Plain Text File ANSI (*.txt)"),
-            QStringLiteral("Pascal File (*.pas)"),
-            QStringLiteral("C++ File (*.cpp)"),
-            QStringLiteral("Header File (*.h)"),
-            QStringLiteral("XML File (*.xml)"),
-            QStringLiteral("Web Page (*.htm *.html)"),
-            QStringLiteral("SQL File (*.sql)"),
-            QStringLiteral("All Files (*)")};
+    return { QStringLiteral("Rich Text Format (*.rtf)"),
+        QStringLiteral("Rich Text Compressed (*.rtc)"),
+        QStringLiteral("Word 97-2003 & 6.0/95 - RTF (*.doc)"),
+        QStringLiteral("Plain Text File ANSI (*.txt)"), QStringLiteral("Pascal File (*.pas)"),
+        QStringLiteral("C++ File (*.cpp)"), QStringLiteral("Header File (*.h)"),
+        QStringLiteral("XML File (*.xml)"), QStringLiteral("Web Page (*.htm *.html)"),
+        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
 }
 
 void TMainForm::LockRedraw()
 {
-    if (++m_redrawLockCount == 1)
-        m_mdiArea->setUpdatesEnabled(false);
+    if (++m_redrawLockCount == 1) m_mdiArea->setUpdatesEnabled(false);
 }
 
 void TMainForm::UnlockRedraw()
 {
-    if (m_redrawLockCount == 0)
-        return;
+    if (m_redrawLockCount == 0) return;
     if (--m_redrawLockCount == 0) {
         m_mdiArea->setUpdatesEnabled(true);
         m_mdiArea->update();
@@ -241,8 +259,7 @@ void TMainForm::UnlockRedraw()
 int TMainForm::tabIndexOf(TMDIChild *window) const
 {
     for (int i = 0; i < mdiChildrenTabs->count(); ++i)
-        if (mdiChildrenTabs->tabData(i).value<QObject *>() == window)
-            return i;
+        if (mdiChildrenTabs->tabData(i).value<QObject *>() == window) return i;
     return -1;
 }
 
@@ -259,8 +276,7 @@ void TMainForm::AddDocumentTab(TMDIChild *window)
 void TMainForm::RemoveDocumentTab(TMDIChild *window)
 {
     const int index = tabIndexOf(window);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     const int guard = std::exchange(m_tabGuard, -1);
     mdiChildrenTabs->removeTab(index);
     m_tabGuard = guard;
@@ -269,15 +285,13 @@ void TMainForm::RemoveDocumentTab(TMDIChild *window)
 void TMainForm::SetDocumentTabCaption(TMDIChild *window, const QString &caption)
 {
     const int index = tabIndexOf(window);
-    if (index >= 0)
-        mdiChildrenTabs->setTabText(index, caption);
+    if (index >= 0) mdiChildrenTabs->setTabText(index, caption);
 }
 
 void TMainForm::SelectDocumentTab(TMDIChild *window)
 {
     const int index = tabIndexOf(window);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     // Selecting the tab of the window being activated must not activate it again.
     const int guard = std::exchange(m_tabGuard, -1);
     mdiChildrenTabs->setCurrentIndex(index);
@@ -286,8 +300,7 @@ void TMainForm::SelectDocumentTab(TMDIChild *window)
 
 void TMainForm::mdiChildrenTabsChange(int index)
 {
-    if (m_tabGuard == -1 || index < 0)
-        return;
+    if (m_tabGuard == -1 || index < 0) return;
     auto *window = qobject_cast<TMDIChild *>(mdiChildrenTabs->tabData(index).value<QObject *>());
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         if (sub->widget() == window) {
@@ -304,8 +317,7 @@ QList<TMDIChild *> TMainForm::DocumentWindows() const
 {
     QList<TMDIChild *> result;
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
-        if (auto *child = qobject_cast<TMDIChild *>(sub->widget()))
-            result.append(child);
+        if (auto *child = qobject_cast<TMDIChild *>(sub->widget())) result.append(child);
     return result;
 }
 
@@ -317,8 +329,7 @@ int TMainForm::DocumentCount() const
 TMDIChild *TMainForm::ActiveDocument() const
 {
     QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
-    if (!sub)
-        sub = m_mdiArea->currentSubWindow();
+    if (!sub) sub = m_mdiArea->currentSubWindow();
     return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
 }
 
@@ -356,8 +367,7 @@ const QStringList &TMainForm::History() const
 void TMainForm::btnHistoryClick()
 {
     m_historyForm->exec();
-    if (auto *d = ActiveDocument())
-        d->Editor->setFocus();
+    if (auto *d = ActiveDocument()) d->Editor->setFocus();
 }
 
 bool TMainForm::openFromHistory(const QString &path)
@@ -367,11 +377,9 @@ bool TMainForm::openFromHistory(const QString &path)
     QPointer<TMDIChild> child = CreateNewDocument(m_currentFileName);
     UnlockRedraw();
     QString error;
-    if (child->LoadDocument(path, &error))
-        return true;
+    if (child->LoadDocument(path, &error)) return true;
     // The window was made for this file only; the history tells the user.
-    if (child && child->parentWidget())
-        child->parentWidget()->close();
+    if (child && child->parentWidget()) child->parentWidget()->close();
     return false;
 }
 
@@ -400,8 +408,7 @@ void TMainForm::FileOpen()
     request.filters = OpenFilters();
     request.defaultSuffix = QStringLiteral("rtf");
     const QString path = TFileDialog::run(this, request);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
 
     m_currentFileName = QFileInfo(path).fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -412,26 +419,22 @@ void TMainForm::FileOpen()
     const bool loaded = child->LoadDocument(path);
     QApplication::restoreOverrideCursor();
     // The window was made for this file only: without it, it goes again.
-    if (!loaded && child && child->parentWidget())
-        child->parentWidget()->close();
+    if (!loaded && child && child->parentWidget()) child->parentWidget()->close();
 }
 
 void TMainForm::FileSave()
 {
-    if (auto *d = ActiveDocument())
-        d->SaveDocument();
+    if (auto *d = ActiveDocument()) d->SaveDocument();
 }
 
 void TMainForm::FileSaveAs()
 {
-    if (auto *d = ActiveDocument())
-        d->SaveDocumentAs();
+    if (auto *d = ActiveDocument()) d->SaveDocumentAs();
 }
 
 void TMainForm::OpenLastActiveDocument()
 {
-    if (auto *d = ActiveDocument())
-        d->OpenLastDocument();
+    if (auto *d = ActiveDocument()) d->OpenLastDocument();
 }
 
 void TMainForm::EditFind()
@@ -479,20 +482,16 @@ void TMainForm::ShowAbout()
 void TMainForm::subWindowActivated(QMdiSubWindow *window)
 {
     TMDIChild *child = window ? qobject_cast<TMDIChild *>(window->widget()) : nullptr;
-    if (child == m_lastActive)
-        return;
-    if (m_lastActive)
-        m_lastActive->Deactivated();
+    if (child == m_lastActive) return;
+    if (m_lastActive) m_lastActive->Deactivated();
     m_lastActive = child;
-    if (child)
-        child->Activated();
+    if (child) child->Activated();
 }
 
 void TMainForm::FitToWorkArea()
 {
     QScreen *screen = this->screen();
-    if (!screen)
-        return;
+    if (!screen) return;
     if (screen->geometry().width() == 1024) {
         showMaximized();
         return;
@@ -512,15 +511,15 @@ void TMainForm::openCommandLineFile()
     UnlockRedraw();
     QString error;
     if (!child->LoadDocument(m_commandLineFile, &error))
-        TMessageBox::information(this, QStringLiteral("Unable to Open File") + QStringLiteral("\n\n")
-                                           + QDir::toNativeSeparators(m_commandLineFile) + QStringLiteral(": ") + error);
+        TMessageBox::information(this,
+            QStringLiteral("Unable to Open File") + QStringLiteral("\n\n")
+                + QDir::toNativeSeparators(m_commandLineFile) + QStringLiteral(": ") + error);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_firstShow)
-        return;
+    if (!m_firstShow) return;
     m_firstShow = false;
     // Handled after the frame is on screen, as the window then has its final size.
     QTimer::singleShot(0, this, [this] {
@@ -546,8 +545,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::tileDocuments(Qt::Orientation orientation)
 {
     const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    if (windows.isEmpty())
-        return;
+    if (windows.isEmpty()) return;
     const QRect area = m_mdiArea->viewport()->rect();
     const int n = int(windows.size());
     for (int i = 0; i < n; ++i) {

@@ -17,8 +17,7 @@ class THistoryForm;
 
 /// The one top-level window: toolbar, one tab per document, and the area the
 /// document windows live in. Frame commands go to the active document window.
-class TMainForm : public QMainWindow, public TDocumentHost
-{
+class TMainForm : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);

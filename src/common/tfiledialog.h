@@ -10,8 +10,7 @@ class QWidget;
 /// The application's open and save dialogs. Filters are given as
 /// "Display text (*.ext)" strings; indices count from 1 as the file type
 /// rules expect. Tests install a handler that answers instead of the user.
-class TFileDialog
-{
+class TFileDialog {
 public:
     struct Request {
         bool save = false;

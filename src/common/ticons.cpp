@@ -18,7 +18,7 @@ QIcon TIcons::glyph(const QString &text, const Style &style)
         p.fillPath(tile, style.tileColor);
     }
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies({ QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans") });
     f.setPixelSize(style.pixelSize);
     f.setBold(style.bold);
     f.setItalic(style.italic);
@@ -36,7 +36,7 @@ QIcon TIcons::alignment(int alignment)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setPen(QPen(QColor(60, 60, 60), 2));
-    const int widths[] = {18, 12, 18, 10};
+    const int widths[] = { 18, 12, 18, 10 };
     for (int i = 0; i < 4; ++i) {
         const int w = alignment == 3 ? 18 : widths[i];
         int x = 5;
@@ -142,8 +142,7 @@ QIcon TIcons::drawn(Drawing drawing)
         else
             arrow << QPointF(18, 8) << QPointF(10, 14) << QPointF(18, 20);
         p.drawPolygon(arrow);
-        if (toEnd)
-            p.drawRect(forward ? QRectF(18.5, 8, 2.5, 12) : QRectF(7, 8, 2.5, 12));
+        if (toEnd) p.drawRect(forward ? QRectF(18.5, 8, 2.5, 12) : QRectF(7, 8, 2.5, 12));
         break;
     }
     }

@@ -6,8 +6,7 @@
 
 /// Small drawn icons for toolbars and tool strips, so the program needs no
 /// icon theme: a glyph (a letter or a symbol) on an optional rounded tile.
-class TIcons
-{
+class TIcons {
 public:
     struct Style {
         bool bold = false;
@@ -23,7 +22,22 @@ public:
     static QIcon alignment(int alignment);
 
     /// Line drawings for commands no glyph shows well.
-    enum class Drawing { Copy, Paste, Cut, History, PrintPreview, Cascade, TileHorizontal, TileVertical,
-                         Export, Maximize, FirstPage, PriorPage, NextPage, LastPage, Document };
+    enum class Drawing {
+        Copy,
+        Paste,
+        Cut,
+        History,
+        PrintPreview,
+        Cascade,
+        TileHorizontal,
+        TileVertical,
+        Export,
+        Maximize,
+        FirstPage,
+        PriorPage,
+        NextPage,
+        LastPage,
+        Document
+    };
     static QIcon drawn(Drawing drawing);
 };

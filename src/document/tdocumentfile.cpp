@@ -16,9 +16,12 @@ constexpr qint64 MaxInflatedSize = qint64(1) << 30;
 StreamFormat streamFormatOf(DocumentKind kind)
 {
     switch (kind) {
-    case DocumentKind::PlainAnsi: return StreamFormat::PlainAnsi;
-    case DocumentKind::PlainUtf16: return StreamFormat::PlainUtf16;
-    default: return StreamFormat::Rtf;
+    case DocumentKind::PlainAnsi:
+        return StreamFormat::PlainAnsi;
+    case DocumentKind::PlainUtf16:
+        return StreamFormat::PlainUtf16;
+    default:
+        return StreamFormat::Rtf;
     }
 }
 } // namespace
@@ -32,7 +35,8 @@ QString TDocumentFile::extensionOf(const QString &path)
 
 bool TDocumentFile::isPlainTextExtension(const QString &extension)
 {
-    static const QStringList group = {".txt", ".pas", ".cpp", ".xml", ".h", ".htm", ".html", ".sql"};
+    static const QStringList group
+        = { ".txt", ".pas", ".cpp", ".xml", ".h", ".htm", ".html", ".sql" };
     return group.contains(extension);
 }
 
@@ -43,10 +47,8 @@ DocumentKind kindOfExtension(const QString &ext, bool plainTextInLowerCase)
 {
     if (TDocumentFile::isPlainTextExtension(plainTextInLowerCase ? ext.toLower() : ext))
         return DocumentKind::PlainAnsi;
-    if (ext == QLatin1String(".rtc"))
-        return DocumentKind::Compressed;
-    if (ext == QLatin1String(".mvt"))
-        return DocumentKind::Template;
+    if (ext == QLatin1String(".rtc")) return DocumentKind::Compressed;
+    if (ext == QLatin1String(".mvt")) return DocumentKind::Template;
     return DocumentKind::Rtf;
 }
 } // namespace
@@ -58,29 +60,26 @@ DocumentKind TDocumentFile::kindForLoad(const QString &path)
 
 DocumentKind TDocumentFile::kindForSave(const QString &path, int filterIndex)
 {
-    if (filterIndex == UnicodeFilterIndex)
-        return DocumentKind::PlainUtf16;
+    if (filterIndex == UnicodeFilterIndex) return DocumentKind::PlainUtf16;
     return kindOfExtension(extensionOf(path), false);
 }
 
-bool TDocumentFile::load(TRichEditor &editor, const QString &path, DocumentKind kind, QString *error)
+bool TDocumentFile::load(
+    TRichEditor &editor, const QString &path, DocumentKind kind, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     if (kind == DocumentKind::Compressed) {
         QByteArray inflated;
-        if (!decompress(data, &inflated, error))
-            return false;
+        if (!decompress(data, &inflated, error)) return false;
         data = std::move(inflated);
     }
     QBuffer buffer(&data);
@@ -88,22 +87,20 @@ bool TDocumentFile::load(TRichEditor &editor, const QString &path, DocumentKind 
     return editor.LoadFromStream(buffer, streamFormatOf(kind), error);
 }
 
-bool TDocumentFile::save(const TRichEditor &editor, const QString &path, DocumentKind kind, QString *error)
+bool TDocumentFile::save(
+    const TRichEditor &editor, const QString &path, DocumentKind kind, QString *error)
 {
     QByteArray data;
     {
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        if (!editor.SaveToStream(buffer, streamFormatOf(kind), error))
-            return false;
+        if (!editor.SaveToStream(buffer, streamFormatOf(kind), error)) return false;
     }
-    if (kind == DocumentKind::Compressed)
-        data = compress(data, 1);
+    if (kind == DocumentKind::Compressed) data = compress(data, 1);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         file.cancelWriting();
         return false;
     }
@@ -115,7 +112,7 @@ QByteArray TDocumentFile::compress(const QByteArray &data, int level)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), level)
+            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), level)
         != Z_OK)
         return {};
     out.truncate(qsizetype(size));
@@ -125,13 +122,11 @@ QByteArray TDocumentFile::compress(const QByteArray &data, int level)
 bool TDocumentFile::decompress(const QByteArray &data, QByteArray *out, QString *error)
 {
     const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     };
     z_stream zs {};
-    if (inflateInit(&zs) != Z_OK)
-        return fail(QStringLiteral("The decompressor could not start."));
+    if (inflateInit(&zs) != Z_OK) return fail(QStringLiteral("The decompressor could not start."));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     zs.avail_in = uInt(data.size());
 
@@ -142,8 +137,7 @@ bool TDocumentFile::decompress(const QByteArray &data, QByteArray *out, QString 
         zs.next_out = reinterpret_cast<Bytef *>(chunk);
         zs.avail_out = sizeof chunk;
         rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
         result.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
         if (result.size() > MaxInflatedSize) {
             inflateEnd(&zs);

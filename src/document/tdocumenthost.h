@@ -7,8 +7,7 @@ struct TEditorSettings;
 
 /// What a document window needs of the frame that holds it. The main frame
 /// implements it; the document library does not depend on the frame itself.
-class TDocumentHost
-{
+class TDocumentHost {
 public:
     virtual ~TDocumentHost() = default;
 
@@ -46,7 +45,7 @@ public:
     virtual bool HistoryIsEmpty() const = 0;
 
     /// Shows the window switcher with a tile per document window.
-    virtual void ShowWindowSwitcher() {}
+    virtual void ShowWindowSwitcher() { }
     /// Shows the writing aid named by its tool's object name modally; true
     /// when it left a result on the clipboard for the window to paste.
     virtual bool RunWritingAid(const QString &toolName, TMDIChild *window)

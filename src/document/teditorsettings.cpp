@@ -29,8 +29,7 @@ struct IniText {
         QString section;
         for (const QString &raw : text.split(QLatin1Char('\n'))) {
             QString line = raw;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
             const QString t = line.trimmed();
             Line l;
             l.text = line;
@@ -62,8 +61,7 @@ struct IniText {
     {
         const qsizetype i = find(section, key);
         *found = i >= 0;
-        if (i < 0)
-            return QString();
+        if (i < 0) return QString();
         const QString t = lines[i].text.trimmed();
         return t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed();
     }
@@ -87,9 +85,9 @@ struct IniText {
         l.key = key;
         l.text = text;
         if (insertAt < 0) {
-            if (!lines.isEmpty())
-                lines << Line { QString(), QString(), QString(), false };
-            lines << Line { section, QString(), QLatin1Char('[') + section + QLatin1Char(']'), true };
+            if (!lines.isEmpty()) lines << Line { QString(), QString(), QString(), false };
+            lines << Line { section, QString(), QLatin1Char('[') + section + QLatin1Char(']'),
+                true };
             lines << l;
         } else {
             lines.insert(insertAt, l);
@@ -115,8 +113,7 @@ void readInt(const IniText &ini, const QString &section, const QString &key, int
     const QString v = ini.value(section, key, &found);
     bool ok = false;
     const int n = v.toInt(&ok);
-    if (found && ok)
-        *target = n;
+    if (found && ok) *target = n;
 }
 
 bool writable(const QString &dir)
@@ -131,16 +128,14 @@ TEditorSettings TEditorSettings::Load(const QString &path)
 {
     TEditorSettings s;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return s;
+    if (!file.open(QIODevice::ReadOnly)) return s;
     IniText ini;
     ini.parse(QString::fromLocal8Bit(file.readAll()));
     readInt(ini, PageView, QStringLiteral("Editor Colour"), &s.EditorColour);
     readInt(ini, FontSettings, QStringLiteral("Size"), &s.DefaultFontSize);
     bool found = false;
     const QString name = ini.value(FontSettings, QStringLiteral("Name"), &found);
-    if (found && !name.isEmpty())
-        s.DefaultFontName = name;
+    if (found && !name.isEmpty()) s.DefaultFontName = name;
     readInt(ini, FontSettings, QStringLiteral("Zoom"), &s.Zoom);
     readInt(ini, PrintPreview, QStringLiteral("Top Margin"), &s.TopMarginMm);
     readInt(ini, PrintPreview, QStringLiteral("Left Margin"), &s.LeftMarginMm);
@@ -151,8 +146,7 @@ TEditorSettings TEditorSettings::Load(const QString &path)
     // A negative length (or one beyond any paper) is no geometry: it gets the default.
     const TEditorSettings defaults;
     const auto length = [](int &value, int fallback) {
-        if (value < 0 || value > 1000)
-            value = fallback;
+        if (value < 0 || value > 1000) value = fallback;
     };
     length(s.TopMarginMm, defaults.TopMarginMm);
     length(s.LeftMarginMm, defaults.LeftMarginMm);
@@ -171,8 +165,7 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     IniText ini;
     {
         QFile old(path);
-        if (old.open(QIODevice::ReadOnly))
-            ini.parse(QString::fromLocal8Bit(old.readAll()));
+        if (old.open(QIODevice::ReadOnly)) ini.parse(QString::fromLocal8Bit(old.readAll()));
     }
     const auto num = [](int v) { return QString::number(v); };
     ini.set(PageView, QStringLiteral("Editor Colour"), num(EditorColour));
@@ -189,8 +182,7 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ini.text().toLocal8Bit()) < 0
         || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     return true;
@@ -203,11 +195,9 @@ void TEditorSettings::SetPathOverride(const QString &path)
 
 QString TEditorSettings::Path()
 {
-    if (!g_pathOverride.isEmpty())
-        return g_pathOverride;
+    if (!g_pathOverride.isEmpty()) return g_pathOverride;
     const QString beside = QCoreApplication::applicationDirPath();
-    if (!beside.isEmpty() && writable(beside))
-        return beside + QLatin1Char('/') + FileName();
+    if (!beside.isEmpty() && writable(beside)) return beside + QLatin1Char('/') + FileName();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return config + QLatin1Char('/') + FileName();
 }
@@ -244,10 +234,22 @@ TZoomStep ZoomForPosition(int position)
         int upTo, num, den, percent;
     };
     static constexpr Row rows[] = {
-        { 50, 1, 2, 50 }, { 69, 3, 5, 60 }, { 79, 7, 10, 70 }, { 89, 4, 5, 80 },
-        { 99, 9, 10, 90 }, { 109, 0, 0, 100 }, { 119, 11, 10, 110 }, { 129, 6, 5, 120 },
-        { 139, 13, 10, 130 }, { 149, 7, 5, 140 }, { 159, 3, 2, 150 }, { 169, 8, 5, 160 },
-        { 179, 17, 10, 170 }, { 189, 9, 5, 180 }, { 195, 19, 10, 190 }, { 200, 2, 1, 200 },
+        { 50, 1, 2, 50 },
+        { 69, 3, 5, 60 },
+        { 79, 7, 10, 70 },
+        { 89, 4, 5, 80 },
+        { 99, 9, 10, 90 },
+        { 109, 0, 0, 100 },
+        { 119, 11, 10, 110 },
+        { 129, 6, 5, 120 },
+        { 139, 13, 10, 130 },
+        { 149, 7, 5, 140 },
+        { 159, 3, 2, 150 },
+        { 169, 8, 5, 160 },
+        { 179, 17, 10, 170 },
+        { 189, 9, 5, 180 },
+        { 195, 19, 10, 190 },
+        { 200, 2, 1, 200 },
     };
     TZoomStep step;
     for (const Row &r : rows) {

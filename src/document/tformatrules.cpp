@@ -5,11 +5,24 @@
 
 bool TFormatRules::isWordDelimiter(char16_t c)
 {
-    if (c <= 32)
-        return true;
+    if (c <= 32) return true;
     switch (c) {
-    case u'!': case u'#': case u'$': case u'%': case u'(': case u')': case u'*': case u',':
-    case u'.': case u'/': case u':': case u';': case u'?': case u'@': case u'\\': case u'^':
+    case u'!':
+    case u'#':
+    case u'$':
+    case u'%':
+    case u'(':
+    case u')':
+    case u'*':
+    case u',':
+    case u'.':
+    case u'/':
+    case u':':
+    case u';':
+    case u'?':
+    case u'@':
+    case u'\\':
+    case u'^':
         return true;
     default:
         return false;
@@ -24,8 +37,7 @@ TFormatRules::WordCount TFormatRules::CountWords(QStringView text)
         const char16_t c = text[i].unicode();
         if (c == u'\n' || c == 0x2029 || c == 0x2028)
             return (i > 0 && text[i - 1] == u'\r') ? 1 : 2;
-        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate())
-            return 0;
+        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) return 0;
         return 1;
     };
     const auto delimiter = [text](qsizetype i) {
@@ -83,29 +95,25 @@ QString TFormatRules::SmallCaps(QStringView text)
 
 std::optional<int> TFormatRules::IncreaseIndent(int startIndentPt)
 {
-    if (startIndentPt <= 400)
-        return startIndentPt + IndentStep;
+    if (startIndentPt <= 400) return startIndentPt + IndentStep;
     return std::nullopt;
 }
 
 std::optional<int> TFormatRules::DecreaseIndent(int startIndentPt)
 {
-    if (startIndentPt > 0)
-        return startIndentPt - IndentStep;
+    if (startIndentPt > 0) return startIndentPt - IndentStep;
     return std::nullopt;
 }
 
 std::optional<int> TFormatRules::IncreaseHangingIndent(int hangingIndentPt)
 {
-    if (hangingIndentPt <= 300)
-        return hangingIndentPt + IndentStep;
+    if (hangingIndentPt <= 300) return hangingIndentPt + IndentStep;
     return std::nullopt;
 }
 
 std::optional<int> TFormatRules::DecreaseHangingIndent(int hangingIndentPt)
 {
-    if (hangingIndentPt > 0)
-        return hangingIndentPt - IndentStep;
+    if (hangingIndentPt > 0) return hangingIndentPt - IndentStep;
     return std::nullopt;
 }
 
@@ -117,12 +125,18 @@ int TFormatRules::OneAndHalfSpacingTwips(int fontPoints)
 QString TFormatRules::UndoKindWord(TUndoKind kind)
 {
     switch (kind) {
-    case TUndoKind::Typing: return QStringLiteral("typing");
-    case TUndoKind::Delete: return QStringLiteral("delete");
-    case TUndoKind::DragDrop: return QStringLiteral("drag and drop");
-    case TUndoKind::Cut: return QStringLiteral("cut");
-    case TUndoKind::Paste: return QStringLiteral("paste");
-    case TUndoKind::None: break;
+    case TUndoKind::Typing:
+        return QStringLiteral("typing");
+    case TUndoKind::Delete:
+        return QStringLiteral("delete");
+    case TUndoKind::DragDrop:
+        return QStringLiteral("drag and drop");
+    case TUndoKind::Cut:
+        return QStringLiteral("cut");
+    case TUndoKind::Paste:
+        return QStringLiteral("paste");
+    case TUndoKind::None:
+        break;
     }
     return {};
 }
@@ -136,15 +150,16 @@ QString TFormatRules::ElapsedText(const QDateTime &from, const QDateTime &to)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString TFormatRules::StatisticsText(const QDateTime &now, const QDateTime &opened,
-                                     const QString &longTimeFormat)
+QString TFormatRules::StatisticsText(
+    const QDateTime &now, const QDateTime &opened, const QString &longTimeFormat)
 {
     const QLocale locale;
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Curent Date: ") + locale.toString(now.date(), QLocale::ShortFormat) + crlf + crlf
-           + QStringLiteral("Current Time: ") + locale.toString(now.time(), longTimeFormat) + crlf + crlf
-           + QStringLiteral("Document Start Time: ") + locale.toString(opened.time(), longTimeFormat) + crlf + crlf
-           + QStringLiteral("Document Open Time: ") + ElapsedText(opened, now);
+    return QStringLiteral("Curent Date: ") + locale.toString(now.date(), QLocale::ShortFormat)
+        + crlf + crlf + QStringLiteral("Current Time: ")
+        + locale.toString(now.time(), longTimeFormat) + crlf + crlf
+        + QStringLiteral("Document Start Time: ") + locale.toString(opened.time(), longTimeFormat)
+        + crlf + crlf + QStringLiteral("Document Open Time: ") + ElapsedText(opened, now);
 }
 
 QString TFormatRules::ShortcutHelpText()

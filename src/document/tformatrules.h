@@ -12,8 +12,7 @@
 /// window: word counting, case conversion, indent steps and the fixed texts of
 /// the information boxes. The document window calls these; tests call them
 /// directly.
-class TFormatRules
-{
+class TFormatRules {
 public:
     struct WordCount {
         int words = 0;
@@ -45,8 +44,8 @@ public:
     /// One step of the indent buttons, in points. Each returns the new value,
     /// or nothing when the limit is reached (the caller reports it).
     static constexpr int IndentStep = 20;
-    static std::optional<int> IncreaseIndent(int startIndentPt);        ///< up to 420
-    static std::optional<int> DecreaseIndent(int startIndentPt);        ///< down to 0
+    static std::optional<int> IncreaseIndent(int startIndentPt); ///< up to 420
+    static std::optional<int> DecreaseIndent(int startIndentPt); ///< down to 0
     static std::optional<int> IncreaseHangingIndent(int hangingIndentPt); ///< up to 320
     static std::optional<int> DecreaseHangingIndent(int hangingIndentPt); ///< down to 0
 
@@ -59,8 +58,8 @@ public:
 
     /// The text of the document statistics box. longTimeFormat is the time
     /// format the clock times are written in.
-    static QString StatisticsText(const QDateTime &now, const QDateTime &opened,
-                                  const QString &longTimeFormat);
+    static QString StatisticsText(
+        const QDateTime &now, const QDateTime &opened, const QString &longTimeFormat);
     /// The time from one moment to another, absolute, as "hh:mm:ss"; the
     /// hours go on past 24, so a document open over midnight shows the
     /// time it was really open.

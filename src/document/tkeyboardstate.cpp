@@ -21,20 +21,17 @@ void TKeyboardState::setReader(std::function<bool(Toggle)> function)
 
 bool TKeyboardState::isOn(Toggle toggle)
 {
-    if (reader())
-        return reader()(toggle);
+    if (reader()) return reader()(toggle);
 #if TESSARY_HAVE_X11
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
-    if (!display)
-        return false;
+    if (!display) return false;
     // The indicators are looked up by name: their bit positions differ
     // between keyboard maps.
-    const char *name = toggle == Toggle::NumLock    ? "Num Lock"
-                       : toggle == Toggle::CapsLock ? "Caps Lock"
-                                                    : "Scroll Lock";
+    const char *name = toggle == Toggle::NumLock ? "Num Lock"
+        : toggle == Toggle::CapsLock             ? "Caps Lock"
+                                                 : "Scroll Lock";
     const Atom atom = XInternAtom(display, name, True);
     Bool on = False;
     if (atom != None && XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr))

@@ -1,8 +1,8 @@
 #include "tmdichild.h"
 
 #include "tdocumenthost.h"
-#include "ticons.h"
 #include "tfiledialog.h"
+#include "ticons.h"
 #include "tmessagebox.h"
 #include "tpagebuilder.h"
 #include "trichedit.h"
@@ -30,7 +30,7 @@ namespace {
 const QString NewDocumentName = QStringLiteral("New Document");
 const QString UntitledName = QStringLiteral("Untitled");
 
-constexpr int PanelWidths[10] = {135, 65, 50, 50, 50, 75, 125, 115, 225, 50};
+constexpr int PanelWidths[10] = { 135, 65, 50, 50, 50, 75, 125, 115, 225, 50 };
 
 QWidget *makePanel(const QString &name, const QColor &colour, QWidget *parent)
 {
@@ -45,18 +45,14 @@ QWidget *makePanel(const QString &name, const QColor &colour, QWidget *parent)
 
 TIcons::Drawing pageDrawing(const QString &name)
 {
-    if (name == QLatin1String("btnStartPage"))
-        return TIcons::Drawing::FirstPage;
-    if (name == QLatin1String("btnPriorPage"))
-        return TIcons::Drawing::PriorPage;
-    if (name == QLatin1String("btnNextPage"))
-        return TIcons::Drawing::NextPage;
+    if (name == QLatin1String("btnStartPage")) return TIcons::Drawing::FirstPage;
+    if (name == QLatin1String("btnPriorPage")) return TIcons::Drawing::PriorPage;
+    if (name == QLatin1String("btnNextPage")) return TIcons::Drawing::NextPage;
     return TIcons::Drawing::LastPage;
 }
 
 // Shows the busy cursor for the lifetime of the object, also on early returns.
-class BusyCursor
-{
+class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
@@ -127,7 +123,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     PageSplitter1->addWidget(panel4);
     PageSplitter1->setStretchFactor(0, 1);
     PageSplitter1->setStretchFactor(1, 0);
-    PageSplitter1->setSizes({1000, 90});
+    PageSplitter1->setSizes({ 1000, 90 });
     buildSidePanels(panel1, panel4);
 
     buildStatusBar();
@@ -137,11 +133,11 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
 
     connect(Editor, &TRichEditor::Change, this, &TMDIChild::EditorChange);
     connect(Editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
+    connect(
+        QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
     setUpPages();
 
-    if (m_host)
-        m_host->AddDocumentTab(this);
+    if (m_host) m_host->AddDocumentTab(this);
     m_openTime = QDateTime::currentDateTime();
     Editor->document()->clearUndoRedoStacks();
     Editor->SetModified(false);
@@ -158,12 +154,14 @@ void TMDIChild::buildToolBar()
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(24, 24));
-    ToolBar1->setStyleSheet(QStringLiteral(
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafafa, stop:1 #e4e4e4);"
-        " border-bottom: 1px solid #b5b5b5; spacing: 1px; }"
-        "QToolButton { min-width: 33px; min-height: 29px; border: 1px solid transparent; border-radius: 4px; }"
-        "QToolButton:hover { border-color: #b5b5b5; background: #ffffff; }"
-        "QToolButton:checked { border-color: #9e9e9e; background: #d8d8d8; }"));
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 "
+                       "#fafafa, stop:1 #e4e4e4);"
+                       " border-bottom: 1px solid #b5b5b5; spacing: 1px; }"
+                       "QToolButton { min-width: 33px; min-height: 29px; border: 1px solid "
+                       "transparent; border-radius: 4px; }"
+                       "QToolButton:hover { border-color: #b5b5b5; background: #ffffff; }"
+                       "QToolButton:checked { border-color: #9e9e9e; background: #d8d8d8; }"));
 
     TIcons::Style bold;
     bold.bold = true;
@@ -174,26 +172,36 @@ void TMDIChild::buildToolBar()
     TIcons::Style colour;
     colour.bold = true;
 
-    btnFont = addToolButton(ToolBar1, "btnFont", "Set Font Attributes... (Ctrl+Alt+F)", TIcons::glyph("F", bold));
+    btnFont = addToolButton(
+        ToolBar1, "btnFont", "Set Font Attributes... (Ctrl+Alt+F)", TIcons::glyph("F", bold));
     ToolBar1->addSeparator();
     btnUndo = addToolButton(ToolBar1, "btnUndo", "Undo", TIcons::glyph(QStringLiteral("\u21B6")));
     btnRedo = addToolButton(ToolBar1, "btnRedo", "Redo", TIcons::glyph(QStringLiteral("\u21B7")));
     ToolBar1->addSeparator();
     btnBold = addToolButton(ToolBar1, "btnBold", "Bold", TIcons::glyph("B", bold));
     btnItalic = addToolButton(ToolBar1, "btnItalic", "Italic", TIcons::glyph("I", italic));
-    btnUnderline = addToolButton(ToolBar1, "btnUnderline", "Underline", TIcons::glyph("U", underline));
-    btnFormatPainter = addToolButton(ToolBar1, "btnFormatPainter", "Format Painter", TIcons::glyph(QStringLiteral("\u270E")));
-    addToolButton(ToolBar1, "btnSpellChecker", "Spell Checker", TIcons::glyph(QStringLiteral("\u2713")));
+    btnUnderline
+        = addToolButton(ToolBar1, "btnUnderline", "Underline", TIcons::glyph("U", underline));
+    btnFormatPainter = addToolButton(
+        ToolBar1, "btnFormatPainter", "Format Painter", TIcons::glyph(QStringLiteral("\u270E")));
+    addToolButton(
+        ToolBar1, "btnSpellChecker", "Spell Checker", TIcons::glyph(QStringLiteral("\u2713")));
     ToolBar1->addSeparator();
     btnLeftAlign = addToolButton(ToolBar1, "btnLeftAlign", "Left Align", TIcons::alignment(0));
-    btnCenterAlign = addToolButton(ToolBar1, "btnCenterAlign", "Center Align", TIcons::alignment(2));
+    btnCenterAlign
+        = addToolButton(ToolBar1, "btnCenterAlign", "Center Align", TIcons::alignment(2));
     btnJustify = addToolButton(ToolBar1, "btnJustify", "Justify Text", TIcons::alignment(3));
     ToolBar1->addSeparator();
-    addToolButton(ToolBar1, "btnDedent", "Decrease Indent", TIcons::glyph(QStringLiteral("\u21E4")));
-    addToolButton(ToolBar1, "btnFirstIndentM", "Decrease First Hanging Indent", TIcons::glyph(QStringLiteral("\u2190")));
-    addToolButton(ToolBar1, "btnFirstIndentP", "Increase First Hanging Indent", TIcons::glyph(QStringLiteral("\u2192")));
-    addToolButton(ToolBar1, "btnIndent", "Increase Indent", TIcons::glyph(QStringLiteral("\u21E5")));
-    btnParagraph = addToolButton(ToolBar1, "btnParagraph", "Paragraph Attributes...", TIcons::glyph(QStringLiteral("\u00B6")));
+    addToolButton(
+        ToolBar1, "btnDedent", "Decrease Indent", TIcons::glyph(QStringLiteral("\u21E4")));
+    addToolButton(ToolBar1, "btnFirstIndentM", "Decrease First Hanging Indent",
+        TIcons::glyph(QStringLiteral("\u2190")));
+    addToolButton(ToolBar1, "btnFirstIndentP", "Increase First Hanging Indent",
+        TIcons::glyph(QStringLiteral("\u2192")));
+    addToolButton(
+        ToolBar1, "btnIndent", "Increase Indent", TIcons::glyph(QStringLiteral("\u21E5")));
+    btnParagraph = addToolButton(ToolBar1, "btnParagraph", "Paragraph Attributes...",
+        TIcons::glyph(QStringLiteral("\u00B6")));
     ToolBar1->addSeparator();
     TIcons::Style highlight;
     highlight.tileColor = QColor(255, 240, 120);
@@ -202,19 +210,21 @@ void TMDIChild::buildToolBar()
     fontColour.bold = true;
     fontColour.glyphColor = QColor(200, 30, 30);
     addToolButton(ToolBar1, "btnCharColor", "Font Colour...", TIcons::glyph("A", fontColour));
-    btnBullets = addToolButton(ToolBar1, "btnBullets", "Bullets", TIcons::glyph(QStringLiteral("\u2022")));
+    btnBullets
+        = addToolButton(ToolBar1, "btnBullets", "Bullets", TIcons::glyph(QStringLiteral("\u2022")));
     ToolBar1->addSeparator();
     QToolButton *close = addToolButton(ToolBar1, "btnClose", "Close Document",
-                                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+        style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(close, &QToolButton::clicked, this, &TMDIChild::btnCloseClick);
 
-    for (QToolButton *b : {btnBold, btnItalic, btnUnderline, btnLeftAlign, btnCenterAlign, btnJustify})
+    for (QToolButton *b :
+        { btnBold, btnItalic, btnUnderline, btnLeftAlign, btnCenterAlign, btnJustify })
         b->setCheckable(true);
     // The commands behind the buttons are connected by buildFormatCommands().
 }
 
-QToolButton *TMDIChild::addToolButton(QToolBar *bar, const QString &name, const QString &hint,
-                                      const QIcon &icon)
+QToolButton *TMDIChild::addToolButton(
+    QToolBar *bar, const QString &name, const QString &hint, const QIcon &icon)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
@@ -255,9 +265,11 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     column->addWidget(label1);
     column->addWidget(lblFontSize);
     for (const auto &[name, hint, glyph] :
-         {std::tuple{"btnIncFontSize", "Increase Font Size", "A+"}, {"btnDecFontSize", "Decrease Font Size", "A-"},
-          {"imgToolTips", "Short-Cut Keys...", "?"}, {"imgDocStats", "Document Statistics...", "\u03A3"},
-          {"Image4", "Change Paper Type", "\u25AF"}}) {
+        { std::tuple { "btnIncFontSize", "Increase Font Size", "A+" },
+            { "btnDecFontSize", "Decrease Font Size", "A-" },
+            { "imgToolTips", "Short-Cut Keys...", "?" },
+            { "imgDocStats", "Document Statistics...", "\u03A3" },
+            { "Image4", "Change Paper Type", "\u25AF" } }) {
         auto *b = new QToolButton(left);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromLatin1(hint));
@@ -273,11 +285,13 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     TIcons::Style tile;
     tile.tileColor = QColor(235, 235, 235);
     for (const auto &[name, hint, glyph] :
-         {std::tuple{"imgViewDocs", "Switch Windows...", "\u25A4"}, {"imgCustText", "Insert Character Art...", "\u2605"},
-          {"btnFontSmooth", "Font Options...", "Aa"}, {"imgRTFCode", "RTF Code Editor...", "{}"},
-          {"btnCustomText", "Insert Custom Text...", "\u270D"},
-          {"btnSpecialChar", "Insert Special Characters...", "\u03A9"},
-          {"imgEmotiCon", "Insert Emoticon...", "\u263A"}}) {
+        { std::tuple { "imgViewDocs", "Switch Windows...", "\u25A4" },
+            { "imgCustText", "Insert Character Art...", "\u2605" },
+            { "btnFontSmooth", "Font Options...", "Aa" },
+            { "imgRTFCode", "RTF Code Editor...", "{}" },
+            { "btnCustomText", "Insert Custom Text...", "\u270D" },
+            { "btnSpecialChar", "Insert Special Characters...", "\u03A9" },
+            { "imgEmotiCon", "Insert Emoticon...", "\u263A" } }) {
         auto *b = new QToolButton(right);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromLatin1(hint));
@@ -291,8 +305,8 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     auto *pageButtons = new QHBoxLayout;
     pageButtons->setSpacing(0);
     for (const auto &[name, hint, glyph] :
-         {std::tuple{"btnStartPage", "First Page", ""}, {"btnPriorPage", "Previous Page", ""},
-          {"btnNextPage", "Next Page", ""}, {"btnEndPage", "Last Page", ""}}) {
+        { std::tuple { "btnStartPage", "First Page", "" }, { "btnPriorPage", "Previous Page", "" },
+            { "btnNextPage", "Next Page", "" }, { "btnEndPage", "Last Page", "" } }) {
         auto *b = new QToolButton(right);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromLatin1(hint));
@@ -347,13 +361,12 @@ void TMDIChild::buildEditorMenu()
 
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(Editor->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu1->popup(Editor->viewport()->mapToGlobal(pos)); });
 }
 
 void TMDIChild::setStatusPanel(int index, const QString &text)
 {
-    if (index >= 0 && index < m_panels.size())
-        m_panels[index]->setText(text);
+    if (index >= 0 && index < m_panels.size()) m_panels[index]->setText(text);
 }
 
 QString TMDIChild::documentFileNamePart() const
@@ -363,19 +376,15 @@ QString TMDIChild::documentFileNamePart() const
 
 QStringList TMDIChild::SaveFilters()
 {
-    return {QStringLiteral("Rich Text Format (*.rtf)"),
-            QStringLiteral("Rich Text Compressed (*.rtc)"),
-            QStringLiteral("Word 97-2003 & 6.0/95 - RTF (*.doc)"),
-            QStringLiteral("Mireval Template (*.mvt)"),
-            QStringLiteral("Plain Text File UniCode (*.txt)"),
-            QStringLiteral("Plain Text File ANSI (*.txt)"),
-            QStringLiteral("Pascal File (*.pas)"),
-            QStringLiteral("C++ File (*.cpp)"),
-            QStringLiteral("Header File (*.h)"),
-            QStringLiteral("XML File (*.xml)"),
-            QStringLiteral("Web Page (*.htm)"),
-            QStringLiteral("SQL File (*.sql)"),
-            QStringLiteral("All Files (*)")};
+    return { QStringLiteral("Rich Text Format (*.rtf)"),
+        QStringLiteral("Rich Text Compressed (*.rtc)"),
+        QStringLiteral("Word 97-2003 & 6.0/95 - RTF (*.doc)"),
+        QStringLiteral("Mireval Template (*.mvt)"),
+        QStringLiteral("Plain Text File UniCode (*.txt)"),
+        QStringLiteral("Plain Text File ANSI (*.txt)"), QStringLiteral("Pascal File (*.pas)"),
+        QStringLiteral("C++ File (*.cpp)"), QStringLiteral("Header File (*.h)"),
+        QStringLiteral("XML File (*.xml)"), QStringLiteral("Web Page (*.htm)"),
+        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
 }
 
 bool TMDIChild::LoadDocument(const QString &path, QString *reason)
@@ -386,7 +395,8 @@ bool TMDIChild::LoadDocument(const QString &path, QString *reason)
     {
         BusyCursor busy;
         Editor->setUpdatesEnabled(false);
-        Editor->SetStreamFormat(kind == DocumentKind::PlainAnsi ? StreamFormat::PlainAnsi : StreamFormat::Rtf);
+        Editor->SetStreamFormat(
+            kind == DocumentKind::PlainAnsi ? StreamFormat::PlainAnsi : StreamFormat::Rtf);
         ok = TDocumentFile::load(*Editor, path, kind, &error);
         Editor->setUpdatesEnabled(true);
     }
@@ -394,8 +404,9 @@ bool TMDIChild::LoadDocument(const QString &path, QString *reason)
         if (reason)
             *reason = error;
         else
-            TMessageBox::error(this, QStringLiteral("Unable to open \"%1\".\n%2")
-                                         .arg(QDir::toNativeSeparators(path), error));
+            TMessageBox::error(this,
+                QStringLiteral("Unable to open \"%1\".\n%2")
+                    .arg(QDir::toNativeSeparators(path), error));
         return false;
     }
 
@@ -410,8 +421,7 @@ bool TMDIChild::LoadDocument(const QString &path, QString *reason)
     QTextCursor start(Editor->document());
     Editor->setTextCursor(start);
     Repaginate();
-    if (Editor->isVisible())
-        Editor->setFocus();
+    if (Editor->isVisible()) Editor->setFocus();
     Editor->document()->clearUndoRedoStacks();
     UpdateStatus();
     SetModifiedIndicator(false);
@@ -424,13 +434,12 @@ bool TMDIChild::SaveDocument()
     const bool modified = Editor->Modified();
     // A document without a file of its own (new, or made from a template) is
     // named by Save As instead of being written under its placeholder name.
-    if ((modified || m_forceSave) && (m_documentName == NewDocumentName || m_documentName == UntitledName))
+    if ((modified || m_forceSave)
+        && (m_documentName == NewDocumentName || m_documentName == UntitledName))
         return SaveDocumentAs();
-    if (!modified && !m_forceSave)
-        return true;
+    if (!modified && !m_forceSave) return true;
 
-    if (m_host)
-        m_host->SetDocumentTabCaption(this, documentFileNamePart());
+    if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
     const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
     QString error;
     bool ok = false;
@@ -440,8 +449,9 @@ bool TMDIChild::SaveDocument()
     }
     m_forceSave = false;
     if (!ok) {
-        TMessageBox::error(this, QStringLiteral("Unable to save \"%1\".\n%2")
-                                     .arg(QDir::toNativeSeparators(m_documentName), error));
+        TMessageBox::error(this,
+            QStringLiteral("Unable to save \"%1\".\n%2")
+                .arg(QDir::toNativeSeparators(m_documentName), error));
         return false;
     }
     Editor->SetStreamFormat(StreamFormat::Rtf);
@@ -450,8 +460,7 @@ bool TMDIChild::SaveDocument()
         c.setPosition(qMin(caret, Editor->document()->characterCount() - 1));
         Editor->setTextCursor(c);
     }
-    if (m_host)
-        m_host->SetCurrentFileName(m_documentName);
+    if (m_host) m_host->SetCurrentFileName(m_documentName);
     SetModifiedIndicator(false);
     return true;
 }
@@ -465,12 +474,11 @@ bool TMDIChild::SaveDocumentAs()
     request.filterIndex = m_saveFilterIndex;
     request.defaultSuffix = QStringLiteral("rtf");
     request.suggestedPath = (m_documentName == NewDocumentName || m_documentName == UntitledName)
-                                ? m_documentName
-                                : m_documentName.left(qMax<qsizetype>(0, m_documentName.size() - 4));
+        ? m_documentName
+        : m_documentName.left(qMax<qsizetype>(0, m_documentName.size() - 4));
     QPointer<TMDIChild> self(this);
     const QString path = TFileDialog::run(this, request);
-    if (!self || path.isEmpty())
-        return false;
+    if (!self || path.isEmpty()) return false;
 
     const QString previousName = m_documentName;
     const int previousFilter = m_saveFilterIndex;
@@ -481,15 +489,13 @@ bool TMDIChild::SaveDocumentAs()
         // Nothing was written: the window keeps naming the document it had.
         m_documentName = previousName;
         m_saveFilterIndex = previousFilter;
-        if (m_host)
-            m_host->SetDocumentTabCaption(this, QFileInfo(previousName).fileName());
+        if (m_host) m_host->SetDocumentTabCaption(this, QFileInfo(previousName).fileName());
         return false;
     }
     if (m_host) {
         m_host->SetCurrentFileName(path);
         m_host->SetDocumentTabCaption(this, QFileInfo(path).fileName());
-        if (m_saveFilterIndex != TDocumentFile::UnicodeFilterIndex)
-            m_host->RecordHistory(path);
+        if (m_saveFilterIndex != TDocumentFile::UnicodeFilterIndex) m_host->RecordHistory(path);
     }
     setWindowTitle(path);
     QApplication::setApplicationDisplayName(QFileInfo(path).fileName());
@@ -501,11 +507,10 @@ void TMDIChild::OpenLastDocument()
     // The window may be closed while the question or the save dialog is up.
     QPointer<TMDIChild> self(this);
     if (!Editor->Text().isEmpty() && Editor->Modified()) {
-        const auto answer = TMessageBox::askYesNoCancel(this, QStringLiteral("Save current document?"));
-        if (!self || answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Yes && (!SaveDocument() || !self))
-            return;
+        const auto answer
+            = TMessageBox::askYesNoCancel(this, QStringLiteral("Save current document?"));
+        if (!self || answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Yes && (!SaveDocument() || !self)) return;
     }
     if (!m_host || m_host->HistoryIsEmpty()) {
         TMessageBox::information(this, QStringLiteral("Document History List is Empty."));
@@ -513,7 +518,8 @@ void TMDIChild::OpenLastDocument()
     }
     const QString path = m_host->MostRecentHistoryEntry();
     if (!QFileInfo::exists(path)) {
-        TMessageBox::information(this, QStringLiteral("Document does not exist or has been deleted."));
+        TMessageBox::information(
+            this, QStringLiteral("Document does not exist or has been deleted."));
         return;
     }
     LoadDocument(path);
@@ -528,10 +534,8 @@ void TMDIChild::SetModifiedIndicator(bool modified)
 void TMDIChild::UpdatePasteState()
 {
     const bool canPaste = Editor->CanPaste();
-    if (m_popupPaste)
-        m_popupPaste->setEnabled(canPaste);
-    if (m_host && isActiveWindowOfHost())
-        m_host->SetPasteEnabled(canPaste);
+    if (m_popupPaste) m_popupPaste->setEnabled(canPaste);
+    if (m_host && isActiveWindowOfHost()) m_host->SetPasteEnabled(canPaste);
 }
 
 void TMDIChild::btnCloseClick()
@@ -549,8 +553,7 @@ bool TMDIChild::isActiveWindowOfHost() const
 
 void TMDIChild::Activated()
 {
-    if (m_host)
-        m_host->LockRedraw();
+    if (m_host) m_host->LockRedraw();
     if (m_firstActivation) {
         m_firstActivation = false;
         SetModifiedIndicator(false);
@@ -567,8 +570,7 @@ void TMDIChild::Activated()
     UpdatePasteState();
     QApplication::setApplicationDisplayName(QLatin1Char(' ') + documentFileNamePart());
     Editor->setFocus();
-    if (m_host)
-        m_host->UnlockRedraw();
+    if (m_host) m_host->UnlockRedraw();
 }
 
 void TMDIChild::Deactivated()
@@ -580,8 +582,7 @@ void TMDIChild::Deactivated()
 void TMDIChild::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_firstShow)
-        return;
+    if (!m_firstShow) return;
     m_firstShow = false;
     UpdateKeyIndicators();
     EditorChange();
@@ -594,8 +595,8 @@ void TMDIChild::showEvent(QShowEvent *event)
 void TMDIChild::closeEvent(QCloseEvent *event)
 {
     if (Editor->Modified()) {
-        const auto answer = TMessageBox::askYesNoCancel(
-            this, QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
+        const auto answer = TMessageBox::askYesNoCancel(this,
+            QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
         if (answer == QMessageBox::Cancel) {
             event->ignore();
             return;
@@ -606,7 +607,6 @@ void TMDIChild::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    if (m_host)
-        m_host->RemoveDocumentTab(this);
+    if (m_host) m_host->RemoveDocumentTab(this);
     event->accept();
 }

@@ -32,8 +32,7 @@ class TRichEditor;
 /// One open document: its editor, the page strip beside it, the formatting
 /// toolbar, the tool strip and the status bar. Owns its load, save and close
 /// query; the frame only routes commands to the active window.
-class TMDIChild : public QWidget
-{
+class TMDIChild : public QWidget {
     Q_OBJECT
 public:
     /// caption is the document's name at creation ("New Document" or a path).
@@ -209,8 +208,8 @@ private:
     void buildSidePanels(QWidget *left, QWidget *right);
     void buildStatusBar();
     void buildEditorMenu();
-    QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &hint,
-                               const QIcon &icon);
+    QToolButton *addToolButton(
+        QToolBar *bar, const QString &name, const QString &hint, const QIcon &icon);
     void setStatusPanel(int index, const QString &text);
     QString documentFileNamePart() const;
     bool isActiveWindowOfHost() const;
@@ -221,7 +220,7 @@ private:
     void connectToolButton(const char *name, void (TMDIChild::*handler)());
     bool SetCurrentAttributes(const TTextAttributes &attributes);
     void toggleStyle(QToolButton *button, bool (TTextAttributes::*get)() const,
-                     void (TTextAttributes::*set)(bool), bool repaginate);
+        void (TTextAttributes::*set)(bool), bool repaginate);
     void setAlignment(int alignment);
     void applyHeading(int level);
     void applyDefaultText();

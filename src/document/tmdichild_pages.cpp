@@ -38,8 +38,7 @@ constexpr double EnvelopeMarginMm = 3.0;
 
 void setWindowColour(QWidget *w, const QColor &c)
 {
-    if (!w)
-        return;
+    if (!w) return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
     pal.setColor(QPalette::Base, c);
@@ -51,8 +50,7 @@ void setWindowColour(QWidget *w, const QColor &c)
 
 // Routes the events the pages need (pointer over the panels, wheel over the strip, the
 // window's size) to the window.
-class TPagesEventFilter : public QObject
-{
+class TPagesEventFilter : public QObject {
 public:
     TPagesEventFilter(TMDIChild *window)
         : QObject(window)
@@ -126,9 +124,8 @@ void TMDIChild::setUpPages()
     Label1 = findChild<QLabel *>(QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("100 %"));
 
-    const auto button = [this](const char *name) {
-        return findChild<QToolButton *>(QString::fromLatin1(name));
-    };
+    const auto button
+        = [this](const char *name) { return findChild<QToolButton *>(QString::fromLatin1(name)); };
     connect(button("btnStartPage"), &QToolButton::clicked, this, &TMDIChild::btnStartPageClick);
     connect(button("btnPriorPage"), &QToolButton::clicked, this, &TMDIChild::btnPriorPageClick);
     connect(button("btnNextPage"), &QToolButton::clicked, this, &TMDIChild::btnNextPageClick);
@@ -138,8 +135,7 @@ void TMDIChild::setUpPages()
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     auto *papers = new QActionGroup(PopupMenu4);
     for (const QString &paper : PaperTypes) {
-        if (paper == QLatin1String("Envelope_09"))
-            PopupMenu4->addSeparator();
+        if (paper == QLatin1String("Envelope_09")) PopupMenu4->addSeparator();
         QAction *a = PopupMenu4->addAction(paper);
         a->setObjectName(paper);
         a->setCheckable(true);
@@ -206,16 +202,14 @@ void TMDIChild::setUpPages()
 TEditorSettings &TMDIChild::Settings()
 {
     if (m_host) {
-        if (TEditorSettings *shared = m_host->SharedSettings())
-            return *shared;
+        if (TEditorSettings *shared = m_host->SharedSettings()) return *shared;
     }
     return m_ownSettings;
 }
 
 void TMDIChild::Repaginate()
 {
-    if (m_repaginating || !PgPreview1 || !m_pageBuilder)
-        return;
+    if (m_repaginating || !PgPreview1 || !m_pageBuilder) return;
     m_repaginating = true;
     m_rememberedPage = PgPreview1->CurrentPage();
     PageStarts.clear();
@@ -256,8 +250,7 @@ void TMDIChild::EditorKeyUp(int key, Qt::KeyboardModifiers)
 
 void TMDIChild::repaginateAfterTyping()
 {
-    if (PgThumbnails1->isHidden())
-        return;
+    if (PgThumbnails1->isHidden()) return;
     // Key-ups arriving during the rebuild are not heard; the handler comes back after it,
     // also when the rebuild fails.
     disconnect(m_keyUpConnection);
@@ -276,18 +269,15 @@ void TMDIChild::repaginateAfterTyping()
 
 void TMDIChild::PgPreview1PageChanged()
 {
-    if (m_repaginating || !FollowThumbnails || PgPreview1->PageCount() <= 1)
-        return;
+    if (m_repaginating || !FollowThumbnails || PgPreview1->PageCount() <= 1) return;
     const int a = PageStarts.value(PgPreview1->CurrentPage() - 1, 1);
-    if (PaperChanging)
-        return;
+    if (PaperChanging) return;
     Editor->SetSelStart(a);
     Editor->SetSelLength(1);
     Editor->ensureCursorVisible();
     Editor->ScrollLines(Editor->CaretLine() - Editor->FirstVisibleLine());
     const int remaining = Editor->CaretLine() - Editor->FirstVisibleLine();
-    if (remaining != 0)
-        Editor->ScrollLines(remaining - 1);
+    if (remaining != 0) Editor->ScrollLines(remaining - 1);
     Editor->setFocus();
 }
 
@@ -323,8 +313,7 @@ void TMDIChild::btnEndPageClick()
 
 void TMDIChild::checkPaperAction(const QString &name)
 {
-    if (QAction *a = PopupMenu4->findChild<QAction *>(name))
-        a->setChecked(true);
+    if (QAction *a = PopupMenu4->findChild<QAction *>(name)) a->setChecked(true);
 }
 
 void TMDIChild::beginPaperChange()
@@ -366,7 +355,8 @@ void TMDIChild::SelectPaperType(const QString &caption)
         }
     } else {
         if (leftMm > EnvelopeMarginMm) {
-            for (TPgValue *v : { &m.LeftMargin(), &m.TopMargin(), &m.RightMargin(), &m.BottomMargin() })
+            for (TPgValue *v :
+                { &m.LeftMargin(), &m.TopMargin(), &m.RightMargin(), &m.BottomMargin() })
                 v->SetAsMillimeters(EnvelopeMarginMm);
             PgPreview1->Header().SetHeight(pgMillimeters, EnvelopeMarginMm);
             PgPreview1->Footer().SetHeight(pgMillimeters, EnvelopeMarginMm);
@@ -401,12 +391,10 @@ void TMDIChild::SelectOrientation(const QString &caption)
 void TMDIChild::ApplyZoom(int position)
 {
     const TZoomStep step = ZoomForPosition(position);
-    if (!step.applies)
-        return;
+    if (!step.applies) return;
     Editor->SetZoom(step.numerator, step.denominator);
     setStatusPanel(7, step.status);
-    if (Label1)
-        Label1->setText(step.label);
+    if (Label1) Label1->setText(step.label);
 }
 
 void TMDIChild::ZoomBarChange(int position)
@@ -450,9 +438,9 @@ void TMDIChild::LoadSettings()
 void TMDIChild::EditorBackground1Click()
 {
     QPointer<TMDIChild> self(this);
-    const QColor chosen = PickColour(Editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
-    if (!self || !chosen.isValid())
-        return;
+    const QColor chosen
+        = PickColour(Editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
+    if (!self || !chosen.isValid()) return;
     setWindowColour(Editor, chosen);
     for (const char *name : { "Panel6", "Panel7", "Panel8" })
         setWindowColour(findChild<QWidget *>(QString::fromLatin1(name)), chosen);
@@ -466,8 +454,7 @@ void TMDIChild::SaveSettings()
     const QColor shown = Editor->palette().color(QPalette::Base);
     if (shown != TEditorSettings::ToColor(s.EditorColour))
         s.EditorColour = TEditorSettings::FromColor(shown);
-    if (ZoomBar)
-        s.Zoom = ZoomBar->value();
+    if (ZoomBar) s.Zoom = ZoomBar->value();
     s.Save(TEditorSettings::Path());
 }
 
@@ -485,8 +472,7 @@ bool TMDIChild::pagesEvent(QObject *watched, QEvent *event)
     }
     case QEvent::Wheel:
         if (watched == PgThumbnails1->viewport()) {
-            if (m_inWheel)
-                return true;
+            if (m_inWheel) return true;
             m_inWheel = true;
             auto *e = static_cast<QWheelEvent *>(event);
             QScrollBar *bar = PgThumbnails1->verticalScrollBar();

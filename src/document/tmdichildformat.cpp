@@ -6,15 +6,15 @@
 #include "tdocumenthost.h"
 #include "tfiledialog.h"
 #include "tformatrules.h"
-#include "tmdichild.h"
 #include "tkeyboardstate.h"
+#include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -40,10 +40,13 @@ TMDIChild::ParagraphDialogFunction &paragraphDialog()
 }
 
 // Sets a flag for the lifetime of the object, also when the work between fails.
-class FlagGuard
-{
+class FlagGuard {
 public:
-    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagGuard(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagGuard() { m_flag = false; }
     FlagGuard(const FlagGuard &) = delete;
     FlagGuard &operator=(const FlagGuard &) = delete;
@@ -94,7 +97,8 @@ void TMDIChild::buildFormatCommands()
     connectToolButton("imgToolTips", &TMDIChild::imgToolTipsClick);
     connectToolButton("imgDocStats", &TMDIChild::imgDocStatsClick);
     connectToolButton("imgViewDocs", &TMDIChild::imgViewDocsClick);
-    for (const char *tool : {"imgCustText", "imgRTFCode", "btnCustomText", "btnSpecialChar", "imgEmotiCon"}) {
+    for (const char *tool :
+        { "imgCustText", "imgRTFCode", "btnCustomText", "btnSpecialChar", "imgEmotiCon" }) {
         if (auto *button = findChild<QToolButton *>(QString::fromLatin1(tool))) {
             const QString name = QString::fromLatin1(tool);
             connect(button, &QToolButton::clicked, this, [this, name] { RunInsertionTool(name); });
@@ -103,8 +107,9 @@ void TMDIChild::buildFormatCommands()
 
     for (QAction *action : PopupMenu1->actions()) {
         if (!action->isSeparator() && action->objectName().isEmpty())
-            action->setObjectName(QString(action->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' '))
-                                  + QLatin1Char('1'));
+            action->setObjectName(
+                QString(action->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' '))
+                + QLatin1Char('1'));
         // "Clear Selection" keeps its shortcut while the context menu is closed.
         if (action->text() == QLatin1String("Clear Selection")) {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -114,14 +119,13 @@ void TMDIChild::buildFormatCommands()
 
     connect(Editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
     connect(Editor, &TRichEditor::ProtectChange, this, &TMDIChild::EditorProtectChange,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     // A selection can appear or vanish without the caret moving (Select All
     // with the caret at the end): cut and copy follow it all the same.
     connect(Editor, &QTextEdit::copyAvailable, this, [this](bool selected) {
         m_popupCut->setEnabled(selected);
         m_popupCopy->setEnabled(selected);
-        if (m_host && isActiveWindowOfHost())
-            m_host->SetCutCopyEnabled(selected);
+        if (m_host && isActiveWindowOfHost()) m_host->SetCutCopyEnabled(selected);
     });
     connect(Editor, &TRichEditor::LinkClicked, this, &TMDIChild::EditorLinkClicked);
     Editor->installEventFilter(this);
@@ -136,23 +140,27 @@ void TMDIChild::buildFormatMenus()
     QAction *find = PopupMenu2->addAction(QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     connect(find, &QAction::triggered, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { Editor->FindDialog(Editor->textCursor().selectedText()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Editor->FindDialog(Editor->textCursor().selectedText()); },
+            Qt::QueuedConnection);
     });
     QAction *replace = PopupMenu2->addAction(QStringLiteral("Find and Replace..."));
     replace->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     connect(replace, &QAction::triggered, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { Editor->ReplaceDialog(Editor->textCursor().selectedText()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Editor->ReplaceDialog(Editor->textCursor().selectedText()); },
+            Qt::QueuedConnection);
     });
     PopupMenu2->addSeparator();
-    Subscript1 = PopupMenu2->addAction(QStringLiteral("Subscript"), this, &TMDIChild::Subscript1Click);
+    Subscript1
+        = PopupMenu2->addAction(QStringLiteral("Subscript"), this, &TMDIChild::Subscript1Click);
     Subscript1->setObjectName(QStringLiteral("Subscript1"));
-    Superscript1 = PopupMenu2->addAction(QStringLiteral("Superscript"), this, &TMDIChild::Superscript1Click);
+    Superscript1
+        = PopupMenu2->addAction(QStringLiteral("Superscript"), this, &TMDIChild::Superscript1Click);
     Superscript1->setObjectName(QStringLiteral("Superscript1"));
     PopupMenu2->addSeparator();
-    QAction *background = PopupMenu2->addAction(QStringLiteral("Editor Background..."), this,
-                                                &TMDIChild::EditorBackground1Click);
+    QAction *background = PopupMenu2->addAction(
+        QStringLiteral("Editor Background..."), this, &TMDIChild::EditorBackground1Click);
     background->setObjectName(QStringLiteral("EditorBackground1"));
     QMenu *standard = PopupMenu2->addMenu(QStringLiteral("Standard Formatting"));
     standard->setObjectName(QStringLiteral("StandardFormatting1"));
@@ -161,22 +169,28 @@ void TMDIChild::buildFormatMenus()
     standard->addAction(QStringLiteral("Small Caps"), this, &TMDIChild::SmallCaps1Click)
         ->setObjectName(QStringLiteral("SmallCaps1"));
     standard->addSeparator();
-    HiddenText1 = standard->addAction(QStringLiteral("Hidden Text"), this, &TMDIChild::HiddenText1Click);
+    HiddenText1
+        = standard->addAction(QStringLiteral("Hidden Text"), this, &TMDIChild::HiddenText1Click);
     HiddenText1->setObjectName(QStringLiteral("HiddenText1"));
-    DisabledText1 = standard->addAction(QStringLiteral("Disabled Text"), this, &TMDIChild::DisabledText1Click);
+    DisabledText1 = standard->addAction(
+        QStringLiteral("Disabled Text"), this, &TMDIChild::DisabledText1Click);
     DisabledText1->setObjectName(QStringLiteral("DisabledText1"));
-    ProtectedText1 = standard->addAction(QStringLiteral("Protected Text"), this, &TMDIChild::ProtectedText1Click);
+    ProtectedText1 = standard->addAction(
+        QStringLiteral("Protected Text"), this, &TMDIChild::ProtectedText1Click);
     ProtectedText1->setObjectName(QStringLiteral("ProtectedText1"));
-    for (QAction *a : {Subscript1, Superscript1, HiddenText1, DisabledText1, ProtectedText1})
+    for (QAction *a : { Subscript1, Superscript1, HiddenText1, DisabledText1, ProtectedText1 })
         a->setCheckable(true);
     PopupMenu2->addSeparator();
-    QAction *table = PopupMenu2->addAction(QStringLiteral("Insert Table..."), this, &TMDIChild::InsertTable1Click);
+    QAction *table = PopupMenu2->addAction(
+        QStringLiteral("Insert Table..."), this, &TMDIChild::InsertTable1Click);
     table->setObjectName(QStringLiteral("InsertTable1"));
     table->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
-    QAction *object = PopupMenu2->addAction(QStringLiteral("Insert Object..."), this, &TMDIChild::InsertObject1Click);
+    QAction *object = PopupMenu2->addAction(
+        QStringLiteral("Insert Object..."), this, &TMDIChild::InsertObject1Click);
     object->setObjectName(QStringLiteral("InsertObject1"));
     object->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+O")));
-    QAction *picture = PopupMenu2->addAction(QStringLiteral("Insert Picture..."), this, &TMDIChild::InsertPicture1Click);
+    QAction *picture = PopupMenu2->addAction(
+        QStringLiteral("Insert Picture..."), this, &TMDIChild::InsertPicture1Click);
     picture->setObjectName(QStringLiteral("InsertPicture1"));
     picture->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")));
     // The menu shows the keys, but the frame's shortcuts act on them: the
@@ -191,16 +205,23 @@ void TMDIChild::buildFormatMenus()
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    PopupMenu3->addAction(QStringLiteral("Single Line Spacing"), this, &TMDIChild::SingleLineSpacing1Click)
+    PopupMenu3
+        ->addAction(
+            QStringLiteral("Single Line Spacing"), this, &TMDIChild::SingleLineSpacing1Click)
         ->setObjectName(QStringLiteral("SingleLineSpacing1"));
-    PopupMenu3->addAction(QStringLiteral("1.5 Line Spacing"), this, &TMDIChild::N15LineSpacing1Click)
+    PopupMenu3
+        ->addAction(QStringLiteral("1.5 Line Spacing"), this, &TMDIChild::N15LineSpacing1Click)
         ->setObjectName(QStringLiteral("N15LineSpacing1"));
-    PopupMenu3->addAction(QStringLiteral("Double Line Spacing"), this, &TMDIChild::DoubleLineSpacing1Click)
+    PopupMenu3
+        ->addAction(
+            QStringLiteral("Double Line Spacing"), this, &TMDIChild::DoubleLineSpacing1Click)
         ->setObjectName(QStringLiteral("DoubleLineSpacing1"));
     PopupMenu3->addSeparator();
     PopupMenu3->addAction(QStringLiteral("Heading 1 - Bold / 16"), this, &TMDIChild::Heading11Click)
         ->setObjectName(QStringLiteral("Heading11"));
-    PopupMenu3->addAction(QStringLiteral("Heading 2 - Bold / Italic / 14"), this, &TMDIChild::Heading21Click)
+    PopupMenu3
+        ->addAction(
+            QStringLiteral("Heading 2 - Bold / Italic / 14"), this, &TMDIChild::Heading21Click)
         ->setObjectName(QStringLiteral("Heading21"));
     PopupMenu3->addAction(QStringLiteral("Heading 3 - Bold / 13"), this, &TMDIChild::Heading31Click)
         ->setObjectName(QStringLiteral("Heading31"));
@@ -225,8 +246,7 @@ bool TMDIChild::SetCurrentAttributes(const TTextAttributes &attributes)
 
 void TMDIChild::finishCommand(bool repaginate)
 {
-    if (repaginate)
-        Repaginate();
+    if (repaginate) Repaginate();
     Editor->setFocus();
 }
 
@@ -240,10 +260,9 @@ void TMDIChild::EditorProtectChange(int start, int end, bool &allow)
 // ---- character toggles ----------------------------------------------------------
 
 void TMDIChild::toggleStyle(QToolButton *button, bool (TTextAttributes::*get)() const,
-                            void (TTextAttributes::*set)(bool), bool repaginate)
+    void (TTextAttributes::*set)(bool), bool repaginate)
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TTextAttributes change;
     (change.*set)(!(CurrentAttributes().*get)());
     SetCurrentAttributes(change);
@@ -269,8 +288,7 @@ void TMDIChild::btnUnderlineClick()
 
 void TMDIChild::Superscript1Click()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     // The item's check has already flipped: checked now means it was unchecked.
     TTextAttributes change;
     change.SetPosition(Superscript1->isChecked() ? TTextAttributes::VerticalPosition::Superscript
@@ -281,8 +299,7 @@ void TMDIChild::Superscript1Click()
 
 void TMDIChild::Subscript1Click()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TTextAttributes change;
     change.SetPosition(Subscript1->isChecked() ? TTextAttributes::VerticalPosition::Subscript
                                                : TTextAttributes::VerticalPosition::Normal);
@@ -292,8 +309,7 @@ void TMDIChild::Subscript1Click()
 
 void TMDIChild::HiddenText1Click()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TTextAttributes change;
     change.SetHidden(!CurrentAttributes().Hidden());
     SetCurrentAttributes(change);
@@ -303,8 +319,7 @@ void TMDIChild::HiddenText1Click()
 
 void TMDIChild::DisabledText1Click()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TTextAttributes change;
     change.SetDisabled(!CurrentAttributes().Disabled());
     SetCurrentAttributes(change);
@@ -314,8 +329,7 @@ void TMDIChild::DisabledText1Click()
 
 void TMDIChild::ProtectedText1Click()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     {
         // Only this command may change protected text, and only while it runs.
         FlagGuard allow(m_allowProtectChange);
@@ -340,26 +354,23 @@ void TMDIChild::btnFontClick()
     // that really draws the text, and that family keeps the text's own name.
     const QFont initial = Editor->SelAttributes().Font();
     const QString drawnBy = QFontInfo(initial).family();
-    const bool standIn = !QFontDatabase::families().contains(initial.family()) && drawnBy != initial.family();
+    const bool standIn
+        = !QFontDatabase::families().contains(initial.family()) && drawnBy != initial.family();
     // The dialog offers nothing below 4 points; a smaller size typed in is raised to it.
     const auto named = [initial, drawnBy, standIn](QFont font) {
-        if (standIn && font.family() == drawnBy)
-            font.setFamily(initial.family());
-        if (font.pointSizeF() > 0 && font.pointSizeF() < 4)
-            font.setPointSize(4);
+        if (standIn && font.family() == drawnBy) font.setFamily(initial.family());
+        if (font.pointSizeF() > 0 && font.pointSizeF() < 4) font.setPointSize(4);
         return font;
     };
     QFont shown = initial;
-    if (standIn)
-        shown.setFamily(drawnBy);
+    if (standIn) shown.setFamily(drawnBy);
     QPointer<QFontDialog> dialog = new QFontDialog(shown, this);
     dialog->setObjectName(QStringLiteral("FontDialog"));
     dialog->setOption(QFontDialog::DontUseNativeDialog);
     if (auto *box = dialog->findChild<QDialogButtonBox *>()) {
         QPushButton *apply = box->addButton(QDialogButtonBox::Apply);
         connect(apply, &QPushButton::clicked, this, [this, dialog, named] {
-            if (!dialog)
-                return;
+            if (!dialog) return;
             TTextAttributes font;
             font.Assign(named(dialog->currentFont()));
             Editor->SetSelAttributes(font);
@@ -368,8 +379,7 @@ void TMDIChild::btnFontClick()
         });
     }
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!self || !dialog)
-        return;
+    if (!self || !dialog) return;
     const QFont chosen = named(dialog->selectedFont());
     delete dialog;
     if (accepted) {
@@ -390,8 +400,7 @@ QColor TMDIChild::PickColour(const QColor &initial, const QString &title)
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     dialog->setWindowTitle(title);
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!self || !dialog)
-        return QColor();
+    if (!self || !dialog) return QColor();
     const QColor chosen = accepted ? dialog->selectedColor() : QColor();
     delete dialog;
     return chosen;
@@ -401,10 +410,9 @@ void TMDIChild::btnHighlightClick()
 {
     QPointer<TMDIChild> self(this);
     const QColor current = Editor->SelAttributes().BackColor();
-    const QColor chosen = PickColour(current.isValid() ? current : QColor(Qt::white),
-                                     QStringLiteral("Highlight Colour"));
-    if (!self)
-        return;
+    const QColor chosen = PickColour(
+        current.isValid() ? current : QColor(Qt::white), QStringLiteral("Highlight Colour"));
+    if (!self) return;
     if (chosen.isValid()) {
         TTextAttributes change;
         change.SetBackColor(chosen);
@@ -417,10 +425,9 @@ void TMDIChild::btnCharColorClick()
 {
     QPointer<TMDIChild> self(this);
     const QColor current = Editor->SelAttributes().Color();
-    const QColor chosen = PickColour(current.isValid() ? current : QColor(Qt::black),
-                                     QStringLiteral("Font Colour"));
-    if (!self)
-        return;
+    const QColor chosen = PickColour(
+        current.isValid() ? current : QColor(Qt::black), QStringLiteral("Font Colour"));
+    if (!self) return;
     if (chosen.isValid()) {
         TTextAttributes change;
         change.SetColor(chosen);
@@ -431,8 +438,7 @@ void TMDIChild::btnCharColorClick()
 
 void TMDIChild::btnIncFontSizeClick()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TTextAttributes change;
     change.SetSize(CurrentAttributes().Size() + 1);
     SetCurrentAttributes(change);
@@ -442,8 +448,7 @@ void TMDIChild::btnIncFontSizeClick()
 
 void TMDIChild::btnDecFontSizeClick()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     const int size = CurrentAttributes().Size();
     if (size > 3) {
         TTextAttributes change;
@@ -460,8 +465,7 @@ void TMDIChild::setAlignment(int alignment)
 {
     TParaAttributes change;
     change.SetAlignment(alignment);
-    if (alignment == 3)
-        Editor->SetAdvancedTypography(true);
+    if (alignment == 3) Editor->SetAdvancedTypography(true);
     Editor->SetParagraph(change);
     updateAlignmentButtons();
     finishCommand(true);
@@ -484,8 +488,7 @@ void TMDIChild::btnJustifyClick()
 
 void TMDIChild::btnBulletsClick()
 {
-    if (m_updatingUi)
-        return;
+    if (m_updatingUi) return;
     TParaAttributes change;
     change.SetBullets(!Editor->Paragraph().Bullets());
     Editor->SetParagraph(change);
@@ -495,26 +498,26 @@ void TMDIChild::btnBulletsClick()
 
 void TMDIChild::btnIndentClick()
 {
-    stepIndent(TFormatRules::IncreaseIndent(m_startIndentPt), QStringLiteral("Maximum Indentation."),
-               false);
+    stepIndent(TFormatRules::IncreaseIndent(m_startIndentPt),
+        QStringLiteral("Maximum Indentation."), false);
 }
 
 void TMDIChild::btnDedentClick()
 {
-    stepIndent(TFormatRules::DecreaseIndent(m_startIndentPt), QStringLiteral("Minimum Indentation."),
-               false);
+    stepIndent(TFormatRules::DecreaseIndent(m_startIndentPt),
+        QStringLiteral("Minimum Indentation."), false);
 }
 
 void TMDIChild::btnFirstIndentPClick()
 {
     stepIndent(TFormatRules::IncreaseHangingIndent(m_hangingIndentPt),
-               QStringLiteral("Maximum Hanging Indentation."), true);
+        QStringLiteral("Maximum Hanging Indentation."), true);
 }
 
 void TMDIChild::btnFirstIndentMClick()
 {
     stepIndent(TFormatRules::DecreaseHangingIndent(m_hangingIndentPt),
-               QStringLiteral("Minimum Hanging Indentation."), true);
+        QStringLiteral("Minimum Hanging Indentation."), true);
 }
 
 // Sets the start indent (or, hanging, the following lines' indent) to next, or tells the
@@ -531,8 +534,7 @@ void TMDIChild::stepIndent(std::optional<int> next, const QString &limitMessage,
         change.SetLeftIndent(*next);
     else
         change.SetFirstIndent(*next);
-    if (Editor->SetParagraph(change))
-        (hanging ? m_hangingIndentPt : m_startIndentPt) = *next;
+    if (Editor->SetParagraph(change)) (hanging ? m_hangingIndentPt : m_startIndentPt) = *next;
     finishCommand(true);
 }
 
@@ -554,8 +556,7 @@ void TMDIChild::btnParagraphClick()
     const bool modified = Editor->Modified();
     QPointer<TMDIChild> self(this);
     const bool accepted = dialog(*this);
-    if (!self)
-        return;
+    if (!self) return;
     if (!accepted) {
         TParaAttributes restore;
         restore.SetAlignment(before.Alignment());
@@ -582,8 +583,8 @@ void TMDIChild::SingleLineSpacing1Click()
 void TMDIChild::N15LineSpacing1Click()
 {
     TParaAttributes change;
-    change.SetLineSpacing(LineSpacing::AtLeast,
-                          TFormatRules::OneAndHalfSpacingTwips(Editor->SelAttributes().Size()));
+    change.SetLineSpacing(
+        LineSpacing::AtLeast, TFormatRules::OneAndHalfSpacingTwips(Editor->SelAttributes().Size()));
     Editor->SetParagraph(change);
     finishCommand(true);
 }
@@ -612,7 +613,7 @@ void TMDIChild::applyHeading(int level)
     kerning.SetKerningThreshold(320);
     SetCurrentAttributes(kerning);
 
-    static constexpr int Sizes[] = {16, 14, 13};
+    static constexpr int Sizes[] = { 16, 14, 13 };
     TTextAttributes style;
     style.SetBold(true);
     style.SetItalic(level == 2);
@@ -682,8 +683,7 @@ void TMDIChild::convertCase(bool toUpper)
     }
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
-    if (!Editor->editAllowed(start, end))
-        return;
+    if (!Editor->editAllowed(start, end)) return;
 
     // Run by run, so every run keeps its format and pictures stay in place;
     // the conversion keeps the length, so positions stay valid while replacing.
@@ -699,12 +699,11 @@ void TMDIChild::convertCase(bool toUpper)
             const QTextFragment f = it.fragment();
             const int from = qMax(f.position(), start);
             const int to = qMin(f.position() + f.length(), end);
-            if (from >= to)
-                continue;
+            if (from >= to) continue;
             const QString text = f.text().mid(from - f.position(), to - from);
-            const QString converted = toUpper ? TFormatRules::AllCaps(text) : TFormatRules::SmallCaps(text);
-            if (converted != text)
-                pieces.push_back({from, converted, f.charFormat()});
+            const QString converted
+                = toUpper ? TFormatRules::AllCaps(text) : TFormatRules::SmallCaps(text);
+            if (converted != text) pieces.push_back({ from, converted, f.charFormat() });
         }
     }
     if (!pieces.empty()) {
@@ -775,7 +774,8 @@ void TMDIChild::applyFormatPainter()
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonRelease && m_painterActive) {
+    if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonRelease
+        && m_painterActive) {
         // The selection is complete when the button comes up: paint onto it.
         applyFormatPainter();
         return false;
@@ -796,7 +796,7 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         else if (key->matches(QKeySequence::Undo))
             command = &TMDIChild::UndoClick;
         else if (key->matches(QKeySequence::Redo)
-                 || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier))
+            || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier))
             command = &TMDIChild::RedoClick;
         if (command) {
             (this->*command)();
@@ -869,20 +869,19 @@ void TMDIChild::InsertObject1Click()
 {
     TFileDialog::Request request;
     request.title = QStringLiteral("Insert Object");
-    request.filters = {QStringLiteral("All Files (*)")};
+    request.filters = { QStringLiteral("All Files (*)") };
     QPointer<TMDIChild> self(this);
     const QString path = TFileDialog::run(this, request);
-    if (!self)
-        return;
+    if (!self) return;
     if (path.isEmpty()) {
         Editor->setFocus();
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        TMessageBox::information(this, QStringLiteral("Unable to insert \"%1\": the file does not exist.")
-                                           .arg(QDir::toNativeSeparators(path)));
-        if (self)
-            Editor->setFocus();
+        TMessageBox::information(this,
+            QStringLiteral("Unable to insert \"%1\": the file does not exist.")
+                .arg(QDir::toNativeSeparators(path)));
+        if (self) Editor->setFocus();
         return;
     }
     // Refused only by protected text, which the editor has already guarded.
@@ -894,16 +893,16 @@ void TMDIChild::EditorLinkClicked(const QString &link)
 {
     const QUrl url(link);
     // Only targets a viewer opens; a local file must still be there.
-    static const QStringList openable = {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
-                                         QStringLiteral("ftp"), QStringLiteral("mailto")};
+    static const QStringList openable = { QStringLiteral("file"), QStringLiteral("http"),
+        QStringLiteral("https"), QStringLiteral("ftp"), QStringLiteral("mailto") };
     bool ok = url.isValid() && openable.contains(url.scheme().toLower());
-    if (ok && url.isLocalFile())
-        ok = QFileInfo::exists(url.toLocalFile());
-    if (ok)
-        ok = QDesktopServices::openUrl(url);
+    if (ok && url.isLocalFile()) ok = QFileInfo::exists(url.toLocalFile());
+    if (ok) ok = QDesktopServices::openUrl(url);
     if (!ok) {
-        const QString target = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : link;
-        TMessageBox::information(this, QStringLiteral("Unable to open the link \"%1\".").arg(target));
+        const QString target
+            = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : link;
+        TMessageBox::information(
+            this, QStringLiteral("Unable to open the link \"%1\".").arg(target));
     }
 }
 
@@ -911,25 +910,20 @@ void TMDIChild::InsertPicture1Click()
 {
     TFileDialog::Request request;
     request.title = QStringLiteral("Insert Picture");
-    request.filters = {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.emf *.wmf)"),
-                       QStringLiteral("CompuServe GIF Image (*.gif)"),
-                       QStringLiteral("JPEG Image File (*.jpg)"),
-                       QStringLiteral("JPEG Image File (*.jpeg)"),
-                       QStringLiteral("Bitmaps (*.bmp)"),
-                       QStringLiteral("Enhanced Metafiles (*.emf)"),
-                       QStringLiteral("Metafiles (*.wmf)")};
+    request.filters = { QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.emf *.wmf)"),
+        QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("JPEG Image File (*.jpg)"),
+        QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)"),
+        QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)") };
     QPointer<TMDIChild> self(this);
     const QString path = TFileDialog::run(this, request);
-    if (!self || path.isEmpty())
-        return;
+    if (!self || path.isEmpty()) return;
     // The picture goes straight into the text at its own size, as one undo
     // step, without taking over the user's clipboard; metafiles keep their
     // original bytes for saving.
     QString error;
     if (!Editor->InsertPicture(path, &error)) {
         TMessageBox::information(this, error);
-        if (self)
-            Editor->setFocus();
+        if (self) Editor->setFocus();
         return;
     }
     finishCommand(true);
@@ -942,12 +936,10 @@ void TMDIChild::InsertTable1Click()
 
 void TMDIChild::RunInsertionTool(const QString &toolName)
 {
-    if (!m_host)
-        return;
+    if (!m_host) return;
     QPointer<TMDIChild> self(this);
     const bool resultWaiting = m_host->RunWritingAid(toolName, this);
-    if (!self)
-        return;
+    if (!self) return;
     if (resultWaiting) {
         Editor->PasteFromClipboard();
         Repaginate();
@@ -957,6 +949,5 @@ void TMDIChild::RunInsertionTool(const QString &toolName)
 
 void TMDIChild::imgViewDocsClick()
 {
-    if (m_host)
-        m_host->ShowWindowSwitcher();
+    if (m_host) m_host->ShowWindowSwitcher();
 }

@@ -34,7 +34,7 @@ void TMDIChild::CountWords()
         disconnect(m_countConnection);
         m_countedDocument = document;
         m_countConnection = connect(document, &QTextDocument::contentsChange, this,
-                                    [this](int, int, int) { m_wordCount.reset(); });
+            [this](int, int, int) { m_wordCount.reset(); });
         m_wordCount.reset();
     }
     if (!m_wordCount) {
@@ -47,8 +47,7 @@ void TMDIChild::CountWords()
             const TFormatRules::WordCount part = TFormatRules::CountWords(block.text());
             total.words += part.words;
             total.characters += part.characters;
-            if (block.next().isValid())
-                total.characters += 2;
+            if (block.next().isValid()) total.characters += 2;
         }
         m_wordCount = total;
     }
@@ -65,15 +64,16 @@ void TMDIChild::updateAlignmentButtons()
 
 void TMDIChild::UpdateStatus()
 {
-    setStatusPanel(0, QString::asprintf("Line: %3d  Col: %3d", Editor->CaretLine() + 1, Editor->CaretColumn() + 1));
+    setStatusPanel(0,
+        QString::asprintf(
+            "Line: %3d  Col: %3d", Editor->CaretLine() + 1, Editor->CaretColumn() + 1));
     if (m_host)
         setStatusPanel(6, QStringLiteral("%1 Document(s) Open").arg(m_host->DocumentCount()));
     CountWords();
     const bool selected = Editor->SelLength() > 0;
     m_popupCut->setEnabled(selected);
     m_popupCopy->setEnabled(selected);
-    if (m_host && isActiveWindowOfHost())
-        m_host->SetCutCopyEnabled(selected);
+    if (m_host && isActiveWindowOfHost()) m_host->SetCutCopyEnabled(selected);
     updateAlignmentButtons();
 }
 
@@ -96,7 +96,7 @@ void TMDIChild::EditorSelectionChange()
             bool &flag;
             bool value;
             ~Restore() { flag = value; }
-        } restore{m_updatingUi, wasUpdating};
+        } restore { m_updatingUi, wasUpdating };
 
         const TParaAttributes paragraph = Editor->Paragraph();
         m_startIndentPt = paragraph.FirstIndent();
@@ -121,11 +121,16 @@ void TMDIChild::EditorSelectionChange()
 
 void TMDIChild::UpdateKeyIndicators()
 {
-    setStatusPanel(2, TKeyboardState::isOn(TKeyboardState::Toggle::NumLock) ? QStringLiteral("NUM") : QString());
-    setStatusPanel(3, TKeyboardState::isOn(TKeyboardState::Toggle::CapsLock) ? QStringLiteral("CAPS") : QString());
-    setStatusPanel(4, TKeyboardState::isOn(TKeyboardState::Toggle::ScrollLock) ? QStringLiteral("SCROLL")
-                                                                               : QString());
-    setStatusPanel(5, Editor->overwriteMode() ? QStringLiteral("OVERWRITE") : QStringLiteral("INSERT"));
+    setStatusPanel(2,
+        TKeyboardState::isOn(TKeyboardState::Toggle::NumLock) ? QStringLiteral("NUM") : QString());
+    setStatusPanel(3,
+        TKeyboardState::isOn(TKeyboardState::Toggle::CapsLock) ? QStringLiteral("CAPS")
+                                                               : QString());
+    setStatusPanel(4,
+        TKeyboardState::isOn(TKeyboardState::Toggle::ScrollLock) ? QStringLiteral("SCROLL")
+                                                                 : QString());
+    setStatusPanel(
+        5, Editor->overwriteMode() ? QStringLiteral("OVERWRITE") : QStringLiteral("INSERT"));
 }
 
 void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -142,7 +147,8 @@ void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TMDIChild::imgDocStatsClick()
 {
-    const QString text = TFormatRules::StatisticsText(QDateTime::currentDateTime(), m_openTime, longTimeFormat());
+    const QString text
+        = TFormatRules::StatisticsText(QDateTime::currentDateTime(), m_openTime, longTimeFormat());
     longTimeFormat() = QStringLiteral("hh:mm:ss AP");
     TMessageBox::information(this, text);
 }

@@ -50,8 +50,7 @@ void TPageBuilder::Invalidate()
 void TPageBuilder::attach()
 {
     QTextDocument *doc = m_editor->document();
-    if (doc == m_document)
-        return;
+    if (doc == m_document) return;
     QObject::disconnect(m_connection);
     m_document = doc;
     m_pages.clear();
@@ -61,8 +60,7 @@ void TPageBuilder::attach()
 
 void TPageBuilder::contentsChange(int position, int removed, int added)
 {
-    if (m_pages.empty() || !m_document)
-        return;
+    if (m_pages.empty() || !m_document) return;
     // Lines are broken from the start of their paragraph on, so an edit can change every
     // line of its paragraph from the first; list numbers and table columns reach further.
     const QTextBlock block = m_document->findBlock(position);
@@ -72,16 +70,13 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
             m_pages.clear();
             return;
         }
-        if (b == last)
-            break;
+        if (b == last) break;
     }
     const int from = block.isValid() ? std::min(block.position(), position) : position;
     const int delta = added - removed;
     for (Page &page : m_pages) {
-        if (!page.valid)
-            continue;
-        if (page.next <= from)
-            continue; // wholly before the edited paragraph
+        if (!page.valid) continue;
+        if (page.next <= from) continue; // wholly before the edited paragraph
         if (page.start >= position + removed) {
             page.start += delta; // wholly after the edit: only moved
             page.next += delta;
@@ -91,19 +86,18 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
     }
 }
 
-void TPageBuilder::PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int widthTwips,
-    int heightTwips)
+void TPageBuilder::PaginateInto(
+    TPgPreview *preview, QList<int> &pageStarts, int widthTwips, int heightTwips)
 {
     m_rendered = 0;
-    if (!preview || !m_editor)
-        return;
+    if (!preview || !m_editor) return;
     attach();
     TPgPrinter &printer = preview->PgPrinter();
     // Margins that leave the paper no room for text would lay out a word, or a letter,
     // per page: thousands of pages. The text keeps at least an inch each way instead
     // and runs into the margins.
-    const QRect layout(0, 0, std::max(MinimumLayoutTwips, widthTwips),
-        std::max(MinimumLayoutTwips, heightTwips));
+    const QRect layout(
+        0, 0, std::max(MinimumLayoutTwips, widthTwips), std::max(MinimumLayoutTwips, heightTwips));
     m_editor->SetPageRect(layout);
     const double printableW = printer.PrintableWidth(pgTwips);
     const double printableH = printer.PrintableHeight(pgTwips);
@@ -111,8 +105,7 @@ void TPageBuilder::PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int
         qRound(printableH * PictureDpi / TwipsPerInch));
     const QFont font = m_document->defaultFont();
     const QString fontKey = font.toString();
-    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey)
-        m_pages.clear();
+    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey) m_pages.clear();
     m_layout = layout;
     m_frame = frame;
     m_fontKey = fontKey;
@@ -154,16 +147,14 @@ void TPageBuilder::PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int
             ++m_rendered;
         }
         pageStarts.append(start);
-        if (pageNumber > 1)
-            preview->NewPage();
+        if (pageNumber > 1) preview->NewPage();
         canvas.StretchDraw(left, top, left + printableW, top + printableH,
             TPgGraphic::FromPicture(page.picture), pgTwips);
         const int next = page.next;
         m_pages.push_back(std::move(page));
         // The format range always renders at least one line; a page that does not
         // advance would be a fault of it, and ends the build rather than loop.
-        if (next >= end || next <= start)
-            break;
+        if (next >= end || next <= start) break;
         start = next;
         ++pageNumber;
     }

@@ -21,8 +21,7 @@ class TRichEditor;
 /// next one, reuses those of pages whose text and page boundaries have not changed since
 /// (an edit invalidates the pages its paragraph touches); every other page is rendered
 /// again. The result is always the same as a build from scratch.
-class TPageBuilder
-{
+class TPageBuilder {
 public:
     explicit TPageBuilder(TRichEditor *editor);
     ~TPageBuilder();
@@ -35,8 +34,7 @@ public:
     /// @p pageStarts receives the first position of every page (entry 0 is 0). The text
     /// is laid out in a rectangle of @p widthTwips x @p heightTwips; the pictures are
     /// placed at the margins, below the header, as large as the printable area.
-    void PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int widthTwips,
-        int heightTwips);
+    void PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int widthTwips, int heightTwips);
 
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
@@ -46,8 +44,7 @@ public:
 
     /// The picture kind of the page pictures: a vector picture whose resolution is 600
     /// units per inch, so text is laid out at that resolution.
-    class PagePicture : public QPicture
-    {
+    class PagePicture : public QPicture {
     protected:
         int metric(PaintDeviceMetric metric) const override;
     };

@@ -10,7 +10,6 @@ using namespace TessaryExport;
 
 namespace {
 
-
 } // namespace
 
 TExportResult TBitmapWriter::WriteBMPStream(QIODevice &device, const QImage &bitmap)

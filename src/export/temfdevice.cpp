@@ -10,7 +10,6 @@ using namespace TessaryExport;
 
 namespace {
 
-
 } // namespace
 
 TEmfDevice::TEmfDevice(QSize sizePixels, int dpiX, int dpiY)

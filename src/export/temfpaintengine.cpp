@@ -185,10 +185,10 @@ void TEmfPaintEngine::selectPen()
     else if (m_pen.joinStyle() == Qt::BevelJoin)
         join = 0x1000;
     Writer pen;
-    pen.u32(0);  // offBmi: no pattern bitmap
-    pen.u32(0);  // cbBmi
-    pen.u32(0);  // offBits
-    pen.u32(0);  // cbBits
+    pen.u32(0); // offBmi: no pattern bitmap
+    pen.u32(0); // cbBmi
+    pen.u32(0); // offBits
+    pen.u32(0); // cbBits
     pen.u32(0x10000 | style | cap | join); // PS_GEOMETRIC
     pen.u32(quint32(qMax(1, qRound(width))));
     pen.u32(style == 5 ? 1 : 0); // BS_NULL for no pen, BS_SOLID otherwise

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kCodeSize = 8;
 
-
 void putPalette(QByteArray &to, const QList<QRgb> &palette)
 {
     for (int i = 0; i < 256; ++i) {

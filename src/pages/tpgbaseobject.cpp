@@ -13,14 +13,12 @@ void TPgBaseObject::Offset(TPgMeasurement, double, double) { }
 
 void TPgBaseObject::SetPrintable(bool on)
 {
-    if (on == m_printable)
-        return;
+    if (on == m_printable) return;
     m_printable = on;
     Changed();
 }
 
 void TPgBaseObject::Changed()
 {
-    if (!m_updating && m_onChange)
-        m_onChange();
+    if (!m_updating && m_onChange) m_onChange();
 }

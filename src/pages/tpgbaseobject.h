@@ -10,8 +10,7 @@ class TPgResourceTable;
 
 /// An object on a page. Concrete classes report their kind number, draw themselves at the
 /// given device resolution and move by an offset.
-class TPgBaseObject
-{
+class TPgBaseObject {
 public:
     explicit TPgBaseObject(TPgResourceTable *resources);
     virtual ~TPgBaseObject();

@@ -2,8 +2,7 @@
 
 void TPgBaseSolidShape::SetRect(const TPgRectF &inches)
 {
-    if (inches == m_rect)
-        return;
+    if (inches == m_rect) return;
     m_rect = inches;
     Changed();
 }

@@ -3,8 +3,7 @@
 #include "tpgsolidshape.h"
 
 /// A solid shape occupying a rectangle of the page, in inches.
-class TPgBaseSolidShape : public TPgSolidShape
-{
+class TPgBaseSolidShape : public TPgSolidShape {
 public:
     using TPgSolidShape::TPgSolidShape;
 

@@ -18,8 +18,8 @@ void TPgCanvas::SetCompareGraphics(bool on)
     m_list.Resources().Graphics().SetDuplicateDetection(on);
 }
 
-TPgBaseObject *TPgCanvas::StretchDraw(double x1, double y1, double x2, double y2,
-    const TPgGraphic &graphic, TPgMeasurement unit)
+TPgBaseObject *TPgCanvas::StretchDraw(
+    double x1, double y1, double x2, double y2, const TPgGraphic &graphic, TPgMeasurement unit)
 {
     auto object = std::make_unique<TPgGraphicObject>(&m_list.Resources());
     object->SetPicture(graphic);

@@ -11,8 +11,7 @@ class TPgPageList;
 
 /// Puts pictures onto the current page of its page list. Coordinates are measured from the
 /// origin CoordsRelativeTo() names.
-class TPgCanvas
-{
+class TPgCanvas {
 public:
     explicit TPgCanvas(TPgPageList &list);
 
@@ -37,8 +36,8 @@ public:
 
     /// Puts @p graphic on the current page, stretched into (x1, y1)-(x2, y2) in @p unit.
     /// Returns the new picture object (owned by the page).
-    TPgBaseObject *StretchDraw(double x1, double y1, double x2, double y2,
-        const TPgGraphic &graphic, TPgMeasurement unit);
+    TPgBaseObject *StretchDraw(
+        double x1, double y1, double x2, double y2, const TPgGraphic &graphic, TPgMeasurement unit);
 
     TPgBaseObject *LastObject() const { return m_last; }
     /// Forgets the last object (its page is gone).

@@ -13,13 +13,11 @@ inline QString join(const QStringList &items)
 {
     QString out;
     for (int i = 0; i < items.size(); ++i) {
-        if (i)
-            out += QLatin1Char(',');
+        if (i) out += QLatin1Char(',');
         const QString &item = items.at(i);
         bool quote = false;
         for (QChar c : item) {
-            if (c == QLatin1Char(',') || c == QLatin1Char('"') || c.unicode() <= ' ')
-                quote = true;
+            if (c == QLatin1Char(',') || c == QLatin1Char('"') || c.unicode() <= ' ') quote = true;
         }
         if (quote) {
             QString inner = item;
@@ -37,7 +35,8 @@ inline QStringList split(const QString &text)
     QStringList items;
     const int n = text.size();
     int p = 0;
-    auto blank = [&](int i) { return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= ' '; };
+    auto blank
+        = [&](int i) { return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= ' '; };
     while (blank(p))
         ++p;
     while (p < n) {
@@ -66,8 +65,7 @@ inline QStringList split(const QString &text)
         while (blank(p))
             ++p;
         if (p < n && text.at(p) == QLatin1Char(',')) {
-            if (p + 1 == n)
-                items << QString();
+            if (p + 1 == n) items << QString();
             do {
                 ++p;
             } while (blank(p));

@@ -15,6 +15,5 @@ void TPgCustomValueSize::Assign(const TPgCustomValueSize &other)
 
 void TPgCustomValueSize::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

@@ -4,8 +4,7 @@
 
 /// Two values that report a change of either one through a single callback. Base of
 /// TPgValueSize (width, height) and TPgValuePoint (x, y).
-class TPgCustomValueSize
-{
+class TPgCustomValueSize {
 public:
     explicit TPgCustomValueSize(TPgValue::ChangeCallback onChange = {});
     virtual ~TPgCustomValueSize() = default;

@@ -58,8 +58,8 @@ QSizeF TPgFontMapper::MeasureText(const QFont &font, const QString &text) const
 {
     const QImage device = resolutionDevice(m_reference);
     const QFontMetrics fm(PointFont(font), &device);
-    return QSizeF(double(fm.horizontalAdvance(text)) / m_reference,
-        double(fm.height()) / m_reference);
+    return QSizeF(
+        double(fm.horizontalAdvance(text)) / m_reference, double(fm.height()) / m_reference);
 }
 
 QVector<int> TPgFontMapper::SpreadAdvances(const QVector<double> &exact)
@@ -96,11 +96,10 @@ int TPgFontMapper::TextMetricsHeight(const QFont &font, int resolution)
     return fm.ascent() + fm.descent();
 }
 
-void TPgFontMapper::PlaceText(QPainter &painter, const QFont &font, int resolution, int x, int y,
-    const QString &text) const
+void TPgFontMapper::PlaceText(
+    QPainter &painter, const QFont &font, int resolution, int x, int y, const QString &text) const
 {
-    if (text.isEmpty() || resolution <= 0)
-        return;
+    if (text.isEmpty() || resolution <= 0) return;
     const QFont pf = PointFont(font);
     const QImage device = resolutionDevice(m_reference);
     const QFontMetrics ref(pf, &device);

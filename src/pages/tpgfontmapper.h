@@ -16,8 +16,7 @@ class QPainter;
 ///
 /// Fonts are given by their attributes with a point size (a font set in pixels is taken at
 /// 96 per inch). One shared instance, Instance(), serves the whole program.
-class TPgFontMapper
-{
+class TPgFontMapper {
 public:
     static TPgFontMapper &Instance();
 

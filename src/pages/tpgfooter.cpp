@@ -2,8 +2,7 @@
 
 #include "tpgmargins.h"
 
-QRect TPgFooter::BandRect(
-    const TPgMargins &margins, const TPgPageSize &s, int ppiX, int ppiY) const
+QRect TPgFooter::BandRect(const TPgMargins &margins, const TPgPageSize &s, int ppiX, int ppiY) const
 {
     const double l = margins.LeftMargin().AsInches();
     const double r = margins.RightMargin().AsInches();

@@ -39,8 +39,7 @@ TPgGraphic TPgGraphic::FromJpeg(const QByteArray &data)
 
 TPgGraphic TPgGraphic::FromIcon(const QIcon &icon, const QSize &size)
 {
-    if (icon.isNull() || size.isEmpty())
-        return {};
+    if (icon.isNull() || size.isEmpty()) return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -87,12 +86,11 @@ void TPgGraphic::draw(QPainter &painter, const QRect &target) const
         break;
     case Metafile: {
         const QRect frame = m_picture.boundingRect();
-        if (frame.isEmpty())
-            break;
+        if (frame.isEmpty()) break;
         painter.save();
         painter.translate(target.left(), target.top());
-        painter.scale(double(target.width()) / frame.width(),
-            double(target.height()) / frame.height());
+        painter.scale(
+            double(target.width()) / frame.width(), double(target.height()) / frame.height());
         painter.translate(-frame.left(), -frame.top());
         // QPicture scales its playback by the device's resolution over its own; the
         // stretch above already maps the picture, so that scaling is taken back out.

@@ -16,8 +16,7 @@ class QPainter;
 /// A vector picture is stretched by its boundingRect(); whoever records a page picture
 /// should set the bounding rectangle to the full page frame (QPicture::setBoundingRect),
 /// so that blank borders keep their place.
-class TPgGraphic
-{
+class TPgGraphic {
 public:
     enum Kind { Empty, Bitmap, Metafile, Jpeg };
 

@@ -2,12 +2,10 @@
 
 const TPgGraphic *TPgGraphicList::AddGraphic(const TPgGraphic &graphic)
 {
-    if (graphic.isNull())
-        return nullptr;
+    if (graphic.isNull()) return nullptr;
     if (m_detect) {
         for (const auto &stored : m_items) {
-            if (stored->sameAs(graphic))
-                return stored.get();
+            if (stored->sameAs(graphic)) return stored.get();
         }
     }
     m_items.push_back(std::make_unique<TPgGraphic>(graphic));

@@ -7,8 +7,7 @@
 
 /// The store of pictures that page objects refer to. Stored pictures live until Clear();
 /// deleting a page does not release its pictures.
-class TPgGraphicList
-{
+class TPgGraphicList {
 public:
     /// Stores @p graphic and returns the stored copy, or with duplicate detection on the
     /// first stored picture that is the same. An empty picture stores nothing: nullptr.

@@ -39,23 +39,21 @@ void TPgGraphicObject::SetPicture(const TPgGraphic &graphic)
 
 void TPgGraphicObject::SetCopyMode(quint32 mode)
 {
-    if (mode == m_copyMode)
-        return;
+    if (mode == m_copyMode) return;
     m_copyMode = mode;
     Changed();
 }
 
 void TPgGraphicObject::Draw(QPainter &painter, int ppiX, int ppiY, bool) const
 {
-    if (!m_picture)
-        return;
+    if (!m_picture) return;
     const QRect target = DeviceRect(ppiX, ppiY);
     painter.save();
     // Raster operations exist only on raster targets; elsewhere the picture is copied.
-    const bool raster = painter.paintEngine()
-        && painter.paintEngine()->type() == QPaintEngine::Raster;
-    painter.setCompositionMode(raster ? compositionFor(m_copyMode)
-                                      : QPainter::CompositionMode_SourceOver);
+    const bool raster
+        = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    painter.setCompositionMode(
+        raster ? compositionFor(m_copyMode) : QPainter::CompositionMode_SourceOver);
     const bool printer = painter.device() && painter.device()->devType() == QInternal::Printer;
     if (printer && m_picture->kind() != TPgGraphic::Metafile
         && m_picture->image().format() != m_pixelFormat) {

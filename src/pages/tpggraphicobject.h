@@ -8,8 +8,7 @@ class TPgGraphic;
 
 /// A picture stretched into its rectangle on the page. The picture itself lives in the
 /// resource table's picture list; the object keeps a reference to the stored copy.
-class TPgGraphicObject : public TPgSimpleSolidShape
-{
+class TPgGraphicObject : public TPgSimpleSolidShape {
 public:
     /// Raster operation "source copy", the default copy mode.
     static constexpr quint32 SourceCopy = 0x00CC0020u;

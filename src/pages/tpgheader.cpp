@@ -2,8 +2,7 @@
 
 #include "tpgmargins.h"
 
-QRect TPgHeader::BandRect(
-    const TPgMargins &margins, const TPgPageSize &s, int ppiX, int ppiY) const
+QRect TPgHeader::BandRect(const TPgMargins &margins, const TPgPageSize &s, int ppiX, int ppiY) const
 {
     const double l = margins.LeftMargin().AsInches();
     const double t = margins.TopMargin().AsInches();

@@ -27,24 +27,21 @@ const TPgHeaderFooterCaption *TPgHeaderFooter::Caption(int index) const
 
 void TPgHeaderFooter::SetPen(const QPen &pen)
 {
-    if (pen == m_pen)
-        return;
+    if (pen == m_pen) return;
     m_pen = pen;
     changed();
 }
 
 void TPgHeaderFooter::SetShowLine(bool on)
 {
-    if (on == m_showLine)
-        return;
+    if (on == m_showLine) return;
     m_showLine = on;
     changed();
 }
 
 void TPgHeaderFooter::SetVisible(bool on)
 {
-    if (on == m_visible)
-        return;
+    if (on == m_visible) return;
     m_visible = on;
     changed();
 }
@@ -53,17 +50,14 @@ double TPgHeaderFooter::AutomaticHeight() const
 {
     const auto size = [](const QFont &f) { return TPgFontMapper::PointFont(f).pointSizeF(); };
     const QFont *winner = &m_captions[0]->Font();
-    if (size(m_captions[1]->Font()) > size(*winner))
-        winner = &m_captions[1]->Font();
-    if (size(m_captions[2]->Font()) > size(*winner))
-        winner = &m_captions[2]->Font();
+    if (size(m_captions[1]->Font()) > size(*winner)) winner = &m_captions[1]->Font();
+    if (size(m_captions[2]->Font()) > size(*winner)) winner = &m_captions[2]->Font();
     return TPgFontMapper::TextMetricsHeight(*winner, 600) / 600.0;
 }
 
 double TPgHeaderFooter::Height(TPgMeasurement unit) const
 {
-    if (m_height.AsInches() != 0)
-        return m_height.AsUnit(unit);
+    if (m_height.AsInches() != 0) return m_height.AsUnit(unit);
     return ConvertValue(pgInches, unit, AutomaticHeight());
 }
 
@@ -81,11 +75,11 @@ void TPgHeaderFooter::Assign(const TPgHeaderFooter &other)
 void TPgHeaderFooter::DrawBand(QPainter &painter, const TPgMargins &margins,
     const TPgPageSize &pageSize, int ppiX, int ppiY, int pageNumber, int pageCount) const
 {
-    if (!m_visible)
-        return;
+    if (!m_visible) return;
     const QRect band = BandRect(margins, pageSize, ppiX, ppiY);
     for (int i = 0; i < 3; ++i)
-        m_captions[i]->DrawCaption(painter, band, pageNumber, pageCount, i, ppiY, ppiX, placement());
+        m_captions[i]->DrawCaption(
+            painter, band, pageNumber, pageCount, i, ppiY, ppiX, placement());
     if (m_showLine) {
         painter.save();
         painter.setPen(DevicePen(m_pen));
@@ -97,6 +91,5 @@ void TPgHeaderFooter::DrawBand(QPainter &painter, const TPgMargins &margins,
 
 void TPgHeaderFooter::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

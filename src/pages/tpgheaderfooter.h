@@ -14,8 +14,7 @@ class TPgMargins;
 /// page geometry whether or not the band is visible.
 ///
 /// Any change of a caption, the pen, a flag or the height calls the owner callback.
-class TPgHeaderFooter
-{
+class TPgHeaderFooter {
 public:
     explicit TPgHeaderFooter(TPgValue::ChangeCallback onChange = {});
     virtual ~TPgHeaderFooter();
@@ -51,8 +50,8 @@ public:
     void Assign(const TPgHeaderFooter &other);
 
     /// The band rectangle in device units (right and bottom exclusive).
-    virtual QRect BandRect(const TPgMargins &margins, const TPgPageSize &pageSize, int ppiX,
-        int ppiY) const = 0;
+    virtual QRect BandRect(
+        const TPgMargins &margins, const TPgPageSize &pageSize, int ppiX, int ppiY) const = 0;
 
     /// Draws the band onto a page drawn at (@p ppiX, @p ppiY); nothing when not Visible().
     void DrawBand(QPainter &painter, const TPgMargins &margins, const TPgPageSize &pageSize,

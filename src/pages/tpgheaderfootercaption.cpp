@@ -13,8 +13,7 @@ TPgHeaderFooterCaption::TPgHeaderFooterCaption(TPgValue::ChangeCallback onChange
 
 void TPgHeaderFooterCaption::SetCaption(const QString &text)
 {
-    if (text == m_caption)
-        return;
+    if (text == m_caption) return;
     m_caption = text;
     changed();
 }
@@ -52,14 +51,14 @@ void TPgHeaderFooterCaption::DrawCaption(QPainter &painter, const QRect &band, i
 {
     Q_UNUSED(ppiY);
     const QString text = ExpandTokens(m_caption, pageNumber, pageCount);
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     const TPgFontMapper &mapper = TPgFontMapper::Instance();
     const QSizeF size = mapper.MeasureText(m_font, text);
     const int p = ppiX; // the font is scaled by the horizontal resolution, as the device does
     const int x = AlignedX(band, size.width(), alignment, p);
-    const int y = placement == StandOnBottom ? band.top() + band.height() - pgRound(p * size.height())
-                                             : band.top();
+    const int y = placement == StandOnBottom
+        ? band.top() + band.height() - pgRound(p * size.height())
+        : band.top();
     painter.save();
     painter.setPen(QPen(Qt::black));
     mapper.PlaceText(painter, m_font, p, x, y, text);
@@ -68,6 +67,5 @@ void TPgHeaderFooterCaption::DrawCaption(QPainter &painter, const QRect &band, i
 
 void TPgHeaderFooterCaption::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

@@ -10,8 +10,7 @@ class QPainter;
 
 /// One of the three captions of a header or footer band: a text that may hold the
 /// field tokens of tpgtokens.h, and its font (default Arial, 12 points).
-class TPgHeaderFooterCaption
-{
+class TPgHeaderFooterCaption {
 public:
     explicit TPgHeaderFooterCaption(TPgValue::ChangeCallback onChange = {});
 

@@ -23,9 +23,9 @@ bool samePen(const QPen &a, const QPen &b)
 
 QString penText(const QPen &pen, int mode)
 {
-    return PgCommaText::join({ QString::number(PackColor(pen.color())),
-        QString::number(pen.width()), QString::number(PenStyleOrdinal(pen.style())),
-        QString::number(mode) });
+    return PgCommaText::join(
+        { QString::number(PackColor(pen.color())), QString::number(pen.width()),
+            QString::number(PenStyleOrdinal(pen.style())), QString::number(mode) });
 }
 
 bool toInt(const QString &item, int *out)
@@ -33,8 +33,7 @@ bool toInt(const QString &item, int *out)
     // Decimal integers only, with an optional sign, as the settings store writes them.
     bool ok = false;
     const int v = item.toInt(&ok, 10);
-    if (ok)
-        *out = v;
+    if (ok) *out = v;
     return ok;
 }
 
@@ -57,8 +56,7 @@ bool parsePen(const QString &item, PenSetting *out, QString *why)
         return false;
     }
     Qt::PenStyle penStyle;
-    if (width < 0 || !PenStyleFromOrdinal(style, &penStyle) || mode < 0
-        || mode >= pgPenModeCount) {
+    if (width < 0 || !PenStyleFromOrdinal(style, &penStyle) || mode < 0 || mode >= pgPenModeCount) {
         *why = QStringLiteral("pen list \"%1\" is out of range").arg(item);
         return false;
     }
@@ -91,56 +89,49 @@ TPgMargins::TPgMargins(const TPgPrinterMetrics *printer, TPgValue::ChangeCallbac
 
 void TPgMargins::SetPen(const QPen &pen)
 {
-    if (samePen(pen, m_pen))
-        return;
+    if (samePen(pen, m_pen)) return;
     m_pen = pen;
     changed();
 }
 
 void TPgMargins::SetPenMode(int mode)
 {
-    if (mode == m_penMode || mode < 0 || mode >= pgPenModeCount)
-        return;
+    if (mode == m_penMode || mode < 0 || mode >= pgPenModeCount) return;
     m_penMode = mode;
     changed();
 }
 
 void TPgMargins::SetPrinterMarginPen(const QPen &pen)
 {
-    if (samePen(pen, m_printerPen))
-        return;
+    if (samePen(pen, m_printerPen)) return;
     m_printerPen = pen;
     changed();
 }
 
 void TPgMargins::SetPrinterMarginPenMode(int mode)
 {
-    if (mode == m_printerPenMode || mode < 0 || mode >= pgPenModeCount)
-        return;
+    if (mode == m_printerPenMode || mode < 0 || mode >= pgPenModeCount) return;
     m_printerPenMode = mode;
     changed();
 }
 
 void TPgMargins::SetClipMargins(bool on)
 {
-    if (on == m_clip)
-        return;
+    if (on == m_clip) return;
     m_clip = on;
     changed();
 }
 
 void TPgMargins::SetShowPrinterMargins(bool on)
 {
-    if (on == m_showPrinter)
-        return;
+    if (on == m_showPrinter) return;
     m_showPrinter = on;
     changed();
 }
 
 void TPgMargins::SetVisible(bool on)
 {
-    if (on == m_visible)
-        return;
+    if (on == m_visible) return;
     m_visible = on;
     changed();
 }
@@ -172,8 +163,7 @@ QRect TPgMargins::MarginRect(const TPgPageSize &s, int ppi) const
 void TPgMargins::DrawMargins(
     QPainter &painter, const TPgPageSize &pageSize, TPgOrientation orientation, int ppi) const
 {
-    if (!m_visible)
-        return;
+    if (!m_visible) return;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(DevicePen(m_pen));
@@ -187,8 +177,7 @@ void TPgMargins::DrawMargins(
         const TPgRectF pm = m_printer->PrinterMargins(orientation);
         double w = m_printer->PaperWidth();
         double h = m_printer->PaperHeight();
-        if (orientation == pgLandscape)
-            std::swap(w, h);
+        if (orientation == pgLandscape) std::swap(w, h);
         DrawFrameRect(painter, pgRound(ppi * pm.left), pgRound(ppi * pm.top),
             pgRound((w - pm.right) * ppi), pgRound((h - pm.bottom) * ppi));
     }
@@ -198,17 +187,15 @@ void TPgMargins::DrawMargins(
 void TPgMargins::ClipToMargins(
     QPainter &painter, const TPgPageSize &pageSize, TPgOrientation, int ppi) const
 {
-    if (!m_clip)
-        return;
+    if (!m_clip) return;
     painter.setClipRect(MarginRect(pageSize, ppi), Qt::ReplaceClip);
 }
 
 QString TPgMargins::MarginValues() const
 {
-    return PgCommaText::join({ QString::number(m_left.AsTwips()),
-        QString::number(m_top.AsTwips()), QString::number(m_right.AsTwips()),
-        QString::number(m_bottom.AsTwips()), penText(m_pen, m_penMode),
-        penText(m_printerPen, m_printerPenMode) });
+    return PgCommaText::join({ QString::number(m_left.AsTwips()), QString::number(m_top.AsTwips()),
+        QString::number(m_right.AsTwips()), QString::number(m_bottom.AsTwips()),
+        penText(m_pen, m_penMode), penText(m_printerPen, m_printerPenMode) });
 }
 
 bool TPgMargins::SetMarginValues(const QString &text, QString *error)
@@ -234,8 +221,7 @@ bool TPgMargins::SetMarginValues(const QString &text, QString *error)
     if (ok && withPens)
         ok = parsePen(items[4], &pens[0], &why) && parsePen(items[5], &pens[1], &why);
     if (!ok) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     }
     m_left.SetAsTwips(twips[0]);
@@ -253,6 +239,5 @@ bool TPgMargins::SetMarginValues(const QString &text, QString *error)
 
 void TPgMargins::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

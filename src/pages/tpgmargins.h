@@ -12,13 +12,12 @@ class TPgPrinterMetrics;
 ///
 /// Any change of a margin, a pen, a pen mode or a flag calls the owner callback; writes
 /// of an equal value send nothing, Assign() always sends.
-class TPgMargins
-{
+class TPgMargins {
 public:
     /// @p printer may be null (no printer: printer margins are never drawn); it must
     /// outlive the margins.
-    explicit TPgMargins(const TPgPrinterMetrics *printer = nullptr,
-        TPgValue::ChangeCallback onChange = {});
+    explicit TPgMargins(
+        const TPgPrinterMetrics *printer = nullptr, TPgValue::ChangeCallback onChange = {});
 
     TPgMargins(const TPgMargins &) = delete;
     TPgMargins &operator=(const TPgMargins &) = delete;
@@ -63,11 +62,11 @@ public:
 
     /// Draws the margin frame, and the printer's unprintable margins if asked for, onto a
     /// page drawn at @p ppi device units per inch. Nothing when not Visible().
-    void DrawMargins(QPainter &painter, const TPgPageSize &pageSize,
-        TPgOrientation orientation, int ppi) const;
+    void DrawMargins(
+        QPainter &painter, const TPgPageSize &pageSize, TPgOrientation orientation, int ppi) const;
     /// Clips the painter to the margin rectangle when ClipMargins() is on.
-    void ClipToMargins(QPainter &painter, const TPgPageSize &pageSize,
-        TPgOrientation orientation, int ppi) const;
+    void ClipToMargins(
+        QPainter &painter, const TPgPageSize &pageSize, TPgOrientation orientation, int ppi) const;
 
     /// The margins as one comma text: left, top, right, bottom in twips, then each pen as
     /// a quoted list of colour, width, style ordinal and mode ordinal.

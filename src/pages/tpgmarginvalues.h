@@ -7,8 +7,7 @@ class TPgMargins;
 /// The four margins of a TPgMargins read and written in one chosen unit, as 4-byte floats.
 /// Changing ValueMeasurement() changes only how later reads and writes are taken; the
 /// stored margins do not move.
-class TPgMarginValues
-{
+class TPgMarginValues {
 public:
     explicit TPgMarginValues(TPgMargins &margins);
 

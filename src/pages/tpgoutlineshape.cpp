@@ -10,6 +10,5 @@ void TPgOutlineShape::SetPen(const QPen *pen)
 
 void TPgOutlineShape::Draw(QPainter &painter, int, int, bool) const
 {
-    if (m_pen)
-        painter.setPen(DevicePen(*m_pen));
+    if (m_pen) painter.setPen(DevicePen(*m_pen));
 }

@@ -5,8 +5,7 @@
 class QPen;
 
 /// A visible object drawn with a shared pen (may be none).
-class TPgOutlineShape : public TPgVisibleObject
-{
+class TPgOutlineShape : public TPgVisibleObject {
 public:
     using TPgVisibleObject::TPgVisibleObject;
 

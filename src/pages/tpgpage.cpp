@@ -36,8 +36,7 @@ void TPgPage::SetPageSize(const TPgPageSize &size)
 
 void TPgPage::AddObject(std::unique_ptr<TPgBaseObject> object)
 {
-    if (!object)
-        return;
+    if (!object) return;
     object->SetOnChange([this] { changed(); });
     m_objects.push_back(std::move(object));
     changed();
@@ -45,16 +44,14 @@ void TPgPage::AddObject(std::unique_ptr<TPgBaseObject> object)
 
 void TPgPage::SetShowHeader(bool on)
 {
-    if (on == m_showHeader)
-        return;
+    if (on == m_showHeader) return;
     m_showHeader = on;
     changed();
 }
 
 void TPgPage::SetShowFooter(bool on)
 {
-    if (on == m_showFooter)
-        return;
+    if (on == m_showFooter) return;
     m_showFooter = on;
     changed();
 }
@@ -68,14 +65,12 @@ void TPgPage::DrawPage(QPainter &painter, int ppiX, int ppiY, bool flag) const
 {
     const bool printer = painter.device() && painter.device()->devType() == QInternal::Printer;
     for (const auto &object : m_objects) {
-        if (printer && !object->Printable())
-            continue;
+        if (printer && !object->Printable()) continue;
         painter.save();
         object->Draw(painter, ppiX, ppiY, flag);
         painter.restore();
     }
-    if (!m_owner)
-        return;
+    if (!m_owner) return;
     const int number = PageNumber();
     const int count = m_owner->PageCount();
     if (m_showHeader)
@@ -91,14 +86,12 @@ TPgBaseObject *TPgPage::ObjectAt(TPgMeasurement unit, double x, double y) const
     TPgBaseObject *found = nullptr;
     for (const auto &object : m_objects) {
         auto *visible = dynamic_cast<TPgVisibleObject *>(object.get());
-        if (visible && visible->Contains(p, 600))
-            found = visible;
+        if (visible && visible->Contains(p, 600)) found = visible;
     }
     return found;
 }
 
 void TPgPage::changed()
 {
-    if (m_owner)
-        m_owner->PageChanged(this);
+    if (m_owner) m_owner->PageChanged(this);
 }

@@ -17,8 +17,7 @@ class TPgPageList;
 ///
 /// Pages are created only by TPgPageList::AddPage() and belong to their list. A change of
 /// size, orientation or objects is reported to the list as "pages changed".
-class TPgPage
-{
+class TPgPage {
 public:
     explicit TPgPage(TPgPageList *owner);
     ~TPgPage();

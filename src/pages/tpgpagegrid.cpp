@@ -12,16 +12,14 @@ TPgPageGrid::TPgPageGrid(TPgValue::ChangeCallback onChange)
 
 void TPgPageGrid::SetGridStyle(TPgGridStyle style)
 {
-    if (style == m_style)
-        return;
+    if (style == m_style) return;
     m_style = style;
     changed();
 }
 
 void TPgPageGrid::SetGridPen(const QPen &pen)
 {
-    if (pen == m_pen)
-        return;
+    if (pen == m_pen) return;
     m_pen = pen;
     changed();
 }
@@ -29,15 +27,13 @@ void TPgPageGrid::SetGridPen(const QPen &pen)
 int TPgPageGrid::LineCount(double extent, double spacing)
 {
     // A pitch of zero or less would mean endless lines; such a grid draws nothing.
-    if (!(spacing > 0))
-        return 0;
+    if (!(spacing > 0)) return 0;
     return qMax(0, pgRound(extent / spacing));
 }
 
 void TPgPageGrid::DrawGrid(QPainter &painter, const TPgPageSize &size, int ppi) const
 {
-    if (m_style == pgNoGrid)
-        return;
+    if (m_style == pgNoGrid) return;
     const double s = m_spacing.AsInches();
     const int across = LineCount(size.width, s);
     const int down = LineCount(size.height, s);
@@ -70,6 +66,5 @@ void TPgPageGrid::DrawGrid(QPainter &painter, const TPgPageSize &size, int ppi) 
 
 void TPgPageGrid::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

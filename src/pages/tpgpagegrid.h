@@ -7,8 +7,7 @@
 class QPainter;
 
 /// An optional grid of dots or lines at a fixed 10 mm pitch, drawn over the page.
-class TPgPageGrid
-{
+class TPgPageGrid {
 public:
     explicit TPgPageGrid(TPgValue::ChangeCallback onChange = {});
 

@@ -11,8 +11,8 @@ TPgPageList::TPgPageList()
     , m_canvas(*this)
     , m_printerWrapper(std::make_unique<TPgPrinter>())
 {
-    QObject::connect(m_printerWrapper.get(), &TPgPrinter::MetricsChanged,
-        m_printerWrapper.get(), [this] { SetPrinterMetrics(m_printerWrapper->Metrics()); });
+    QObject::connect(m_printerWrapper.get(), &TPgPrinter::MetricsChanged, m_printerWrapper.get(),
+        [this] { SetPrinterMetrics(m_printerWrapper->Metrics()); });
 }
 
 TPgPageList::~TPgPageList()
@@ -24,20 +24,17 @@ TPgPageList::~TPgPageList()
 
 void TPgPageList::notify(const std::function<void()> &f) const
 {
-    if (f)
-        f();
+    if (f) f();
 }
 
 void TPgPageList::notifySilenced(const std::function<void()> &f) const
 {
-    if (m_updateCount == 0 && f)
-        f();
+    if (m_updateCount == 0 && f) f();
 }
 
 void TPgPageList::refreshPageSize()
 {
-    if (m_paperSize == TPgPaperSize::Custom)
-        return;
+    if (m_paperSize == TPgPaperSize::Custom) return;
     m_pageSize = PaperPageSize(m_paperSize, m_orientation);
 }
 
@@ -62,18 +59,15 @@ TPgPage *TPgPageList::AddPage(int index)
 
 void TPgPageList::DeletePage(int index)
 {
-    if (index < 0 || index >= PageCount())
-        return;
+    if (index < 0 || index >= PageCount()) return;
     const TPgBaseObject *last = m_canvas.LastObject();
     for (int i = 0; last && i < m_pages[index]->ObjectCount(); ++i) {
-        if (m_pages[index]->Object(i) == last)
-            m_canvas.ForgetLastObject();
+        if (m_pages[index]->Object(i) == last) m_canvas.ForgetLastObject();
     }
     m_pages.erase(m_pages.begin() + index);
     // The current page keeps pointing at the same page where it can: a page deleted before
     // it moves it down by one, and deleting the last page makes the new last page current.
-    if (m_current > index + 1 || m_current > PageCount())
-        --m_current;
+    if (m_current > index + 1 || m_current > PageCount()) --m_current;
     if (m_current <= 0) {
         m_current = 1;
         AddPage(-1);
@@ -87,8 +81,7 @@ void TPgPageList::ClearPages(bool keepEmpty, bool clearResources)
     m_pages.clear();
     m_canvas.ForgetLastObject();
     m_current = 0;
-    if (clearResources)
-        m_resources.Clear();
+    if (clearResources) m_resources.Clear();
     if (!keepEmpty) {
         m_current = 1;
         AddPage(-1);
@@ -98,8 +91,7 @@ void TPgPageList::ClearPages(bool keepEmpty, bool clearResources)
 
 void TPgPageList::SetCurrentPage(int page)
 {
-    if (page == m_current || page < 1 || page > PageCount())
-        return;
+    if (page == m_current || page < 1 || page > PageCount()) return;
     m_current = page;
     notify(m_notify.currentPageChanged);
 }
@@ -107,23 +99,20 @@ void TPgPageList::SetCurrentPage(int page)
 TPgPage *TPgPageList::GetPage(int n) const
 {
     Q_ASSERT_X(n >= 1 && n <= PageCount(), "TPgPageList::GetPage", "page number out of range");
-    if (n < 1 || n > PageCount())
-        return nullptr;
+    if (n < 1 || n > PageCount()) return nullptr;
     return m_pages[n - 1].get();
 }
 
 TPgPage *TPgPageList::CurrentPageObject() const
 {
-    if (m_current < 1 || m_current > PageCount())
-        return nullptr;
+    if (m_current < 1 || m_current > PageCount()) return nullptr;
     return m_pages[m_current - 1].get();
 }
 
 int TPgPageList::IndexOf(const TPgPage *page) const
 {
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].get() == page)
-            return int(i);
+        if (m_pages[i].get() == page) return int(i);
     }
     return -1;
 }
@@ -135,8 +124,7 @@ void TPgPageList::BeginUpdate()
 
 void TPgPageList::EndUpdate()
 {
-    if (m_updateCount == 0)
-        return;
+    if (m_updateCount == 0) return;
     if (--m_updateCount == 0) {
         notify(m_notify.pageCountChanged);
         notify(m_notify.pagesChanged);
@@ -149,16 +137,14 @@ void TPgPageList::SetOrientation(TPgOrientation orientation)
     for (const auto &page : m_pages)
         page->SetOrientation(orientation);
     m_orientation = orientation;
-    if (!m_pages.empty())
-        m_pageSize = m_pages.front()->PageSize();
+    if (!m_pages.empty()) m_pageSize = m_pages.front()->PageSize();
     EndUpdate();
     notify(m_notify.orientationChanged);
 }
 
 void TPgPageList::SetPaperSize(TPgPaperSize size)
 {
-    if (size == m_paperSize)
-        return;
+    if (size == m_paperSize) return;
     BeginUpdate();
     m_paperSize = size;
     refreshPageSize();
@@ -228,12 +214,11 @@ const TPgValueRect &TPgPageList::ContentRect()
     return m_bandRect;
 }
 
-TPgBaseObject *TPgPageList::AddObject(std::unique_ptr<TPgBaseObject> object,
-    TPgCoordsRelative origin)
+TPgBaseObject *TPgPageList::AddObject(
+    std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin)
 {
     TPgPage *page = CurrentPageObject();
-    if (!object || !page)
-        return nullptr;
+    if (!object || !page) return nullptr;
     double dx = 0, dy = 0;
     switch (origin) {
     case pgFromPage:
@@ -255,8 +240,7 @@ TPgBaseObject *TPgPageList::AddObject(std::unique_ptr<TPgBaseObject> object,
     }
     object->Offset(pgInches, dx, dy);
     TPgBaseObject *raw = object.get();
-    if (auto *visible = dynamic_cast<TPgVisibleObject *>(raw))
-        visible->SetPageList(this);
+    if (auto *visible = dynamic_cast<TPgVisibleObject *>(raw)) visible->SetPageList(this);
     page->AddObject(std::move(object));
     return raw;
 }
@@ -283,15 +267,15 @@ bool TPgPageList::PrintPages(const QList<int> &pages, QString *error)
 {
     QList<int> valid;
     for (int p : pages) {
-        if (p >= 1 && p <= PageCount())
-            valid << p;
+        if (p >= 1 && p <= PageCount()) valid << p;
     }
     if (valid.isEmpty()) {
         if (error) {
             if (pages.isEmpty())
                 *error = QStringLiteral("Unable to print... No page was chosen.");
             else if (pages.size() == 1)
-                *error = QStringLiteral("Unable to print... The document has no page %1.").arg(pages.first());
+                *error = QStringLiteral("Unable to print... The document has no page %1.")
+                             .arg(pages.first());
             else
                 *error = QStringLiteral("Unable to print... The document has no page %1 to %2.")
                              .arg(pages.first())
@@ -304,8 +288,7 @@ bool TPgPageList::PrintPages(const QList<int> &pages, QString *error)
     printer.SetPagesPerSheet(m_pagesPerSheet);
     printer.SetPaperSize(m_paperSize);
     if (!printer.BeginDoc() || printer.Aborted()) {
-        if (error)
-            *error = printer.LastError();
+        if (error) *error = printer.LastError();
         return false;
     }
     QPainter &canvas = *printer.Canvas();
@@ -317,7 +300,8 @@ bool TPgPageList::PrintPages(const QList<int> &pages, QString *error)
         const TPgPageSize s = page->PageSize();
         QRect clip;
         if (m_margins.ClipMargins()) {
-            clip = QRect(QPoint(m_margins.LeftMargin().AsPixels(rx), m_margins.TopMargin().AsPixels(ry)),
+            clip = QRect(
+                QPoint(m_margins.LeftMargin().AsPixels(rx), m_margins.TopMargin().AsPixels(ry)),
                 QPoint(pgRound((s.width - m_margins.RightMargin().AsInches()) * rx),
                     pgRound((s.height - m_margins.BottomMargin().AsInches()) * ry)));
         } else {
@@ -331,16 +315,13 @@ bool TPgPageList::PrintPages(const QList<int> &pages, QString *error)
         // a finished document.
         if (i < n - 1 && !printer.StartNextPage()) {
             printer.EndDoc();
-            if (error)
-                *error = printer.LastError();
+            if (error) *error = printer.LastError();
             return false;
         }
-        if (m_notify.printProgress)
-            m_notify.printProgress(i + 1, n);
+        if (m_notify.printProgress) m_notify.printProgress(i + 1, n);
     }
     if (!printer.EndDoc()) {
-        if (error)
-            *error = printer.LastError();
+        if (error) *error = printer.LastError();
         return false;
     }
     return true;
@@ -348,7 +329,6 @@ bool TPgPageList::PrintPages(const QList<int> &pages, QString *error)
 
 void TPgPageList::PageChanged(const TPgPage *page)
 {
-    if (IndexOf(page) < 0)
-        return;
+    if (IndexOf(page) < 0) return;
     notifySilenced(m_notify.pagesChanged);
 }

@@ -27,8 +27,7 @@ class TPgPrinter;
 /// changes through the callbacks of Notifications; "pages changed", "page count changed",
 /// "appearance changed" and "margins changed" are held back while an update bracket is
 /// open and "pages changed" and "page count changed" are sent once when it closes.
-class TPgPageList
-{
+class TPgPageList {
 public:
     /// The owner's callbacks, each may be empty. All run synchronously.
     struct Notifications {

@@ -12,13 +12,12 @@ class TPgShadow;
 /// The paper of a preview: the bound page drawn at 600 logical units per inch onto a
 /// page rectangle of 96 pixels per inch at the zoom, centred inside the gutters, with
 /// margins, grid and shadow.
-class TPgPaperImage : public QWidget
-{
+class TPgPaperImage : public QWidget {
     Q_OBJECT
 
 public:
-    TPgPaperImage(TPgMargins *margins, TPgShadow *shadow, TPgPageGrid *grid,
-        QWidget *parent = nullptr);
+    TPgPaperImage(
+        TPgMargins *margins, TPgShadow *shadow, TPgPageGrid *grid, QWidget *parent = nullptr);
 
     void BeginUpdate() { ++m_updateCount; }
     /// Repaints when the last bracket closes.
@@ -39,7 +38,11 @@ public:
     void SetPageDrawingFlag(bool on) { m_drawFlag = on; }
     /// The colour around the paper; default silver.
     QColor Background() const { return m_background; }
-    void SetBackground(const QColor &c) { m_background = c; update(); }
+    void SetBackground(const QColor &c)
+    {
+        m_background = c;
+        update();
+    }
 
     /// Page width and height on the screen in pixels.
     QSize PagePixels() const;

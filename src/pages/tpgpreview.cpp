@@ -1,9 +1,9 @@
 #include "tpgpreview.h"
 
+#include "tmessagebox.h"
 #include "tpgpage.h"
 #include "tpgpaperimage.h"
 #include "tpgprinter.h"
-#include "tmessagebox.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -36,8 +36,7 @@ QCursor zoomCursor(bool plus)
     p.drawEllipse(centre, 9, 9);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(8, 11, 9, 2), Qt::black);
-    if (plus)
-        p.fillRect(QRect(11, 8, 2, 9), Qt::black);
+    if (plus) p.fillRect(QRect(11, 8, 2, 9), Qt::black);
     p.end();
     return QCursor(pm, 12, 12);
 }
@@ -168,8 +167,7 @@ bool TPgPreview::PrintRange(int first, int last)
 
 void TPgPreview::reportPrintError(const QString &error)
 {
-    if (!error.isEmpty())
-        TMessageBox::information(this, error);
+    if (!error.isEmpty()) TMessageBox::information(this, error);
 }
 
 void TPgPreview::BeginUpdate()
@@ -235,8 +233,7 @@ int TPgPreview::Zoom() const
 void TPgPreview::SetZoom(int zoom)
 {
     zoom = std::max(std::min(zoom, m_maxZoom), m_minZoom);
-    if (zoom == Zoom())
-        return;
+    if (zoom == Zoom()) return;
     const auto percent = [](const QScrollBar *bar) {
         return bar->maximum() > 0 ? double(bar->value()) / bar->maximum() * 100.0 : 0.0;
     };
@@ -251,21 +248,17 @@ void TPgPreview::SetZoom(int zoom)
 void TPgPreview::SetMinZoom(int value)
 {
     value = std::min(value, m_maxZoom);
-    if (value == m_minZoom)
-        return;
+    if (value == m_minZoom) return;
     m_minZoom = value;
-    if (Zoom() < m_minZoom)
-        SetZoom(m_minZoom);
+    if (Zoom() < m_minZoom) SetZoom(m_minZoom);
 }
 
 void TPgPreview::SetMaxZoom(int value)
 {
     value = std::max(value, m_minZoom);
-    if (value == m_maxZoom)
-        return;
+    if (value == m_maxZoom) return;
     m_maxZoom = value;
-    if (Zoom() > m_maxZoom)
-        SetZoom(m_maxZoom);
+    if (Zoom() > m_maxZoom) SetZoom(m_maxZoom);
 }
 
 namespace {
@@ -355,8 +348,8 @@ void TPgPreview::scrollContentsBy(int, int)
 void TPgPreview::wheelEvent(QWheelEvent *event)
 {
     QScrollBar *bar = verticalScrollBar()->maximum() > 0 ? verticalScrollBar()
-        : horizontalScrollBar()->maximum() > 0          ? horizontalScrollBar()
-                                                        : nullptr;
+        : horizontalScrollBar()->maximum() > 0           ? horizontalScrollBar()
+                                                         : nullptr;
     if (bar)
         bar->triggerAction(event->angleDelta().y() > 0 ? QAbstractSlider::SliderSingleStepSub
                                                        : QAbstractSlider::SliderSingleStepAdd);
@@ -366,8 +359,7 @@ void TPgPreview::wheelEvent(QWheelEvent *event)
 QCursor TPgPreview::ScreenCursor(int slot)
 {
     // Drawn on demand: a cursor kept in a static would outlive the windowing system.
-    if (slot == crPgZoomIn || slot == crPgZoomOut)
-        return zoomCursor(slot == crPgZoomIn);
+    if (slot == crPgZoomIn || slot == crPgZoomOut) return zoomCursor(slot == crPgZoomIn);
     return QCursor(Qt::ArrowCursor);
 }
 
@@ -436,8 +428,8 @@ bool TPgPreview::dragEvent(QEvent *event)
     if (event->type() == QEvent::DragLeave) {
         if (listened) {
             bool accept = true;
-            emit OnPageDragOver(nullptr, m_lastDragPoint.x(), m_lastDragPoint.y(), pgDragLeave,
-                &accept);
+            emit OnPageDragOver(
+                nullptr, m_lastDragPoint.x(), m_lastDragPoint.y(), pgDragLeave, &accept);
         }
         return true;
     }
@@ -456,8 +448,7 @@ bool TPgPreview::dragEvent(QEvent *event)
 
 void TPgPreview::BeginPan()
 {
-    if (m_panning)
-        return;
+    if (m_panning) return;
     m_panCursor = mapFromGlobal(QCursor::pos());
     m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     m_panning = true;
@@ -466,16 +457,14 @@ void TPgPreview::BeginPan()
 
 void TPgPreview::EndPan()
 {
-    if (!m_panning)
-        return;
+    if (!m_panning) return;
     m_panning = false;
     QGuiApplication::restoreOverrideCursor();
 }
 
 bool TPgPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_paper)
-        return QAbstractScrollArea::eventFilter(watched, event);
+    if (watched != m_paper) return QAbstractScrollArea::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
@@ -491,8 +480,7 @@ bool TPgPreview::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove: {
-        if (m_paper->IsUpdating())
-            break;
+        if (m_paper->IsUpdating()) break;
         auto *e = static_cast<QMouseEvent *>(event);
         const QPoint pixel = e->position().toPoint();
         emit OnMouseMove(e->modifiers(), pixel.x(), pixel.y());
@@ -534,26 +522,22 @@ bool TPgPreview::eventFilter(QObject *watched, QEvent *event)
 
 void TPgPreview::RegisterControl(TPgPreviewListener *control)
 {
-    if (!control || m_controls.contains(control))
-        return;
+    if (!control || m_controls.contains(control)) return;
     m_controls << control;
     control->m_previews << this;
 }
 
 void TPgPreview::UnregisterControl(TPgPreviewListener *control)
 {
-    if (m_controls.removeAll(control) > 0)
-        control->m_previews.removeAll(this);
+    if (m_controls.removeAll(control) > 0) control->m_previews.removeAll(this);
 }
 
 void TPgPreview::Notify(TPgNotification kind)
 {
-    if (m_list.IsUpdating())
-        return;
+    if (m_list.IsUpdating()) return;
     // A control may unregister (or be destroyed) while hearing a notification.
     const QList<TPgPreviewListener *> controls = m_controls;
     for (TPgPreviewListener *c : controls) {
-        if (m_controls.contains(c))
-            c->PreviewNotification(this, kind);
+        if (m_controls.contains(c)) c->PreviewNotification(this, kind);
     }
 }

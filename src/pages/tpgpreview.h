@@ -22,8 +22,7 @@ enum TPgDragState { pgDragEnter = 0, pgDragLeave = 1, pgDragMove = 2 };
 /// Shows the current page of its page list as white paper inside a scrolling view and
 /// tells registered controls (TPgPreviewListener) about every change. It always holds at
 /// least one page. Page numbers are 1-based.
-class TPgPreview : public QAbstractScrollArea
-{
+class TPgPreview : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
@@ -143,8 +142,8 @@ signals:
     void OnPageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void OnPageMouseMove(Qt::KeyboardModifiers shift, double x, double y);
     void OnPageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-    void OnObjectMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
-        double y, TPgBaseObject *object);
+    void OnObjectMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y,
+        TPgBaseObject *object);
     /// The paper's own mouse events, in its pixels, raised before the page ones.
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void OnMouseMove(Qt::KeyboardModifiers shift, int x, int y);

@@ -25,8 +25,7 @@ enum class TPgNotification {
 /// with TPgPreview::RegisterControl(); notifications arrive synchronously, in registration
 /// order, never while the preview's page list is in an update. A listener that is
 /// destroyed unregisters itself, and a destroyed preview forgets its listeners.
-class TPgPreviewListener
-{
+class TPgPreviewListener {
 public:
     virtual ~TPgPreviewListener();
     virtual void PreviewNotification(TPgPreview *preview, TPgNotification kind) = 0;

@@ -11,36 +11,30 @@ TPgPrinter::TPgPrinter(QObject *parent)
 
 TPgPrinter::~TPgPrinter()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_painter.isActive()) m_painter.end();
 }
 
 void TPgPrinter::createDevice(const QString &name)
 {
     m_info.SetDevice(nullptr);
     m_device.reset();
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) return;
     m_device = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_device->setPrinterName(name);
     m_device->setFullPage(false);
     m_info.SetDevice(m_device.get());
     // After SetDevice(): a PDF output file makes QPrinter forget the printer's name.
-    if (!m_outputFile.isEmpty())
-        m_device->setOutputFileName(m_outputFile);
+    if (!m_outputFile.isEmpty()) m_device->setOutputFileName(m_outputFile);
 }
 
 void TPgPrinter::ensureDevice()
 {
-    if (m_deviceMade)
-        return;
+    if (m_deviceMade) return;
     m_deviceMade = true;
     const QStringList names = TPgPrinterInfo::PrinterNames();
-    if (names.isEmpty())
-        return;
+    if (names.isEmpty()) return;
     QString name = QPrinterInfo::defaultPrinterName();
-    if (!names.contains(name))
-        name = names.first();
+    if (!names.contains(name)) name = names.first();
     createDevice(name);
     // Decided once: an installed printer that cannot be asked gives the default metrics.
     m_info.SetUseDefaults(!m_info.PrinterAvailable());
@@ -76,14 +70,12 @@ bool TPgPrinter::Collate()
 
 void TPgPrinter::SetCollate(bool on)
 {
-    if (Device())
-        Device()->setCollateCopies(on);
+    if (Device()) Device()->setCollateCopies(on);
 }
 
 TPgDuplexType TPgPrinter::Duplex()
 {
-    if (!Device())
-        return pgSimplex;
+    if (!Device()) return pgSimplex;
     switch (Device()->duplex()) {
     case QPrinter::DuplexShortSide:
         return pgHorzDuplex;
@@ -96,8 +88,7 @@ TPgDuplexType TPgPrinter::Duplex()
 
 void TPgPrinter::SetDuplex(TPgDuplexType value)
 {
-    if (!Device())
-        return;
+    if (!Device()) return;
     // Horizontal duplex turns the sheet over its short edge, vertical over its long edge.
     Device()->setDuplex(value == pgHorzDuplex ? QPrinter::DuplexShortSide
             : value == pgVertDuplex           ? QPrinter::DuplexLongSide
@@ -111,14 +102,12 @@ int TPgPrinter::PrintCopies()
 
 void TPgPrinter::SetPrintCopies(int copies)
 {
-    if (Device())
-        Device()->setCopyCount(qBound(1, copies, 32767));
+    if (Device()) Device()->setCopyCount(qBound(1, copies, 32767));
 }
 
 TPgPrintColor TPgPrinter::PrintColor()
 {
-    if (!Device())
-        return pgColor;
+    if (!Device()) return pgColor;
     return Device()->colorMode() == QPrinter::GrayScale ? pgMonochrome : pgColor;
 }
 
@@ -137,8 +126,7 @@ TPgDitherType TPgPrinter::DitherType()
 
 void TPgPrinter::SetDitherType(TPgDitherType value)
 {
-    if (Device())
-        m_dither = value;
+    if (Device()) m_dither = value;
 }
 
 TPgPrintQuality TPgPrinter::PrintQuality()
@@ -148,16 +136,14 @@ TPgPrintQuality TPgPrinter::PrintQuality()
 
 void TPgPrinter::SetPrintQuality(TPgPrintQuality value)
 {
-    if (!Device())
-        return;
+    if (!Device()) return;
     m_quality = value;
     reReadMetrics();
 }
 
 void TPgPrinter::SetOrientation(TPgOrientation orientation)
 {
-    if (orientation == m_orientation)
-        return;
+    if (orientation == m_orientation) return;
     m_orientation = orientation;
     if (Device() && !m_painter.isActive())
         Device()->setPageOrientation(
@@ -167,11 +153,9 @@ void TPgPrinter::SetOrientation(TPgOrientation orientation)
 
 void TPgPrinter::SetPaperSize(TPgPaperSize size)
 {
-    if (!Device() || size == TPgPaperSize::Custom || m_painter.isActive())
-        return;
+    if (!Device() || size == TPgPaperSize::Custom || m_painter.isActive()) return;
     const TPgPageSize d = PaperDimensions(size);
-    if (d.width <= 0 || d.height <= 0)
-        return;
+    if (d.width <= 0 || d.height <= 0) return;
     const QPageSize pageSize(QSizeF(std::min(d.width, d.height), std::max(d.width, d.height)),
         QPageSize::Inch, PaperSizeName(size), QPageSize::FuzzyMatch);
     Device()->setPageSize(pageSize);
@@ -190,8 +174,7 @@ double TPgPrinter::PrintableHeight(TPgMeasurement unit)
 
 int TPgPrinter::PrinterIndex()
 {
-    if (!Device())
-        return -1;
+    if (!Device()) return -1;
     return Printers().indexOf(m_info.DeviceName());
 }
 
@@ -199,8 +182,7 @@ void TPgPrinter::SetPrinterIndex(int index)
 {
     ensureDevice();
     const QStringList names = Printers();
-    if (index < 0 || index >= names.size() || m_painter.isActive())
-        return;
+    if (index < 0 || index >= names.size() || m_painter.isActive()) return;
     // A fresh QPrinter carries the driver's default settings.
     createDevice(names.at(index));
     m_info.SetUseDefaults(!m_info.PrinterAvailable());
@@ -214,8 +196,7 @@ void TPgPrinter::SetPrinterIndex(int index)
 void TPgPrinter::SetOutputFileName(const QString &path)
 {
     m_outputFile = path;
-    if (Device())
-        Device()->setOutputFileName(path);
+    if (Device()) Device()->setOutputFileName(path);
 }
 
 bool TPgPrinter::BeginDoc()
@@ -241,8 +222,7 @@ bool TPgPrinter::BeginDoc()
         m_printing = false;
         return false;
     }
-    if (PrinterIndex() != remembered)
-        SetPrinterIndex(PrinterIndex());
+    if (PrinterIndex() != remembered) SetPrinterIndex(PrinterIndex());
     // Two pages side by side need the sheet turned; the flip stays stored.
     if (m_pagesPerSheet == pgTwoPage)
         m_orientation = m_orientation == pgPortrait ? pgLandscape : pgPortrait;
@@ -253,8 +233,8 @@ bool TPgPrinter::BeginDoc()
     m_device->setDocName(m_title);
     if (!m_painter.begin(m_device.get())) {
         m_printing = false;
-        m_lastError = QStringLiteral("Unable to start printing on \"%1\".")
-                          .arg(m_info.DeviceName());
+        m_lastError
+            = QStringLiteral("Unable to start printing on \"%1\".").arg(m_info.DeviceName());
         return false;
     }
     m_pageCounter = 1;
@@ -264,8 +244,7 @@ bool TPgPrinter::BeginDoc()
 
 bool TPgPrinter::StartNextPage()
 {
-    if (!m_printing)
-        return false;
+    if (!m_printing) return false;
     const int previous = m_pageCounter;
     m_pageCounter = previous + 1;
     const bool newSheet = m_pagesPerSheet == pgOnePage
@@ -314,8 +293,7 @@ QRect TPgPrinter::SlotRect(TPgPagesPerSheet perSheet, TPgOrientation orientation
 
 void TPgPrinter::SetupPageSlot(int k)
 {
-    if (!m_painter.isActive())
-        return;
+    if (!m_painter.isActive()) return;
     const TPgPrinterMetrics &m = Info().Metrics();
     const int w = pgRound(m.PaperWidth() * m.ResolutionX());
     const int h = pgRound(m.PaperHeight() * m.ResolutionY());
@@ -331,16 +309,12 @@ void TPgPrinter::SetupPageSlot(int k)
 
 bool TPgPrinter::EndDoc()
 {
-    if (!m_printing)
-        return false;
+    if (!m_printing) return false;
     bool ok = true;
-    if (m_painter.isActive())
-        ok = m_painter.end();
-    if (m_device && m_device->printerState() == QPrinter::Error)
-        ok = false;
+    if (m_painter.isActive()) ok = m_painter.end();
+    if (m_device && m_device->printerState() == QPrinter::Error) ok = false;
     m_printing = false;
-    if (!ok && m_lastError.isEmpty())
-        m_lastError = failureMessage();
+    if (!ok && m_lastError.isEmpty()) m_lastError = failureMessage();
     emit AfterPrint();
     return ok;
 }

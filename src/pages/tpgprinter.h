@@ -28,8 +28,7 @@ enum TPgPrintQuality { pgDraft, pgLow, pgMedium, pgHigh };
 /// A job: BeginDoc(), then draw the first page on Canvas(), StartNextPage() before each
 /// further page, EndDoc(). Pages are drawn at ResolutionX() x ResolutionY() device units
 /// per inch from the paper corner; SetupPageSlot() maps them into their slot of the sheet.
-class TPgPrinter : public QObject
-{
+class TPgPrinter : public QObject {
     Q_OBJECT
 
 public:

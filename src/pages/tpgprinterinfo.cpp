@@ -17,8 +17,7 @@ void TPgPrinterInfo::SetDevice(QPrinter *device)
 
 bool TPgPrinterInfo::PrinterAvailable() const
 {
-    if (!m_device || m_deviceName.isEmpty())
-        return false;
+    if (!m_device || m_deviceName.isEmpty()) return false;
     return !QPrinterInfo::printerInfo(m_deviceName).isNull();
 }
 
@@ -31,8 +30,7 @@ void TPgPrinterInfo::ReadMetrics()
     }
     const QPageLayout::Orientation remembered = m_device->pageLayout().orientation();
     const bool active = m_device->paintingActive();
-    if (!active)
-        m_device->setPageOrientation(QPageLayout::Portrait);
+    if (!active) m_device->setPageOrientation(QPageLayout::Portrait);
     const QPageLayout layout = m_device->pageLayout();
     const int resolution = m_device->resolution() > 0 ? m_device->resolution() : 300;
     QRect full = layout.fullRectPixels(resolution);
@@ -56,8 +54,7 @@ void TPgPrinterInfo::ReadMetrics()
     m.offsetBottom = m.physicalHeight - m.printableHeight - m.offsetTop;
     m.resolutionX = resolution;
     m.resolutionY = resolution;
-    if (!active)
-        m_device->setPageOrientation(remembered);
+    if (!active) m_device->setPageOrientation(remembered);
     m.orientation = remembered == QPageLayout::Landscape ? pgLandscape : pgPortrait;
     if (m.physicalWidth <= 0 || m.physicalHeight <= 0 || m.printableWidth <= 0
         || m.printableHeight <= 0) {
@@ -69,7 +66,6 @@ void TPgPrinterInfo::ReadMetrics()
 
 const TPgPrinterMetrics &TPgPrinterInfo::Metrics()
 {
-    if (!m_valid)
-        ReadMetrics();
+    if (!m_valid) ReadMetrics();
     return m_metrics;
 }

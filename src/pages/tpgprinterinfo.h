@@ -16,8 +16,7 @@ class QPrinter;
 ///
 /// Owned by TPgPrinter, which hands it the platform printer (SetDevice()). Every accessor
 /// reads the metrics first when they are not valid yet.
-class TPgPrinterInfo
-{
+class TPgPrinterInfo {
 public:
     /// Names of the printers the platform lists, in its order.
     static QStringList PrinterNames();

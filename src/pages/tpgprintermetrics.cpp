@@ -7,15 +7,13 @@ TPgPrinterMetrics TPgPrinterMetrics::Defaults()
 
 double TPgPrinterMetrics::PaperWidth() const
 {
-    if (orientation == pgLandscape)
-        return double(physicalHeight) / resolutionY;
+    if (orientation == pgLandscape) return double(physicalHeight) / resolutionY;
     return double(physicalWidth) / resolutionX;
 }
 
 double TPgPrinterMetrics::PaperHeight() const
 {
-    if (orientation == pgLandscape)
-        return double(physicalWidth) / resolutionX;
+    if (orientation == pgLandscape) return double(physicalWidth) / resolutionX;
     return double(physicalHeight) / resolutionY;
 }
 
@@ -31,8 +29,7 @@ int TPgPrinterMetrics::ResolutionY() const
 
 QMargins TPgPrinterMetrics::PrinterMarginsPixels(TPgOrientation o) const
 {
-    if (o == pgLandscape)
-        return QMargins(offsetTop, offsetRight, offsetBottom, offsetLeft);
+    if (o == pgLandscape) return QMargins(offsetTop, offsetRight, offsetBottom, offsetLeft);
     return QMargins(offsetLeft, offsetTop, offsetRight, offsetBottom);
 }
 

@@ -13,8 +13,7 @@
 /// replaces it with the real printer's figures (TPgPageList::SetPrinterMetrics). Until
 /// then, and whenever no printer can be asked, the engine works with Defaults(): an A4
 /// sheet at 300 dots per inch.
-class TPgPrinterMetrics
-{
+class TPgPrinterMetrics {
 public:
     /// A4 at 300 per inch: physical 2481 x 3507, offsets 65, 50, 58, 50, printable
     /// 2358 x 3407.

@@ -10,8 +10,7 @@
 
 /// Resources shared by the objects of a page list: pictures, pens and brushes. Only the
 /// picture list receives entries today; pens and brushes are there for shape objects.
-class TPgResourceTable
-{
+class TPgResourceTable {
 public:
     TPgGraphicList &Graphics() { return m_graphics; }
     const TPgGraphicList &Graphics() const { return m_graphics; }

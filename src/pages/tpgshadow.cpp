@@ -9,24 +9,21 @@ TPgShadow::TPgShadow(TPgValue::ChangeCallback onChange)
 
 void TPgShadow::SetColor(const QColor &c)
 {
-    if (c == m_color)
-        return;
+    if (c == m_color) return;
     m_color = c;
     changed();
 }
 
 void TPgShadow::SetVisible(bool on)
 {
-    if (on == m_visible)
-        return;
+    if (on == m_visible) return;
     m_visible = on;
     changed();
 }
 
 void TPgShadow::SetWidth(int w)
 {
-    if (w == m_width)
-        return;
+    if (w == m_width) return;
     m_width = w;
     changed();
 }
@@ -41,8 +38,7 @@ void TPgShadow::Assign(const TPgShadow &other)
 
 void TPgShadow::DrawShadow(QPainter &painter, int l, int t, int r, int b) const
 {
-    if (!m_visible || m_width <= 0)
-        return;
+    if (!m_visible || m_width <= 0) return;
     painter.save();
     painter.setClipping(false);
     const QTransform tr = painter.worldTransform();
@@ -57,6 +53,5 @@ void TPgShadow::DrawShadow(QPainter &painter, int l, int t, int r, int b) const
 
 void TPgShadow::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

@@ -7,8 +7,7 @@
 class QPainter;
 
 /// The shadow drawn beside the right and below the bottom edge of the paper.
-class TPgShadow
-{
+class TPgShadow {
 public:
     explicit TPgShadow(TPgValue::ChangeCallback onChange = {});
 

@@ -3,8 +3,7 @@
 #include "tpgbasesolidshape.h"
 
 /// The base of picture objects; adds nothing to the rectangle shape.
-class TPgSimpleSolidShape : public TPgBaseSolidShape
-{
+class TPgSimpleSolidShape : public TPgBaseSolidShape {
 public:
     using TPgBaseSolidShape::TPgBaseSolidShape;
 };

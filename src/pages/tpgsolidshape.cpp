@@ -11,6 +11,5 @@ void TPgSolidShape::SetBrush(const QBrush *brush)
 void TPgSolidShape::Draw(QPainter &painter, int ppiX, int ppiY, bool flag) const
 {
     TPgOutlineShape::Draw(painter, ppiX, ppiY, flag);
-    if (m_brush)
-        painter.setBrush(*m_brush);
+    if (m_brush) painter.setBrush(*m_brush);
 }

@@ -5,8 +5,7 @@
 class QBrush;
 
 /// An outline shape that is also filled with a shared brush (may be none).
-class TPgSolidShape : public TPgOutlineShape
-{
+class TPgSolidShape : public TPgOutlineShape {
 public:
     using TPgOutlineShape::TPgOutlineShape;
 

@@ -6,8 +6,7 @@ QChar DateSeparator()
 {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     for (QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
-            return c;
+        if (!c.isLetter() && c != QLatin1Char('\'')) return c;
     }
     return QLatin1Char('/');
 }
@@ -63,9 +62,8 @@ QString FormatDateTime(const QString &pattern, const QDateTime &when, QChar date
     return out;
 }
 
-QString ExpandTokens(const QString &text, int pageNumber, int pageCount,
-    const QString &datePattern, const QString &timePattern, const QDateTime &now,
-    QChar dateSeparator)
+QString ExpandTokens(const QString &text, int pageNumber, int pageCount, const QString &datePattern,
+    const QString &timePattern, const QDateTime &now, QChar dateSeparator)
 {
     // One left-to-right pass per token; a value that contained its own token would not be
     // rescanned, so the expansion always ends.
@@ -79,8 +77,8 @@ QString ExpandTokens(const QString &text, int pageNumber, int pageCount,
     return s;
 }
 
-QString ExpandTokens(const QString &text, int pageNumber, int pageCount,
-    const QString &datePattern, const QString &timePattern)
+QString ExpandTokens(const QString &text, int pageNumber, int pageCount, const QString &datePattern,
+    const QString &timePattern)
 {
     return ExpandTokens(text, pageNumber, pageCount, datePattern, timePattern,
         QDateTime::currentDateTime(), DateSeparator());

@@ -21,9 +21,8 @@ QString FormatDateTime(const QString &pattern, const QDateTime &when, QChar date
 
 /// Replaces "{DATE}", "{TIME}", "{PAGE}" and "{NUMPAGES}" (exact, case-sensitive), in that
 /// order, using @p now for date and time.
-QString ExpandTokens(const QString &text, int pageNumber, int pageCount,
-    const QString &datePattern, const QString &timePattern, const QDateTime &now,
-    QChar dateSeparator);
+QString ExpandTokens(const QString &text, int pageNumber, int pageCount, const QString &datePattern,
+    const QString &timePattern, const QDateTime &now, QChar dateSeparator);
 /// The same with the current date and time and the locale's separator.
 QString ExpandTokens(const QString &text, int pageNumber, int pageCount,
     const QString &datePattern = QLatin1String(pgDefaultDatePattern),

@@ -37,8 +37,7 @@ double UnitsPerInch(TPgMeasurement unit)
 
 double ConvertValue(TPgMeasurement from, TPgMeasurement to, double x)
 {
-    if (from == to)
-        return x;
+    if (from == to) return x;
     double inches = x;
     switch (from) {
     case pgUnits:
@@ -154,8 +153,7 @@ constexpr PaperRow paperTable[pgPaperSizeCount] = {
 const PaperRow *paperRow(TPgPaperSize size)
 {
     const int i = static_cast<int>(size);
-    if (i < 0 || i >= pgPaperSizeCount)
-        return nullptr;
+    if (i < 0 || i >= pgPaperSizeCount) return nullptr;
     return &paperTable[i];
 }
 
@@ -164,8 +162,7 @@ const PaperRow *paperRow(TPgPaperSize size)
 TPgPageSize PaperDimensions(TPgPaperSize size)
 {
     const PaperRow *row = paperRow(size);
-    if (!row || row->unit == PaperUnit::None)
-        return {};
+    if (!row || row->unit == PaperUnit::None) return {};
     if (row->unit == PaperUnit::Mm)
         return { ConvertValue(pgMillimeters, pgInches, row->width),
             ConvertValue(pgMillimeters, pgInches, row->height) };
@@ -175,8 +172,7 @@ TPgPageSize PaperDimensions(TPgPaperSize size)
 TPgPageSize PaperPageSize(TPgPaperSize size, TPgOrientation orientation)
 {
     TPgPageSize s = PaperDimensions(size);
-    if (orientation == pgLandscape)
-        std::swap(s.width, s.height);
+    if (orientation == pgLandscape) std::swap(s.width, s.height);
     return s;
 }
 
@@ -195,8 +191,7 @@ QString PaperSizeName(TPgPaperSize size)
 TPgPaperSize PaperSizeFromName(const QString &name)
 {
     for (int i = 0; i < pgPaperSizeCount; ++i) {
-        if (name == QLatin1String(paperTable[i].name))
-            return static_cast<TPgPaperSize>(i);
+        if (name == QLatin1String(paperTable[i].name)) return static_cast<TPgPaperSize>(i);
     }
     return TPgPaperSize::Custom;
 }
@@ -245,8 +240,7 @@ bool PenStyleFromOrdinal(int ordinal, Qt::PenStyle *style)
 {
     static constexpr Qt::PenStyle styles[] = { Qt::SolidLine, Qt::DashLine, Qt::DotLine,
         Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine };
-    if (ordinal < 0 || ordinal > 6)
-        return false;
+    if (ordinal < 0 || ordinal > 6) return false;
     *style = styles[ordinal];
     return true;
 }

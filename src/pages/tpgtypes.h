@@ -41,9 +41,28 @@ enum TPgZoomStyle { pgFixedZoom = 0, pgVariableZoom = 1 };
 /// The 22 paper sizes; ordinal = row of the paper table. The identifiers are also the
 /// names shown in paper lists.
 enum class TPgPaperSize {
-    A3, A4, A5, A6, B5, C5, C6, C65, Legal, Letter, Custom, B4,
-    Envelope_DL, Envelope_DL_Maxi, Envelope_09, Envelope_10, Envelope_11, Envelope_12,
-    Envelope_14, Tabloid, Ledger, Executive,
+    A3,
+    A4,
+    A5,
+    A6,
+    B5,
+    C5,
+    C6,
+    C65,
+    Legal,
+    Letter,
+    Custom,
+    B4,
+    Envelope_DL,
+    Envelope_DL_Maxi,
+    Envelope_09,
+    Envelope_10,
+    Envelope_11,
+    Envelope_12,
+    Envelope_14,
+    Tabloid,
+    Ledger,
+    Executive,
 };
 inline constexpr int pgPaperSizeCount = 22;
 
@@ -79,7 +98,10 @@ int pgRound(double x);
 /// Round toward zero.
 int pgTrunc(double x);
 /// Integer halving that truncates toward zero, also for negative numbers.
-inline int pgHalf(int x) { return x / 2; }
+inline int pgHalf(int x)
+{
+    return x / 2;
+}
 
 /// Units of @p unit in one inch; an out-of-range unit counts as inches.
 double UnitsPerInch(TPgMeasurement unit);

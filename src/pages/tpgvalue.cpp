@@ -12,8 +12,7 @@ TPgValue::TPgValue(TPgMeasurement unit, double x)
 
 void TPgValue::SetAsInches(double inches)
 {
-    if (inches == m_inches)
-        return;
+    if (inches == m_inches) return;
     m_inches = inches;
     changed();
 }
@@ -61,6 +60,5 @@ void TPgValue::Assign(const TPgValue &other)
 
 void TPgValue::changed()
 {
-    if (m_onChange)
-        m_onChange();
+    if (m_onChange) m_onChange();
 }

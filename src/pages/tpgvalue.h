@@ -12,8 +12,7 @@
 /// A value may carry one owner callback, fixed at construction, through which a margins
 /// object, a band or a grid learns of a change. Writes that store an equal value (exact
 /// comparison, after conversion to inches) send nothing; Assign() always notifies.
-class TPgValue
-{
+class TPgValue {
 public:
     using ChangeCallback = std::function<void()>;
 

@@ -3,8 +3,7 @@
 #include "tpgcustomvaluesize.h"
 
 /// An x and a y.
-class TPgValuePoint : public TPgCustomValueSize
-{
+class TPgValuePoint : public TPgCustomValueSize {
 public:
     using TPgCustomValueSize::TPgCustomValueSize;
 

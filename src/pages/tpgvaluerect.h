@@ -3,8 +3,7 @@
 #include "tpgvaluepoint.h"
 
 /// A rectangle of two points; it has no callback of its own.
-class TPgValueRect
-{
+class TPgValueRect {
 public:
     TPgValueRect() = default;
     TPgValueRect(const TPgValueRect &) = delete;

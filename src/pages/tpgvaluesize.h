@@ -3,8 +3,7 @@
 #include "tpgcustomvaluesize.h"
 
 /// A width and a height.
-class TPgValueSize : public TPgCustomValueSize
-{
+class TPgValueSize : public TPgCustomValueSize {
 public:
     using TPgCustomValueSize::TPgCustomValueSize;
 

@@ -5,8 +5,7 @@
 class TPgPageList;
 
 /// An object with an outline on the page, which hit tests use.
-class TPgVisibleObject : public TPgBaseObject
-{
+class TPgVisibleObject : public TPgBaseObject {
 public:
     using TPgBaseObject::TPgBaseObject;
 

@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPgThumbnail::TPgThumbnail(TPgThumbnails *owner, TPgMargins *margins, TPgPageGrid *grid,
-    QWidget *parent)
+TPgThumbnail::TPgThumbnail(
+    TPgThumbnails *owner, TPgMargins *margins, TPgPageGrid *grid, QWidget *parent)
     : TPgPaperImage(margins, &owner->Shadow(), grid, parent)
     , m_owner(owner)
 {
@@ -16,8 +16,7 @@ TPgThumbnail::TPgThumbnail(TPgThumbnails *owner, TPgMargins *margins, TPgPageGri
 
 void TPgThumbnail::SetSelected(bool on)
 {
-    if (on == m_selected)
-        return;
+    if (on == m_selected) return;
     m_selected = on;
     update();
 }
@@ -42,8 +41,7 @@ QColor TPgThumbnail::CaptionColor() const
 
 void TPgThumbnail::paintEvent(QPaintEvent *)
 {
-    if (m_owner->IsUpdating())
-        return;
+    if (m_owner->IsUpdating()) return;
     QPainter painter(this);
     const bool background = m_owner->HighlightStyle() == pgBackground;
     painter.fillRect(rect(), m_owner->Color());

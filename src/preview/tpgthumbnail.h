@@ -6,13 +6,11 @@ class TPgThumbnails;
 
 /// One page of a thumbnail strip: the paper picture of its page at the strip's zoom, with
 /// the selection mark and the caption. Created and owned by its TPgThumbnails.
-class TPgThumbnail : public TPgPaperImage
-{
+class TPgThumbnail : public TPgPaperImage {
     Q_OBJECT
 
 public:
-    TPgThumbnail(TPgThumbnails *owner, TPgMargins *margins, TPgPageGrid *grid,
-        QWidget *parent);
+    TPgThumbnail(TPgThumbnails *owner, TPgMargins *margins, TPgPageGrid *grid, QWidget *parent);
 
     TPgThumbnails *Owner() const { return m_owner; }
     bool Selected() const { return m_selected; }

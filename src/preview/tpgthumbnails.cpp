@@ -27,12 +27,10 @@ TPgThumbnails::~TPgThumbnails()
 
 void TPgThumbnails::SetPreview(TPgPreview *preview)
 {
-    if (preview == m_preview && preview)
-        return;
+    if (preview == m_preview && preview) return;
     clearThumbnails();
     QObject::disconnect(m_destroyedConnection);
-    if (m_preview)
-        m_preview->UnregisterControl(this);
+    if (m_preview) m_preview->UnregisterControl(this);
     m_preview = preview;
     m_updateCount = 0;
     if (preview) {
@@ -49,88 +47,77 @@ void TPgThumbnails::SetPreview(TPgPreview *preview)
 
 void TPgThumbnails::SetCaptionFont(const QFont &font)
 {
-    if (font == m_captionFont)
-        return;
+    if (font == m_captionFont) return;
     m_captionFont = font;
     rebuild();
 }
 
 void TPgThumbnails::SetGridWidth(int value)
 {
-    if (value == m_gridWidth || value < 1)
-        return;
+    if (value == m_gridWidth || value < 1) return;
     m_gridWidth = value;
     positionThumbnails();
 }
 
 void TPgThumbnails::SetHighlight(bool on)
 {
-    if (on == m_highlight)
-        return;
+    if (on == m_highlight) return;
     m_highlight = on;
     repaintThumbnails();
 }
 
 void TPgThumbnails::SetHighlightStyle(TPgHighlightStyle style)
 {
-    if (style == m_highlightStyle)
-        return;
+    if (style == m_highlightStyle) return;
     m_highlightStyle = style;
     repaintThumbnails();
 }
 
 void TPgThumbnails::SetLayout(TPgThumbNailLayout layout)
 {
-    if (layout == m_layout)
-        return;
+    if (layout == m_layout) return;
     m_layout = layout;
     positionThumbnails();
 }
 
 void TPgThumbnails::SetPageCaptions(const QString &pattern)
 {
-    if (pattern == m_pageCaptions)
-        return;
+    if (pattern == m_pageCaptions) return;
     m_pageCaptions = pattern;
     repaintThumbnails();
 }
 
 void TPgThumbnails::SetPlainPages(bool on)
 {
-    if (on == m_plainPages)
-        return;
+    if (on == m_plainPages) return;
     m_plainPages = on;
     repaintThumbnails();
 }
 
 void TPgThumbnails::SetSelectedColor(const QColor &c)
 {
-    if (c == m_selectedColor)
-        return;
+    if (c == m_selectedColor) return;
     m_selectedColor = c;
     repaintThumbnails();
 }
 
 void TPgThumbnails::SetShowCaption(bool on)
 {
-    if (on == m_showCaption)
-        return;
+    if (on == m_showCaption) return;
     m_showCaption = on;
     rebuild();
 }
 
 void TPgThumbnails::SetThumbSize(int value)
 {
-    if (value == m_thumbSize)
-        return;
+    if (value == m_thumbSize) return;
     m_thumbSize = value;
     rebuild();
 }
 
 void TPgThumbnails::SetThumbSpacing(int value)
 {
-    if (value == m_thumbSpacing)
-        return;
+    if (value == m_thumbSpacing) return;
     m_thumbSpacing = value;
     rebuild();
 }
@@ -158,8 +145,7 @@ TPgThumbnail *TPgThumbnails::Thumbnail(int index) const
 
 int TPgThumbnails::CaptionBand() const
 {
-    if (!m_showCaption)
-        return 0;
+    if (!m_showCaption) return 0;
     // A font's height in the platform's sense: minus the character height in pixels.
     const int pixels = m_captionFont.pixelSize() > 0
         ? m_captionFont.pixelSize()
@@ -190,7 +176,8 @@ void TPgThumbnails::rebuild()
     }
     m_thumbs.reserve(size_t(count));
     while (ThumbnailCount() < count)
-        m_thumbs.push_back(new TPgThumbnail(this, &m_preview->Margins(), &m_preview->PageGrid(), m_canvas));
+        m_thumbs.push_back(
+            new TPgThumbnail(this, &m_preview->Margins(), &m_preview->PageGrid(), m_canvas));
     for (int i = 0; i < count; ++i)
         m_thumbs[size_t(i)]->BindPage(m_preview->GetPage(i + 1));
     if (count == 0) {
@@ -216,8 +203,7 @@ void TPgThumbnails::sizeThumbnails()
         t->SetGutters(m_thumbSpacing, m_thumbSpacing, m_thumbSpacing, m_thumbSpacing + band);
         t->SetZoom(zoom);
         const QSize paper = t->PagePixels();
-        t->resize(paper.width() + 2 * m_thumbSpacing,
-            paper.height() + 2 * m_thumbSpacing + band);
+        t->resize(paper.width() + 2 * m_thumbSpacing, paper.height() + 2 * m_thumbSpacing + band);
     }
 }
 
@@ -253,14 +239,11 @@ void TPgThumbnails::positionThumbnails()
 
 void TPgThumbnails::selectIndex(int index)
 {
-    if (index == m_selected)
-        return;
-    if (TPgThumbnail *old = Thumbnail(m_selected))
-        old->SetSelected(false);
+    if (index == m_selected) return;
+    if (TPgThumbnail *old = Thumbnail(m_selected)) old->SetSelected(false);
     m_selected = index;
     TPgThumbnail *t = Thumbnail(index);
-    if (t && m_highlight)
-        t->SetSelected(true);
+    if (t && m_highlight) t->SetSelected(true);
     if (m_preview && m_scrollIntoView && t) {
         // A column scrolls to the page; sideways (a page wider than the strip) it stays
         // where the reader put it, at first the paper's left edge. A row does the reverse.
@@ -282,11 +265,9 @@ void TPgThumbnails::repaintThumbnails()
 
 void TPgThumbnails::ThumbnailClicked(TPgThumbnail *thumbnail)
 {
-    if (m_updateCount > 0 || !m_preview)
-        return;
+    if (m_updateCount > 0 || !m_preview) return;
     const auto it = std::find(m_thumbs.begin(), m_thumbs.end(), thumbnail);
-    if (it == m_thumbs.end())
-        return;
+    if (it == m_thumbs.end()) return;
     const int index = int(it - m_thumbs.begin());
     selectIndex(index);
     m_preview->SetCurrentPage(index + 1);
@@ -294,16 +275,14 @@ void TPgThumbnails::ThumbnailClicked(TPgThumbnail *thumbnail)
 
 void TPgThumbnails::PreviewNotification(TPgPreview *preview, TPgNotification kind)
 {
-    if (preview != m_preview)
-        return;
+    if (preview != m_preview) return;
     switch (kind) {
     case TPgNotification::BeginUpdate:
         ++m_updateCount;
         break;
     case TPgNotification::EndUpdate:
         m_updateCount = std::max(0, m_updateCount - 1);
-        if (m_updateCount == 0)
-            rebuild();
+        if (m_updateCount == 0) rebuild();
         break;
     case TPgNotification::AppearanceChanged:
         repaintThumbnails();

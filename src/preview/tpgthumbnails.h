@@ -24,8 +24,7 @@ enum TPgHighlightStyle { pgThinLine, pgThickLine, pgBackground };
 /// makes its page the current one. The strip follows the preview's notifications by
 /// itself; between the preview's BeginUpdate() and EndUpdate() it neither rebuilds nor
 /// paints and ignores clicks, and rebuilds once at the end.
-class TPgThumbnails : public QScrollArea, public TPgPreviewListener
-{
+class TPgThumbnails : public QScrollArea, public TPgPreviewListener {
     Q_OBJECT
 
 public:

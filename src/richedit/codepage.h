@@ -6,8 +6,7 @@
 /// Windows code pages as RTF names them (\ansicpg, \fcharset), decoded
 /// through the C library's iconv. Code pages iconv does not know decode as
 /// Windows-1252, so no byte is ever dropped.
-class CodePage
-{
+class CodePage {
 public:
     /// The code page a font's \fcharset stands for; 0 when the charset does
     /// not name one (default, symbol, unknown), so that \ansicpg applies.

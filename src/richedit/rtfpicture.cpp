@@ -17,11 +17,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <vector>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -32,16 +32,14 @@ constexpr int kMaxMetafileSide = 2048; // pixels a drawn metafile takes at most
 
 quint32 le32(const QByteArray &b, qsizetype at)
 {
-    if (at < 0 || at + 4 > b.size())
-        return 0;
+    if (at < 0 || at + 4 > b.size()) return 0;
     const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
 
 quint16 le16(const QByteArray &b, qsizetype at)
 {
-    if (at < 0 || at + 2 > b.size())
-        return 0;
+    if (at < 0 || at + 2 > b.size()) return 0;
     const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint16(p[0] | p[1] << 8);
 }
@@ -74,8 +72,7 @@ QImage placeholder()
 QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels, qint64 &budget)
 {
     maxPixels = qMin(maxPixels, budget);
-    if (maxPixels <= 0)
-        return {};
+    if (maxPixels <= 0) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -83,13 +80,12 @@ QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels,
     const QSize size = reader.size();
     if (size.isValid()) {
         const qint64 source = qint64(size.width()) * size.height();
-        if (source <= 0 || source > budget)
-            return {};
+        if (source <= 0 || source > budget) return {};
         if (source > maxPixels) {
-            if (!reader.supportsOption(QImageIOHandler::ScaledSize))
-                return {};
+            if (!reader.supportsOption(QImageIOHandler::ScaledSize)) return {};
             const double f = std::sqrt(double(maxPixels) / double(source));
-            reader.setScaledSize(QSize(qMax(1, int(size.width() * f)), qMax(1, int(size.height() * f))));
+            reader.setScaledSize(
+                QSize(qMax(1, int(size.width() * f)), qMax(1, int(size.height() * f))));
         }
         budget -= source;
     }
@@ -97,8 +93,7 @@ QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels,
     if (!size.isValid() && !image.isNull()) {
         const qint64 decoded = qint64(image.width()) * image.height();
         budget -= decoded;
-        if (decoded > maxPixels)
-            return {};
+        if (decoded > maxPixels) return {};
     }
     return image;
 }
@@ -107,8 +102,7 @@ QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels,
 QImage readDib(const QByteArray &dib, qint64 maxPixels, qint64 &budget)
 {
     const quint32 headerSize = le32(dib, 0);
-    if (headerSize < 12 || headerSize > quint32(dib.size()))
-        return {};
+    if (headerSize < 12 || headerSize > quint32(dib.size())) return {};
     quint32 colours = 0;
     quint32 bitCount = 0;
     quint32 compression = 0;
@@ -119,8 +113,7 @@ QImage readDib(const QByteArray &dib, qint64 maxPixels, qint64 &budget)
         bitCount = le16(dib, 14);
         compression = le32(dib, 16);
         quint32 used = le32(dib, 32);
-        if (used == 0 && bitCount <= 8)
-            used = 1u << bitCount;
+        if (used == 0 && bitCount <= 8) used = 1u << bitCount;
         colours = qMin<quint32>(used, 256) * 4;
         if (headerSize == 40 && (compression == 3 || compression == 6))
             colours += compression == 3 ? 12 : 16;
@@ -137,24 +130,27 @@ QImage readDib(const QByteArray &dib, qint64 maxPixels, qint64 &budget)
 QImage readDdb(const PictureData &d, qint64 maxPixels, qint64 &budget)
 {
     const int w = d.picw, h = d.pich, bpp = d.bitsPerPixel;
-    if (w <= 0 || h <= 0 || qint64(w) * h > qMin(maxPixels, budget))
-        return {};
+    if (w <= 0 || h <= 0 || qint64(w) * h > qMin(maxPixels, budget)) return {};
     QImage::Format format;
     switch (bpp) {
-    case 1: format = QImage::Format_Mono; break;
-    case 24: format = QImage::Format_BGR888; break;
-    case 32: format = QImage::Format_RGB32; break;
-    default: return {};
+    case 1:
+        format = QImage::Format_Mono;
+        break;
+    case 24:
+        format = QImage::Format_BGR888;
+        break;
+    case 32:
+        format = QImage::Format_RGB32;
+        break;
+    default:
+        return {};
     }
     const qint64 rowBytes = (qint64(w) * bpp + 7) / 8;
     const qint64 stride = d.widthBytes > 0 ? d.widthBytes : ((rowBytes + 1) / 2) * 2;
-    if (stride < rowBytes || stride * h > d.bytes.size())
-        return {};
+    if (stride < rowBytes || stride * h > d.bytes.size()) return {};
     QImage image(w, h, format);
-    if (image.isNull())
-        return {};
-    if (bpp == 1)
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (image.isNull()) return {};
+    if (bpp == 1) image.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
     for (int y = 0; y < h; ++y)
         std::memcpy(image.scanLine(y), d.bytes.constData() + stride * y, size_t(rowBytes));
     budget -= qint64(w) * h;
@@ -165,8 +161,7 @@ QImage readDdb(const PictureData &d, qint64 maxPixels, qint64 &budget)
 // drawing library only ever walks well-formed record chains.
 bool wellFormedEmf(const QByteArray &b)
 {
-    if (b.size() < 88 || le32(b, 0) != 1 || le32(b, 40) != 0x464D4520)
-        return false;
+    if (b.size() < 88 || le32(b, 0) != 1 || le32(b, 40) != 0x464D4520) return false;
     qsizetype at = 0;
     int records = 0;
     while (at + 8 <= b.size()) {
@@ -183,9 +178,8 @@ bool wellFormedEmf(const QByteArray &b)
 
 QImage drawEmf(const QByteArray &bytes, QSize pixels)
 {
-    if (!wellFormedEmf(bytes))
-        return {};
-    generatorOptions options{};
+    if (!wellFormedEmf(bytes)) return {};
+    generatorOptions options {};
     char ns[] = "";
     options.nameSpace = ns;
     options.verbose = false;
@@ -199,15 +193,12 @@ QImage drawEmf(const QByteArray &bytes, QSize pixels)
     const int status = emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
     QByteArray svg;
     if (out) {
-        if (status)
-            svg = QByteArray(out, qsizetype(length));
+        if (status) svg = QByteArray(out, qsizetype(length));
         std::free(out);
     }
-    if (svg.isEmpty())
-        return {};
+    if (svg.isEmpty()) return {};
     QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return {};
+    if (!renderer.isValid()) return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -216,15 +207,18 @@ QImage drawEmf(const QByteArray &bytes, QSize pixels)
     return image;
 }
 
-
 // A player for the records of Windows metafiles that word processors write:
 // the window, pens, brushes and fonts, lines, rectangles, ellipses,
 // polygons, text and device-independent bitmaps. Every record is checked to
 // lie inside the data; unknown records are passed over.
-class WmfReader
-{
+class WmfReader {
 public:
-    WmfReader(const QByteArray &b, qsizetype at, qsizetype end) : m_b(b), m_at(at), m_end(end) {}
+    WmfReader(const QByteArray &b, qsizetype at, qsizetype end)
+        : m_b(b)
+        , m_at(at)
+        , m_end(end)
+    {
+    }
     int u16(int i) const { return le16(m_b, m_at + 6 + 2 * i); }
     int s16(int i) const { return qint16(le16(m_b, m_at + 6 + 2 * i)); }
     quint32 u32(int i) const { return le32(m_b, m_at + 6 + 2 * i); }
@@ -252,8 +246,7 @@ bool wellFormedWmf(const QByteArray &b)
 
 QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::Work &work)
 {
-    if (!wellFormedWmf(b))
-        return {};
+    if (!wellFormedWmf(b)) return {};
     struct Object {
         int kind = 0; // 0 none, 1 pen, 2 brush, 3 font, 4 other
         QPen pen;
@@ -292,32 +285,42 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
             poly << QPoint(r.s16(first + 2 * i), r.s16(first + 2 * i + 1));
         return poly;
     };
-    const auto bitmap = [&](const WmfReader &r, int dibAt, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+    const auto bitmap = [&](const WmfReader &r, int dibAt, int dx, int dy, int dw, int dh, int sx,
+                            int sy, int sw, int sh) {
         if (work.dibPixels <= 0) {
             outOfWork = true;
             return;
         }
         const QImage dib = readDib(r.from(dibAt), maxPixels, work.dibPixels);
-        if (dib.isNull())
-            return;
+        if (dib.isNull()) return;
         // DIB rows run bottom up but the source rectangle counts from the top
-        p.drawImage(QRect(dx, dy, dw, dh), dib, QRect(sx, sy, sw ? sw : dib.width(), sh ? sh : dib.height()));
+        p.drawImage(QRect(dx, dy, dw, dh), dib,
+            QRect(sx, sy, sw ? sw : dib.width(), sh ? sh : dib.height()));
         drew = true;
     };
     qsizetype at = qsizetype(le16(b, 2)) * 2;
     for (int records = 0; at + 6 <= b.size() && records < 1'000'000 && !outOfWork; ++records) {
         const qsizetype size = qsizetype(le32(b, at)) * 2;
         const int function = le16(b, at + 4);
-        if (size < 6 || at + size > b.size() || function == 0)
-            break;
+        if (size < 6 || at + size > b.size() || function == 0) break;
         if (--work.records < 0) {
             outOfWork = true;
             break;
         }
         const WmfReader r(b, at, at + size);
         switch (function) {
-        case 0x020B: if (r.has(2)) { org = QPoint(r.s16(1), r.s16(0)); setWindow(); } break; // SetWindowOrg
-        case 0x020C: if (r.has(2)) { ext = QSize(r.s16(1), r.s16(0)); setWindow(); } break; // SetWindowExt
+        case 0x020B:
+            if (r.has(2)) {
+                org = QPoint(r.s16(1), r.s16(0));
+                setWindow();
+            }
+            break; // SetWindowOrg
+        case 0x020C:
+            if (r.has(2)) {
+                ext = QSize(r.s16(1), r.s16(0));
+                setWindow();
+            }
+            break; // SetWindowExt
         case 0x001E: // SaveDC
             if (saved < 64) {
                 p.save();
@@ -331,24 +334,33 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 setWindow();
             }
             break;
-        case 0x0209: if (r.has(2)) textColour = r.colour(0); break; // SetTextColor
-        case 0x0106: if (r.has(1)) fill = r.u16(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 0x02FA: case 0x02FC: case 0x02FB: // CreatePenIndirect, CreateBrushIndirect, CreateFontIndirect
-        case 0x00F7: case 0x01F9: case 0x0142: case 0x06FF: { // palettes, pattern brushes, regions
+        case 0x0209:
+            if (r.has(2)) textColour = r.colour(0);
+            break; // SetTextColor
+        case 0x0106:
+            if (r.has(1)) fill = r.u16(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+            break;
+        case 0x02FA:
+        case 0x02FC:
+        case 0x02FB: // CreatePenIndirect, CreateBrushIndirect, CreateFontIndirect
+        case 0x00F7:
+        case 0x01F9:
+        case 0x0142:
+        case 0x06FF: { // palettes, pattern brushes, regions
             Object o;
             if (function == 0x02FA && r.has(5)) {
                 o.kind = 1;
                 const int style = r.u16(0) & 0xF;
                 o.pen = style == 5 ? QPen(Qt::NoPen) : QPen(r.colour(3), qMax(0, r.s16(1)));
-                if (style >= 1 && style <= 4)
-                    o.pen.setStyle(Qt::PenStyle(style + 1));
+                if (style >= 1 && style <= 4) o.pen.setStyle(Qt::PenStyle(style + 1));
             } else if (function == 0x02FC && r.has(3)) {
                 o.kind = 2;
                 o.brush = r.u16(0) == 1 ? QBrush(Qt::NoBrush) : QBrush(r.colour(1));
             } else if (function == 0x02FB && r.has(9)) {
                 o.kind = 3;
                 const QByteArray face = r.from(9);
-                o.font.setFamily(QString::fromLatin1(face.left(qMax<qsizetype>(0, face.indexOf('\0')))));
+                o.font.setFamily(
+                    QString::fromLatin1(face.left(qMax<qsizetype>(0, face.indexOf('\0')))));
                 o.font.setPixelSize(qBound(1, qAbs(r.s16(0)), 10000));
                 o.font.setBold(r.s16(4) >= 600);
                 o.font.setItalic(r.u16(5) & 0xFF);
@@ -378,7 +390,9 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 freeSlots.push(r.u16(0));
             }
             break;
-        case 0x0214: if (r.has(2)) current = QPoint(r.s16(1), r.s16(0)); break; // MoveTo
+        case 0x0214:
+            if (r.has(2)) current = QPoint(r.s16(1), r.s16(0));
+            break; // MoveTo
         case 0x0213: // LineTo
             if (r.has(2)) {
                 const QPoint to(r.s16(1), r.s16(0));
@@ -387,14 +401,16 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 drew = true;
             }
             break;
-        case 0x041B: case 0x0418: // Rectangle, Ellipse
+        case 0x041B:
+        case 0x0418: // Rectangle, Ellipse
             if (r.has(4)) {
                 const QRect rect(QPoint(r.s16(3), r.s16(2)), QPoint(r.s16(1), r.s16(0)));
                 function == 0x041B ? p.drawRect(rect) : p.drawEllipse(rect);
                 drew = true;
             }
             break;
-        case 0x0324: case 0x0325: // Polygon, Polyline
+        case 0x0324:
+        case 0x0325: // Polygon, Polyline
             if (r.has(1)) {
                 const QPolygon poly = points(r, 1, r.u16(0));
                 function == 0x0324 ? p.drawPolygon(poly, fill) : p.drawPolyline(poly);
@@ -410,8 +426,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 for (int i = 0; i < n && r.has(1 + i + 1); ++i) {
                     const int count = r.u16(1 + i);
                     QPolygon poly = points(r, first, count);
-                    if (!poly.isEmpty())
-                        poly << poly.first();
+                    if (!poly.isEmpty()) poly << poly.first();
                     path.addPolygon(poly);
                     first += 2 * count;
                 }
@@ -427,7 +442,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                     p.setFont(font);
                     p.setPen(textColour);
                     p.drawText(QPoint(r.s16(1 + words + 1), r.s16(1 + words) + font.pixelSize()),
-                               QString::fromLatin1(r.from(1).left(len)));
+                        QString::fromLatin1(r.from(1).left(len)));
                     drew = true;
                 }
             }
@@ -441,24 +456,29 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 p.setFont(font);
                 QPen pen = p.pen();
                 p.setPen(textColour);
-                p.drawText(QPoint(r.s16(1), r.s16(0) + font.pixelSize()), QString::fromLatin1(r.from(textAt).left(len)));
+                p.drawText(QPoint(r.s16(1), r.s16(0) + font.pixelSize()),
+                    QString::fromLatin1(r.from(textAt).left(len)));
                 p.setPen(pen);
                 drew = true;
             }
             break;
         case 0x0B41: // DIBStretchBlt
             if (size > 2 * (function >> 8) + 6 && r.has(10))
-                bitmap(r, 10, r.s16(9), r.s16(8), r.s16(7), r.s16(6), r.s16(5), r.s16(4), r.s16(3), r.s16(2));
+                bitmap(r, 10, r.s16(9), r.s16(8), r.s16(7), r.s16(6), r.s16(5), r.s16(4), r.s16(3),
+                    r.s16(2));
             break;
         case 0x0F43: // StretchDIBits
             if (r.has(11))
-                bitmap(r, 11, r.s16(10), r.s16(9), r.s16(8), r.s16(7), r.s16(6), r.s16(5), r.s16(4), r.s16(3));
+                bitmap(r, 11, r.s16(10), r.s16(9), r.s16(8), r.s16(7), r.s16(6), r.s16(5), r.s16(4),
+                    r.s16(3));
             break;
         case 0x0940: // DIBBitBlt
             if (size > 2 * (function >> 8) + 6 && r.has(8))
-                bitmap(r, 8, r.s16(7), r.s16(6), r.s16(5), r.s16(4), r.s16(3), r.s16(2), r.s16(5), r.s16(4));
+                bitmap(r, 8, r.s16(7), r.s16(6), r.s16(5), r.s16(4), r.s16(3), r.s16(2), r.s16(5),
+                    r.s16(4));
             break;
-        default: break;
+        default:
+            break;
         }
         at += size;
     }
@@ -475,10 +495,10 @@ bool isMetafile(PictureKind k)
 
 qint64 side(int goal, int pic, int imageSide, bool metafile)
 {
-    if (goal > 0)
-        return goal;
+    if (goal > 0) return goal;
     if (pic > 0)
-        return metafile ? qint64(pic) * kTwipsPerInch / kHiMetricPerInch : qint64(pic) * kTwipsPerPixel;
+        return metafile ? qint64(pic) * kTwipsPerInch / kHiMetricPerInch
+                        : qint64(pic) * kTwipsPerPixel;
     return qint64(imageSide) * kTwipsPerPixel;
 }
 
@@ -495,23 +515,28 @@ QUrl bytesUrl(const QString &name)
 QImage RtfPicture::decode(const PictureData &d, bool *drawn, qint64 maxPixels, Work *work)
 {
     Work own;
-    if (!work)
-        work = &own;
+    if (!work) work = &own;
     QImage image;
     switch (d.kind) {
-    case PictureKind::Png: image = readBitmap(d.bytes, "PNG", maxPixels, work->pixels); break;
-    case PictureKind::Jpeg: image = readBitmap(d.bytes, "JPEG", maxPixels, work->pixels); break;
-    case PictureKind::Dib: image = readDib(d.bytes, maxPixels, work->pixels); break;
-    case PictureKind::Bitmap: image = readDdb(d, maxPixels, work->pixels); break;
+    case PictureKind::Png:
+        image = readBitmap(d.bytes, "PNG", maxPixels, work->pixels);
+        break;
+    case PictureKind::Jpeg:
+        image = readBitmap(d.bytes, "JPEG", maxPixels, work->pixels);
+        break;
+    case PictureKind::Dib:
+        image = readDib(d.bytes, maxPixels, work->pixels);
+        break;
+    case PictureKind::Bitmap:
+        image = readDdb(d, maxPixels, work->pixels);
+        break;
     case PictureKind::Emf: {
         const QSize twips = displayTwips(d, QImage());
         QSize px(qMax(1, twips.width() / kTwipsPerPixel), qMax(1, twips.height() / kTwipsPerPixel));
         px = px.boundedTo(QSize(kMaxMetafileSide, kMaxMetafileSide));
         const qint64 area = qint64(px.width()) * px.height();
-        if (area <= qMin(maxPixels, work->pixels))
-            image = drawEmf(d.bytes, px);
-        if (!image.isNull())
-            work->pixels -= area;
+        if (area <= qMin(maxPixels, work->pixels)) image = drawEmf(d.bytes, px);
+        if (!image.isNull()) work->pixels -= area;
         break;
     }
     case PictureKind::Wmf: {
@@ -519,16 +544,14 @@ QImage RtfPicture::decode(const PictureData &d, bool *drawn, qint64 maxPixels, W
         QSize px(qMax(1, twips.width() / kTwipsPerPixel), qMax(1, twips.height() / kTwipsPerPixel));
         px = px.boundedTo(QSize(kMaxMetafileSide, kMaxMetafileSide));
         const qint64 area = qint64(px.width()) * px.height();
-        if (area <= qMin(maxPixels, work->pixels))
-            image = drawWmf(d.bytes, px, maxPixels, *work);
-        if (!image.isNull())
-            work->pixels -= area;
+        if (area <= qMin(maxPixels, work->pixels)) image = drawWmf(d.bytes, px, maxPixels, *work);
+        if (!image.isNull()) work->pixels -= area;
         break;
     }
-    default: break;
+    default:
+        break;
     }
-    if (drawn)
-        *drawn = !image.isNull();
+    if (drawn) *drawn = !image.isNull();
     return image.isNull() ? placeholder() : image;
 }
 
@@ -542,10 +565,11 @@ QSize RtfPicture::displayTwips(const PictureData &d, const QImage &image)
     if (w <= 0 || h <= 0) // nothing says how large: two inches by one and a half
         w = 2 * kTwipsPerInch, h = 3 * kTwipsPerInch / 2;
     return QSize(int(qBound(qint64(kTwipsPerPixel), w, qint64(kMaxTwips))),
-                 int(qBound(qint64(kTwipsPerPixel), h, qint64(kMaxTwips))));
+        int(qBound(qint64(kTwipsPerPixel), h, qint64(kMaxTwips))));
 }
 
-void RtfPicture::insert(QTextCursor &cursor, const PictureData &d, const QImage &image, const QTextCharFormat &run)
+void RtfPicture::insert(
+    QTextCursor &cursor, const PictureData &d, const QImage &image, const QTextCharFormat &run)
 {
     static QAtomicInteger<quint32> serial;
     QTextDocument *doc = cursor.document();
@@ -561,16 +585,14 @@ void RtfPicture::insert(QTextCursor &cursor, const PictureData &d, const QImage 
     f.setWidth(twips.width() / double(kTwipsPerPixel));
     f.setHeight(twips.height() / double(kTwipsPerPixel));
     f.setProperty(RichTextProperty::PictureKind, int(d.kind));
-    if (d.picw > 0)
-        f.setProperty(RichTextProperty::PicturePixelWidth, d.picw);
-    if (d.pich > 0)
-        f.setProperty(RichTextProperty::PicturePixelHeight, d.pich);
-    if (isMetafile(d.kind))
-        f.setProperty(RichTextProperty::PictureMapMode, d.mapMode);
+    if (d.picw > 0) f.setProperty(RichTextProperty::PicturePixelWidth, d.picw);
+    if (d.pich > 0) f.setProperty(RichTextProperty::PicturePixelHeight, d.pich);
+    if (isMetafile(d.kind)) f.setProperty(RichTextProperty::PictureMapMode, d.mapMode);
     if (d.kind == PictureKind::Other)
         f.setProperty(RichTextProperty::PictureTypeWord, QString::fromLatin1(d.typeWord));
     if (d.kind == PictureKind::Bitmap)
-        f.setProperty(RichTextProperty::PictureBitmapInfo, (d.bitsPerPixel & 0xFF) << 16 | (d.widthBytes & 0xFFFF));
+        f.setProperty(RichTextProperty::PictureBitmapInfo,
+            (d.bitsPerPixel & 0xFF) << 16 | (d.widthBytes & 0xFFFF));
     cursor.insertImage(f);
 }
 
@@ -579,12 +601,12 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("The picture \"%1\" cannot be read: %2").arg(path, file.errorString());
+            *error = QStringLiteral("The picture \"%1\" cannot be read: %2")
+                         .arg(path, file.errorString());
         return false;
     }
     if (file.size() > 256 * 1024 * 1024) {
-        if (error)
-            *error = QStringLiteral("The picture \"%1\" is too large.").arg(path);
+        if (error) *error = QStringLiteral("The picture \"%1\" is too large.").arg(path);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -599,8 +621,10 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
         d->kind = PictureKind::Emf;
         d->bytes = bytes;
         // rclFrame, in hundredths of a millimetre
-        d->picw = int(qBound(qint64(0), qint64(qint32(le32(bytes, 32))) - qint32(le32(bytes, 24)), qint64(INT_MAX)));
-        d->pich = int(qBound(qint64(0), qint64(qint32(le32(bytes, 36))) - qint32(le32(bytes, 28)), qint64(INT_MAX)));
+        d->picw = int(qBound(
+            qint64(0), qint64(qint32(le32(bytes, 32))) - qint32(le32(bytes, 24)), qint64(INT_MAX)));
+        d->pich = int(qBound(
+            qint64(0), qint64(qint32(le32(bytes, 36))) - qint32(le32(bytes, 28)), qint64(INT_MAX)));
     } else if (le32(bytes, 0) == 0x9AC6CDD7 && bytes.size() > 22 + 18) {
         // a placeable metafile: RTF carries the metafile without its 22-byte header
         d->kind = PictureKind::Wmf;
@@ -623,11 +647,14 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
             QBuffer buffer(&copy);
             buffer.open(QIODevice::ReadOnly);
             const QSize known = QImageReader(&buffer).size();
-            const bool tooLarge = known.isValid() && qint64(known.width()) * known.height() > kMaxPixels;
+            const bool tooLarge
+                = known.isValid() && qint64(known.width()) * known.height() > kMaxPixels;
             if (error && tooLarge)
-                *error = QStringLiteral("The picture \"%1\" is too large to insert.").arg(QFileInfo(path).fileName());
+                *error = QStringLiteral("The picture \"%1\" is too large to insert.")
+                             .arg(QFileInfo(path).fileName());
             else if (error)
-                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.").arg(QFileInfo(path).fileName());
+                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
+                             .arg(QFileInfo(path).fileName());
             return false;
         }
         QBuffer buffer(&d->bytes);
@@ -644,7 +671,8 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
         const QSize size = QImageReader(&buffer).size();
         if (!size.isValid()) {
             if (error)
-                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.").arg(QFileInfo(path).fileName());
+                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
+                             .arg(QFileInfo(path).fileName());
             return false;
         }
         d->picw = size.width();
@@ -658,7 +686,8 @@ QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageForm
     const QUrl url(f.name());
     auto kind = PictureKind(f.intProperty(RichTextProperty::PictureKind));
     QByteArray bytes = kind == PictureKind::None
-                           ? QByteArray() : document.resource(QTextDocument::UserResource, bytesUrl(f.name())).toByteArray();
+        ? QByteArray()
+        : document.resource(QTextDocument::UserResource, bytesUrl(f.name())).toByteArray();
     int picw = f.intProperty(RichTextProperty::PicturePixelWidth);
     int pich = f.intProperty(RichTextProperty::PicturePixelHeight);
     const QVariant resource = document.resource(QTextDocument::ImageResource, url);
@@ -666,8 +695,7 @@ QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageForm
     if (image.isNull() && resource.userType() == QMetaType::QByteArray)
         image = QImage::fromData(resource.toByteArray()); // a picture the editor loaded from a file
     if (bytes.isEmpty()) {
-        if (image.isNull())
-            return {};
+        if (image.isNull()) return {};
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
@@ -675,42 +703,55 @@ QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageForm
         picw = image.width();
         pich = image.height();
     }
-    const int goalw = f.width() > 0 ? int(std::lround(f.width() * kTwipsPerPixel)) : image.width() * kTwipsPerPixel;
-    const int goalh = f.height() > 0 ? int(std::lround(f.height() * kTwipsPerPixel)) : image.height() * kTwipsPerPixel;
+    const int goalw = f.width() > 0 ? int(std::lround(f.width() * kTwipsPerPixel))
+                                    : image.width() * kTwipsPerPixel;
+    const int goalh = f.height() > 0 ? int(std::lround(f.height() * kTwipsPerPixel))
+                                     : image.height() * kTwipsPerPixel;
     QByteArray out = "{\\pict";
     const int mapMode = f.hasProperty(RichTextProperty::PictureMapMode)
-                            ? f.intProperty(RichTextProperty::PictureMapMode) : 8;
+        ? f.intProperty(RichTextProperty::PictureMapMode)
+        : 8;
     switch (kind) {
-    case PictureKind::Png: out += "\\pngblip"; break;
-    case PictureKind::Jpeg: out += "\\jpegblip"; break;
-    case PictureKind::Emf: out += "\\emfblip"; break;
-    case PictureKind::Wmf: out += "\\wmetafile" + QByteArray::number(mapMode); break;
-    case PictureKind::Dib: out += "\\dibitmap0"; break;
+    case PictureKind::Png:
+        out += "\\pngblip";
+        break;
+    case PictureKind::Jpeg:
+        out += "\\jpegblip";
+        break;
+    case PictureKind::Emf:
+        out += "\\emfblip";
+        break;
+    case PictureKind::Wmf:
+        out += "\\wmetafile" + QByteArray::number(mapMode);
+        break;
+    case PictureKind::Dib:
+        out += "\\dibitmap0";
+        break;
     case PictureKind::Bitmap: {
         const int info = f.intProperty(RichTextProperty::PictureBitmapInfo);
-        out += "\\wbitmap0\\wbmbitspixel" + QByteArray::number(info >> 16) + "\\wbmplanes1\\wbmwidthbytes"
-               + QByteArray::number(info & 0xFFFF);
+        out += "\\wbitmap0\\wbmbitspixel" + QByteArray::number(info >> 16)
+            + "\\wbmplanes1\\wbmwidthbytes" + QByteArray::number(info & 0xFFFF);
         break;
     }
     case PictureKind::Other: // the type word it came with; none for a picture that had none
         out += f.hasProperty(RichTextProperty::PictureTypeWord)
-                   ? f.stringProperty(RichTextProperty::PictureTypeWord).toLatin1() : QByteArrayLiteral("\\macpict");
+            ? f.stringProperty(RichTextProperty::PictureTypeWord).toLatin1()
+            : QByteArrayLiteral("\\macpict");
         break;
-    case PictureKind::None: break;
+    case PictureKind::None:
+        break;
     }
-    if (picw > 0)
-        out += "\\picw" + QByteArray::number(picw);
-    if (pich > 0)
-        out += "\\pich" + QByteArray::number(pich);
-    out += "\\picwgoal" + QByteArray::number(goalw) + "\\pichgoal" + QByteArray::number(goalh) + "\n";
+    if (picw > 0) out += "\\picw" + QByteArray::number(picw);
+    if (pich > 0) out += "\\pich" + QByteArray::number(pich);
+    out += "\\picwgoal" + QByteArray::number(goalw) + "\\pichgoal" + QByteArray::number(goalh)
+        + "\n";
     QByteArray hex(bytes.size() * 2 + bytes.size() / 64 + 1, Qt::Uninitialized);
     char *h = hex.data();
     const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         *h++ = kHex[b[i] >> 4];
         *h++ = kHex[b[i] & 15];
-        if (i % 64 == 63)
-            *h++ = '\n';
+        if (i % 64 == 63) *h++ = '\n';
     }
     hex.truncate(h - hex.constData());
     out += hex;

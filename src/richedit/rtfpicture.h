@@ -21,10 +21,11 @@ struct PictureData {
     int picw = 0, pich = 0;
     int goalw = 0, goalh = 0;
     int scalex = 100, scaley = 100;
-    int mapMode = 8;       ///< \wmetafileN, \pmmetafileN
-    int bitsPerPixel = 1;  ///< \wbmbitspixel
-    int widthBytes = 0;    ///< \wbmwidthbytes
-    QByteArray typeWord;   ///< the type word of an Other picture with its parameter, "\\macpict", "\\pmmetafile8"; empty when it had none
+    int mapMode = 8; ///< \wmetafileN, \pmmetafileN
+    int bitsPerPixel = 1; ///< \wbmbitspixel
+    int widthBytes = 0; ///< \wbmwidthbytes
+    QByteArray typeWord; ///< the type word of an Other picture with its parameter, "\\macpict",
+                         ///< "\\pmmetafile8"; empty when it had none
 };
 
 /// Pictures in the text: decoding RTF picture data and picture files into
@@ -32,8 +33,7 @@ struct PictureData {
 /// them back as RTF. A picture that cannot be drawn is shown as a
 /// placeholder of its size and keeps its bytes, so a save writes it back
 /// unchanged.
-class RtfPicture
-{
+class RtfPicture {
 public:
     /// The work left to one read: pixels decoded or drawn (a bitmap pays
     /// for its source pixels even when it is scaled down), metafile records
@@ -50,7 +50,7 @@ public:
     /// a picture larger than that unless its reader can scale it.
     /// Metafiles take their work from work when given.
     static QImage decode(const PictureData &data, bool *drawn = nullptr,
-                         qint64 maxPixels = kMaxPixels, Work *work = nullptr);
+        qint64 maxPixels = kMaxPixels, Work *work = nullptr);
 
     /// The size the picture takes in the text, in twips (1 to 22 inches a side).
     static QSize displayTwips(const PictureData &data, const QImage &image);
@@ -59,7 +59,7 @@ public:
     /// into the document's resources once, the kept bytes beside it. The
     /// picture takes the character format of run (a link, hidden text).
     static void insert(QTextCursor &cursor, const PictureData &data, const QImage &image,
-                       const QTextCharFormat &run = QTextCharFormat());
+        const QTextCharFormat &run = QTextCharFormat());
 
     /// Reads a picture file (gif, jpg, jpeg, png, bmp, emf, wmf); false with
     /// error set when the file cannot be read or is no picture. JPEG, PNG,

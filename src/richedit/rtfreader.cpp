@@ -2,8 +2,8 @@
 
 #include "codepage.h"
 #include "richtextproperties.h"
-#include "rtfreader_p.h"
 #include "rtfpicture.h"
+#include "rtfreader_p.h"
 
 #include <QColor>
 #include <QHash>
@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextList>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include <array>
@@ -30,109 +30,262 @@ WordInfo lookupWord(std::string_view name)
 {
     using W = Word;
     static const std::unordered_map<std::string_view, WordInfo> table = {
-        {"fonttbl", {W::FontTable}}, {"colortbl", {W::ColorTable}}, {"field", {W::Field}},
-        {"fldinst", {W::FieldInst}}, {"fldrslt", {W::FieldResult}}, {"upr", {W::Upr}},
-        {"ud", {W::Ud}}, {"pntext", {W::PnText}}, {"listtext", {W::PnText}}, {"pn", {W::Pn}},
-        {"shppict", {W::ShpPict}}, {"shprslt", {W::ShapeResult}}, {"shp", {W::Transparent}},
-        {"shpinst", {W::ShapeInst}}, {"sn", {W::ShapeName}}, {"sv", {W::ShapeValue}},
-        {"nonshppict", {W::NonShpPict}}, {"pict", {W::Pict}},
-        {"pngblip", {W::PictProp, PwPng}}, {"jpegblip", {W::PictProp, PwJpeg}},
-        {"emfblip", {W::PictProp, PwEmf}}, {"wmetafile", {W::PictProp, PwWmf}},
-        {"dibitmap", {W::PictProp, PwDib}}, {"wbitmap", {W::PictProp, PwBitmap}},
-        {"macpict", {W::PictProp, PwMac}}, {"pmmetafile", {W::PictProp, PwPm}},
-        {"picw", {W::PictProp, PwPicW}}, {"pich", {W::PictProp, PwPicH}},
-        {"picwgoal", {W::PictProp, PwGoalW}}, {"pichgoal", {W::PictProp, PwGoalH}},
-        {"picscalex", {W::PictProp, PwScaleX}}, {"picscaley", {W::PictProp, PwScaleY}},
-        {"wbmbitspixel", {W::PictProp, PwBitsPixel}}, {"wbmwidthbytes", {W::PictProp, PwWidthBytes}},
-        {"object", {W::Transparent}}, {"result", {W::Transparent}},
-        {"stylesheet", {W::Skip}}, {"info", {W::Skip}}, {"header", {W::Skip}},
-        {"headerl", {W::Skip}}, {"headerr", {W::Skip}}, {"headerf", {W::Skip}},
-        {"footer", {W::Skip}}, {"footerl", {W::Skip}}, {"footerr", {W::Skip}},
-        {"footerf", {W::Skip}}, {"footnote", {W::Skip}}, {"annotation", {W::Skip}},
-        {"listtable", {W::ListTable}}, {"list", {W::ListDef}}, {"listlevel", {W::ListDefLevel}},
-        {"levelnfc", {W::LevelNfc}}, {"levelnfcn", {W::LevelNfc}}, {"listid", {W::ListId}},
-        {"listoverride", {W::ListOverrideDef}}, {"leveltext", {W::Skip}}, {"levelnumbers", {W::Skip}},
-        {"listname", {W::Skip}}, {"pnlvlblt", {W::PnStyle, 23}}, {"pnlvlbody", {W::PnStyle, 0}}, {"pndec", {W::PnStyle, 0}},
-        {"pnucrm", {W::PnStyle, 1}}, {"pnlcrm", {W::PnStyle, 2}}, {"pnucltr", {W::PnStyle, 3}},
-        {"pnlcltr", {W::PnStyle, 4}}, {"pntxtb", {W::Skip}}, {"pntxta", {W::Skip}},
- {"listoverridetable", {W::ListTable}}, {"revtbl", {W::Skip}}, {"rsidtbl", {W::Skip}},
-        {"ftnsep", {W::Skip}}, {"ftnsepc", {W::Skip}}, {"ftncn", {W::Skip}},
-        {"aftnsep", {W::Skip}}, {"aftnsepc", {W::Skip}}, {"aftncn", {W::Skip}},
-        {"pnseclvl", {W::Skip}}, {"objdata", {W::Skip}}, {"objclass", {W::Skip}},
-        {"objname", {W::Skip}}, {"bkmkstart", {W::Skip}}, {"bkmkend", {W::Skip}},
-        {"author", {W::Skip}}, {"operator", {W::Skip}}, {"title", {W::Skip}},
-        {"subject", {W::Skip}}, {"keywords", {W::Skip}}, {"comment", {W::Skip}},
-        {"doccomm", {W::Skip}}, {"company", {W::Skip}}, {"xe", {W::Skip}}, {"tc", {W::Skip}},
-        {"txe", {W::Skip}}, {"rxe", {W::Skip}}, {"template", {W::Skip}},
-        {"creatim", {W::Skip}}, {"revtim", {W::Skip}}, {"printim", {W::Skip}},
-        {"buptim", {W::Skip}}, {"atnid", {W::Skip}}, {"atnauthor", {W::Skip}},
-        {"atnref", {W::Skip}}, {"atndate", {W::Skip}}, {"filetbl", {W::Skip}},
-        {"generator", {W::Skip}}, {"datafield", {W::Skip}}, {"themedata", {W::Skip}},
-        {"colorschememapping", {W::Skip}}, {"latentstyles", {W::Skip}},
-        {"datastore", {W::Skip}}, {"pgdsctbl", {W::Skip}}, {"listpicture", {W::Skip}},
-        {"xmlnstbl", {W::Skip}}, {"userprops", {W::Skip}}, {"docvar", {W::Skip}},
-        {"rtf", {W::Rtf}}, {"ansi", {W::Ansi}}, {"mac", {W::Mac}}, {"pc", {W::Pc}},
-        {"pca", {W::Pca}}, {"ansicpg", {W::AnsiCodePage}}, {"deff", {W::DefaultFont}},
-        {"uc", {W::Uc}}, {"u", {W::U}}, {"bin", {W::Bin}}, {"fcharset", {W::FontCharset}},
-        {"red", {W::Red}}, {"green", {W::Green}}, {"blue", {W::Blue}},
-        {"plain", {W::Plain}}, {"b", {W::Bold}}, {"i", {W::Italic}}, {"ul", {W::Underline}},
-        {"ulw", {W::Underline}}, {"uldb", {W::Underline}}, {"ulth", {W::Underline}},
-        {"uld", {W::UnderlineDotted}}, {"ulthd", {W::UnderlineDotted}},
-        {"uldash", {W::UnderlineDashed}}, {"uldashd", {W::UnderlineDashed}},
-        {"uldashdd", {W::UnderlineDashed}}, {"ulwave", {W::UnderlineWave}},
-        {"ulhwave", {W::UnderlineWave}}, {"ululdbwave", {W::UnderlineWave}},
-        {"ulnone", {W::UnderlineNone}}, {"strike", {W::Strike}}, {"striked", {W::Strike}},
-        {"f", {W::Font}}, {"fs", {W::FontSize}}, {"cf", {W::ForeColor}}, {"cb", {W::BackColor}},
-        {"highlight", {W::BackColor}}, {"chcbpat", {W::BackColor}}, {"super", {W::Super}},
-        {"sub", {W::Sub}}, {"nosupersub", {W::NoSuperSub}}, {"up", {W::Up}}, {"dn", {W::Dn}},
-        {"v", {W::Hidden}}, {"protect", {W::Protect}}, {"disabled", {W::Disabled}},
-        {"kerning", {W::Kerning}}, {"expnd", {W::Expand}}, {"expndtw", {W::ExpandTwips}},
-        {"caps", {W::Caps}}, {"scaps", {W::SmallCaps}},
-        {"pard", {W::Pard}}, {"ql", {W::AlignLeft}}, {"qc", {W::AlignCentre}},
-        {"qr", {W::AlignRight}}, {"qj", {W::AlignJustify}}, {"qd", {W::AlignJustify}},
-        {"fi", {W::FirstIndent}}, {"li", {W::LeftIndent}}, {"lin", {W::LeftIndent}},
-        {"ri", {W::RightIndent}}, {"rin", {W::RightIndent}}, {"sb", {W::SpaceBefore}},
-        {"sa", {W::SpaceAfter}}, {"sl", {W::LineSpacing}}, {"slmult", {W::LineMultiple}},
-        {"tx", {W::TabStop}}, {"tb", {W::TabStop}}, {"tqr", {W::TabRight}},
-        {"tqc", {W::TabCentre}}, {"tqdec", {W::TabDecimal}}, {"keepn", {W::KeepNext}},
-        {"s", {W::Style}}, {"intbl", {W::InTable}}, {"pagebb", {W::PageBreakBefore}},
-        {"ls", {W::ListOverride}}, {"ilvl", {W::ListLevel}},
-        {"par", {W::Par}}, {"sect", {W::Sect}}, {"page", {W::Page}}, {"line", {W::Line}},
-        {"lbr", {W::Line}}, {"tab", {W::Tab}}, {"cell", {W::Cell}}, {"nestcell", {W::NestCell}},
-        {"row", {W::Row}}, {"nestrow", {W::NestRow}}, {"nesttableprops", {W::NestTableProps}},
-        {"nonesttables", {W::Skip}}, {"trowd", {W::Trowd}}, {"cellx", {W::Cellx}},
-        {"clmgf", {W::CellMerge, 1}}, {"clmrg", {W::CellMerge, 2}}, {"clvmgf", {W::CellMerge, 3}},
-        {"clvmrg", {W::CellMerge, 4}}, {"clcbpat", {W::CellShading}},
-        {"clbrdrt", {W::CellBorder}}, {"clbrdrl", {W::CellBorder}}, {"clbrdrb", {W::CellBorder}},
-        {"clbrdrr", {W::CellBorder}}, {"trbrdrt", {W::RowBorder}}, {"trbrdrl", {W::RowBorder}},
-        {"trbrdrb", {W::RowBorder}}, {"trbrdrr", {W::RowBorder}}, {"trbrdrh", {W::RowBorder}},
-        {"trbrdrv", {W::RowBorder}}, {"brdrnone", {W::BorderNone}}, {"brdrnil", {W::BorderNone}},
-        {"trgaph", {W::RowGap}}, {"itap", {W::Itap}},
-        {"emdash", {W::Character, 0x2014}}, {"endash", {W::Character, 0x2013}},
-        {"bullet", {W::Character, 0x2022}}, {"lquote", {W::Character, 0x2018}},
-        {"rquote", {W::Character, 0x2019}}, {"ldblquote", {W::Character, 0x201C}},
-        {"rdblquote", {W::Character, 0x201D}}, {"emspace", {W::Character, 0x2003}},
-        {"enspace", {W::Character, 0x2002}}, {"qmspace", {W::Character, 0x2005}},
-        {"zwj", {W::Character, 0x200D}}, {"zwnj", {W::Character, 0x200C}},
-        {"ltrmark", {W::Character, 0x200E}}, {"rtlmark", {W::Character, 0x200F}},
+        { "fonttbl", { W::FontTable } },
+        { "colortbl", { W::ColorTable } },
+        { "field", { W::Field } },
+        { "fldinst", { W::FieldInst } },
+        { "fldrslt", { W::FieldResult } },
+        { "upr", { W::Upr } },
+        { "ud", { W::Ud } },
+        { "pntext", { W::PnText } },
+        { "listtext", { W::PnText } },
+        { "pn", { W::Pn } },
+        { "shppict", { W::ShpPict } },
+        { "shprslt", { W::ShapeResult } },
+        { "shp", { W::Transparent } },
+        { "shpinst", { W::ShapeInst } },
+        { "sn", { W::ShapeName } },
+        { "sv", { W::ShapeValue } },
+        { "nonshppict", { W::NonShpPict } },
+        { "pict", { W::Pict } },
+        { "pngblip", { W::PictProp, PwPng } },
+        { "jpegblip", { W::PictProp, PwJpeg } },
+        { "emfblip", { W::PictProp, PwEmf } },
+        { "wmetafile", { W::PictProp, PwWmf } },
+        { "dibitmap", { W::PictProp, PwDib } },
+        { "wbitmap", { W::PictProp, PwBitmap } },
+        { "macpict", { W::PictProp, PwMac } },
+        { "pmmetafile", { W::PictProp, PwPm } },
+        { "picw", { W::PictProp, PwPicW } },
+        { "pich", { W::PictProp, PwPicH } },
+        { "picwgoal", { W::PictProp, PwGoalW } },
+        { "pichgoal", { W::PictProp, PwGoalH } },
+        { "picscalex", { W::PictProp, PwScaleX } },
+        { "picscaley", { W::PictProp, PwScaleY } },
+        { "wbmbitspixel", { W::PictProp, PwBitsPixel } },
+        { "wbmwidthbytes", { W::PictProp, PwWidthBytes } },
+        { "object", { W::Transparent } },
+        { "result", { W::Transparent } },
+        { "stylesheet", { W::Skip } },
+        { "info", { W::Skip } },
+        { "header", { W::Skip } },
+        { "headerl", { W::Skip } },
+        { "headerr", { W::Skip } },
+        { "headerf", { W::Skip } },
+        { "footer", { W::Skip } },
+        { "footerl", { W::Skip } },
+        { "footerr", { W::Skip } },
+        { "footerf", { W::Skip } },
+        { "footnote", { W::Skip } },
+        { "annotation", { W::Skip } },
+        { "listtable", { W::ListTable } },
+        { "list", { W::ListDef } },
+        { "listlevel", { W::ListDefLevel } },
+        { "levelnfc", { W::LevelNfc } },
+        { "levelnfcn", { W::LevelNfc } },
+        { "listid", { W::ListId } },
+        { "listoverride", { W::ListOverrideDef } },
+        { "leveltext", { W::Skip } },
+        { "levelnumbers", { W::Skip } },
+        { "listname", { W::Skip } },
+        { "pnlvlblt", { W::PnStyle, 23 } },
+        { "pnlvlbody", { W::PnStyle, 0 } },
+        { "pndec", { W::PnStyle, 0 } },
+        { "pnucrm", { W::PnStyle, 1 } },
+        { "pnlcrm", { W::PnStyle, 2 } },
+        { "pnucltr", { W::PnStyle, 3 } },
+        { "pnlcltr", { W::PnStyle, 4 } },
+        { "pntxtb", { W::Skip } },
+        { "pntxta", { W::Skip } },
+        { "listoverridetable", { W::ListTable } },
+        { "revtbl", { W::Skip } },
+        { "rsidtbl", { W::Skip } },
+        { "ftnsep", { W::Skip } },
+        { "ftnsepc", { W::Skip } },
+        { "ftncn", { W::Skip } },
+        { "aftnsep", { W::Skip } },
+        { "aftnsepc", { W::Skip } },
+        { "aftncn", { W::Skip } },
+        { "pnseclvl", { W::Skip } },
+        { "objdata", { W::Skip } },
+        { "objclass", { W::Skip } },
+        { "objname", { W::Skip } },
+        { "bkmkstart", { W::Skip } },
+        { "bkmkend", { W::Skip } },
+        { "author", { W::Skip } },
+        { "operator", { W::Skip } },
+        { "title", { W::Skip } },
+        { "subject", { W::Skip } },
+        { "keywords", { W::Skip } },
+        { "comment", { W::Skip } },
+        { "doccomm", { W::Skip } },
+        { "company", { W::Skip } },
+        { "xe", { W::Skip } },
+        { "tc", { W::Skip } },
+        { "txe", { W::Skip } },
+        { "rxe", { W::Skip } },
+        { "template", { W::Skip } },
+        { "creatim", { W::Skip } },
+        { "revtim", { W::Skip } },
+        { "printim", { W::Skip } },
+        { "buptim", { W::Skip } },
+        { "atnid", { W::Skip } },
+        { "atnauthor", { W::Skip } },
+        { "atnref", { W::Skip } },
+        { "atndate", { W::Skip } },
+        { "filetbl", { W::Skip } },
+        { "generator", { W::Skip } },
+        { "datafield", { W::Skip } },
+        { "themedata", { W::Skip } },
+        { "colorschememapping", { W::Skip } },
+        { "latentstyles", { W::Skip } },
+        { "datastore", { W::Skip } },
+        { "pgdsctbl", { W::Skip } },
+        { "listpicture", { W::Skip } },
+        { "xmlnstbl", { W::Skip } },
+        { "userprops", { W::Skip } },
+        { "docvar", { W::Skip } },
+        { "rtf", { W::Rtf } },
+        { "ansi", { W::Ansi } },
+        { "mac", { W::Mac } },
+        { "pc", { W::Pc } },
+        { "pca", { W::Pca } },
+        { "ansicpg", { W::AnsiCodePage } },
+        { "deff", { W::DefaultFont } },
+        { "uc", { W::Uc } },
+        { "u", { W::U } },
+        { "bin", { W::Bin } },
+        { "fcharset", { W::FontCharset } },
+        { "red", { W::Red } },
+        { "green", { W::Green } },
+        { "blue", { W::Blue } },
+        { "plain", { W::Plain } },
+        { "b", { W::Bold } },
+        { "i", { W::Italic } },
+        { "ul", { W::Underline } },
+        { "ulw", { W::Underline } },
+        { "uldb", { W::Underline } },
+        { "ulth", { W::Underline } },
+        { "uld", { W::UnderlineDotted } },
+        { "ulthd", { W::UnderlineDotted } },
+        { "uldash", { W::UnderlineDashed } },
+        { "uldashd", { W::UnderlineDashed } },
+        { "uldashdd", { W::UnderlineDashed } },
+        { "ulwave", { W::UnderlineWave } },
+        { "ulhwave", { W::UnderlineWave } },
+        { "ululdbwave", { W::UnderlineWave } },
+        { "ulnone", { W::UnderlineNone } },
+        { "strike", { W::Strike } },
+        { "striked", { W::Strike } },
+        { "f", { W::Font } },
+        { "fs", { W::FontSize } },
+        { "cf", { W::ForeColor } },
+        { "cb", { W::BackColor } },
+        { "highlight", { W::BackColor } },
+        { "chcbpat", { W::BackColor } },
+        { "super", { W::Super } },
+        { "sub", { W::Sub } },
+        { "nosupersub", { W::NoSuperSub } },
+        { "up", { W::Up } },
+        { "dn", { W::Dn } },
+        { "v", { W::Hidden } },
+        { "protect", { W::Protect } },
+        { "disabled", { W::Disabled } },
+        { "kerning", { W::Kerning } },
+        { "expnd", { W::Expand } },
+        { "expndtw", { W::ExpandTwips } },
+        { "caps", { W::Caps } },
+        { "scaps", { W::SmallCaps } },
+        { "pard", { W::Pard } },
+        { "ql", { W::AlignLeft } },
+        { "qc", { W::AlignCentre } },
+        { "qr", { W::AlignRight } },
+        { "qj", { W::AlignJustify } },
+        { "qd", { W::AlignJustify } },
+        { "fi", { W::FirstIndent } },
+        { "li", { W::LeftIndent } },
+        { "lin", { W::LeftIndent } },
+        { "ri", { W::RightIndent } },
+        { "rin", { W::RightIndent } },
+        { "sb", { W::SpaceBefore } },
+        { "sa", { W::SpaceAfter } },
+        { "sl", { W::LineSpacing } },
+        { "slmult", { W::LineMultiple } },
+        { "tx", { W::TabStop } },
+        { "tb", { W::TabStop } },
+        { "tqr", { W::TabRight } },
+        { "tqc", { W::TabCentre } },
+        { "tqdec", { W::TabDecimal } },
+        { "keepn", { W::KeepNext } },
+        { "s", { W::Style } },
+        { "intbl", { W::InTable } },
+        { "pagebb", { W::PageBreakBefore } },
+        { "ls", { W::ListOverride } },
+        { "ilvl", { W::ListLevel } },
+        { "par", { W::Par } },
+        { "sect", { W::Sect } },
+        { "page", { W::Page } },
+        { "line", { W::Line } },
+        { "lbr", { W::Line } },
+        { "tab", { W::Tab } },
+        { "cell", { W::Cell } },
+        { "nestcell", { W::NestCell } },
+        { "row", { W::Row } },
+        { "nestrow", { W::NestRow } },
+        { "nesttableprops", { W::NestTableProps } },
+        { "nonesttables", { W::Skip } },
+        { "trowd", { W::Trowd } },
+        { "cellx", { W::Cellx } },
+        { "clmgf", { W::CellMerge, 1 } },
+        { "clmrg", { W::CellMerge, 2 } },
+        { "clvmgf", { W::CellMerge, 3 } },
+        { "clvmrg", { W::CellMerge, 4 } },
+        { "clcbpat", { W::CellShading } },
+        { "clbrdrt", { W::CellBorder } },
+        { "clbrdrl", { W::CellBorder } },
+        { "clbrdrb", { W::CellBorder } },
+        { "clbrdrr", { W::CellBorder } },
+        { "trbrdrt", { W::RowBorder } },
+        { "trbrdrl", { W::RowBorder } },
+        { "trbrdrb", { W::RowBorder } },
+        { "trbrdrr", { W::RowBorder } },
+        { "trbrdrh", { W::RowBorder } },
+        { "trbrdrv", { W::RowBorder } },
+        { "brdrnone", { W::BorderNone } },
+        { "brdrnil", { W::BorderNone } },
+        { "trgaph", { W::RowGap } },
+        { "itap", { W::Itap } },
+        { "emdash", { W::Character, 0x2014 } },
+        { "endash", { W::Character, 0x2013 } },
+        { "bullet", { W::Character, 0x2022 } },
+        { "lquote", { W::Character, 0x2018 } },
+        { "rquote", { W::Character, 0x2019 } },
+        { "ldblquote", { W::Character, 0x201C } },
+        { "rdblquote", { W::Character, 0x201D } },
+        { "emspace", { W::Character, 0x2003 } },
+        { "enspace", { W::Character, 0x2002 } },
+        { "qmspace", { W::Character, 0x2005 } },
+        { "zwj", { W::Character, 0x200D } },
+        { "zwnj", { W::Character, 0x200C } },
+        { "ltrmark", { W::Character, 0x200E } },
+        { "rtlmark", { W::Character, 0x200F } },
     };
     auto it = table.find(name);
-    return it == table.end() ? WordInfo{} : it->second;
+    return it == table.end() ? WordInfo {} : it->second;
 }
 
 size_t qHash(const CharProps &c, size_t seed)
 {
     return qHashMulti(seed, c.font, c.size, c.fg, c.bg, c.kerning, c.spacing, c.href,
-                      (c.bold << 0) | (c.italic << 1) | (c.strike << 2) | (c.hidden << 3)
-                          | (c.protect << 4) | (c.disabled << 5) | (c.underline << 8)
-                          | (int(c.vpos) << 12) | (c.caps << 20));
+        (c.bold << 0) | (c.italic << 1) | (c.strike << 2) | (c.hidden << 3) | (c.protect << 4)
+            | (c.disabled << 5) | (c.underline << 8) | (int(c.vpos) << 12) | (c.caps << 20));
 }
 
 } // namespace RtfInternal
 
 namespace {
 
-constexpr int kMaxDepth = 20000;   // deeper groups share their parent's state
+constexpr int kMaxDepth = 20000; // deeper groups share their parent's state
 constexpr int kMaxTabs = 64;
 constexpr int kMaxWarnings = 50;
 constexpr int kMaxLength = 31680 * 4; // twips; anything larger is damage
@@ -143,7 +296,10 @@ struct FontInfo {
     int charset = -1;
 };
 
-int clampLength(int v) { return qBound(-kMaxLength, v, kMaxLength); }
+int clampLength(int v)
+{
+    return qBound(-kMaxLength, v, kMaxLength);
+}
 
 bool isAscii(const QByteArray &bytes)
 {
@@ -164,16 +320,19 @@ bool isAscii(const QByteArray &bytes)
 // Bytes that end a stretch of plain text in the body.
 constexpr std::array<bool, 256> kTextStop = [] {
     std::array<bool, 256> stop {};
-    for (const char c : {'\\', '{', '}', '\r', '\n', '\t', '\0'})
+    for (const char c : { '\\', '{', '}', '\r', '\n', '\t', '\0' })
         stop[uchar(c)] = true;
     return stop;
 }();
 
-class Parser
-{
+class Parser {
 public:
     Parser(const QByteArray &data, QTextCursor &cursor, bool wholeDocument)
-        : m_data(data), m_cursor(cursor), m_wholeDocument(wholeDocument) {}
+        : m_data(data)
+        , m_cursor(cursor)
+        , m_wholeDocument(wholeDocument)
+    {
+    }
 
     void run(qsizetype start);
     QStringList warnings;
@@ -182,8 +341,7 @@ private:
     GroupState &st() { return m_stack.back(); }
     void warn(const QString &w)
     {
-        if (warnings.size() < kMaxWarnings && !warnings.contains(w))
-            warnings << w;
+        if (warnings.size() < kMaxWarnings && !warnings.contains(w)) warnings << w;
     }
 
     void controlWord(std::string_view name, bool hasParam, int param);
@@ -211,12 +369,12 @@ private:
         QTextTable *table = nullptr;
         int row = 0, col = 0;
         bool moveNeeded = false; ///< a \cell ended cell col - 1: the next content goes into col
-        bool rowDone = false;    ///< a \row ended row: the next content starts a row
-        int widthsFor = 0;          /// the column count the widths were set for
-        QList<int> vStart;       ///< per column, the row its vertical merge began in, -1 none
-        QList<int> vEnd;         ///< per column, the last row of that merge so far
-        QList<QRect> merges;     ///< cells to merge when the table is complete (x column, y row)
-        QList<int> gridRights;   ///< right edges of the cells of the row that gave the widths
+        bool rowDone = false; ///< a \row ended row: the next content starts a row
+        int widthsFor = 0; /// the column count the widths were set for
+        QList<int> vStart; ///< per column, the row its vertical merge began in, -1 none
+        QList<int> vEnd; ///< per column, the last row of that merge so far
+        QList<QRect> merges; ///< cells to merge when the table is complete (x column, y row)
+        QList<int> gridRights; ///< right edges of the cells of the row that gave the widths
         QList<QList<int>> rowRights; ///< right edges of each row's cells
     };
     void finishTable(TableState &t);
@@ -278,7 +436,7 @@ private:
 
     std::array<RowDef, kMaxTableLevel + 1> m_rowDefs;
     int m_rowDefLevel = 1;
-    bool m_rowOpen = false;  ///< a \trowd came and its \row has not
+    bool m_rowOpen = false; ///< a \trowd came and its \row has not
     std::vector<TableState> m_tables;
     qint64 m_cellBudget = 0; ///< table cells this read may still make
     int m_tableCount = 0; ///< tables this read has made
@@ -290,7 +448,7 @@ private:
     int m_defListId = -1, m_defLs = -1;
     QList<int> m_defLevels;
     QHash<qint64, QPointer<QTextList>> m_lists; ///< by \ls and \ilvl
-    int m_pnStyle = -1;                 ///< number format of the paragraph's \pn, -1 none
+    int m_pnStyle = -1; ///< number format of the paragraph's \pn, -1 none
 
     // picture being read
     PictureData m_pict;
@@ -307,7 +465,8 @@ void Parser::pushGroup()
     m_ucSkip = 0;
     if (m_stack.size() >= size_t(kMaxDepth)) {
         if (m_overflowDepth++ == 0)
-            warn(QStringLiteral("Groups nested deeper than %1 levels share their formatting.").arg(kMaxDepth));
+            warn(QStringLiteral("Groups nested deeper than %1 levels share their formatting.")
+                     .arg(kMaxDepth));
         return;
     }
     m_stack.push_back(m_stack.back());
@@ -332,12 +491,9 @@ void Parser::popGroup()
         && paraLevelOf(m_stack.back()) != paraLevelOf(m_stack[m_stack.size() - 2]))
         flushRun();
     m_stack.pop_back();
-    if (dest == Destination::FontTable)
-        commitFont();
-    if (dest == Destination::Pict && st().dest != Destination::Pict)
-        finishPicture();
-    if (dest == Destination::ListTable && st().dest != Destination::ListTable)
-        commitListDef();
+    if (dest == Destination::FontTable) commitFont();
+    if (dest == Destination::Pict && st().dest != Destination::Pict) finishPicture();
+    if (dest == Destination::ListTable && st().dest != Destination::ListTable) commitListDef();
     if (dest == Destination::FieldInst && st().dest != Destination::FieldInst) {
         // HYPERLINK "target" [\l "anchor"]
         const QString inst = QString::fromLatin1(m_fieldInst).trimmed();
@@ -349,7 +505,8 @@ void Parser::popGroup()
                 target = inst.mid(q1 + 1, q2 - q1 - 1);
             else
                 target = inst.mid(9).trimmed().section(QLatin1Char(' '), 0, 0);
-            if (inst.contains(QLatin1String("\\l")) && q1 >= 0 && inst.lastIndexOf(QLatin1String("\\l")) < q1)
+            if (inst.contains(QLatin1String("\\l")) && q1 >= 0
+                && inst.lastIndexOf(QLatin1String("\\l")) < q1)
                 target.prepend(QLatin1Char('#'));
             if (!target.isEmpty()) {
                 m_hrefs << target;
@@ -357,8 +514,7 @@ void Parser::popGroup()
             }
         }
     }
-    if (m_stack.size() == 1)
-        m_done = true; // the document's outermost group has closed
+    if (m_stack.size() == 1) m_done = true; // the document's outermost group has closed
 }
 
 int Parser::codePage()
@@ -384,8 +540,7 @@ void Parser::addBytes(const char *p, qsizetype n)
             m_highSurrogate = 0;
         }
         const int cp = codePage();
-        if (!m_bytes.isEmpty() && cp != m_bytesCodePage)
-            flushBytes();
+        if (!m_bytes.isEmpty() && cp != m_bytesCodePage) flushBytes();
         m_bytesCodePage = cp;
         m_bytes.append(p, n);
         break;
@@ -400,28 +555,29 @@ void Parser::addBytes(const char *p, qsizetype n)
         break;
     case Destination::ColorTable:
         for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] != ';')
-                continue;
+            if (p[i] != ';') continue;
             if (m_red < 0 && m_green < 0 && m_blue < 0)
                 m_colors << QColor();
             else
-                m_colors << QColor(qBound(0, m_red, 255), qBound(0, m_green, 255), qBound(0, m_blue, 255));
+                m_colors << QColor(
+                    qBound(0, m_red, 255), qBound(0, m_green, 255), qBound(0, m_blue, 255));
             m_red = m_green = m_blue = -1;
             m_formats.clear(); // a colour index may now mean another colour
         }
         break;
     case Destination::FieldInst:
-        if (m_fieldInst.size() < 4096)
-            m_fieldInst.append(p, n);
+        if (m_fieldInst.size() < 4096) m_fieldInst.append(p, n);
         break;
     case Destination::Pict:
         addHex(p, n);
         break;
     case Destination::ShapeName:
-        if (m_shapeName.size() < 64)
-            m_shapeName.append(p, qMin<qsizetype>(n, 64));
+        if (m_shapeName.size() < 64) m_shapeName.append(p, qMin<qsizetype>(n, 64));
         break;
-    case Destination::Upr: case Destination::Shape: case Destination::ListTable: case Destination::Pn:
+    case Destination::Upr:
+    case Destination::Shape:
+    case Destination::ListTable:
+    case Destination::Pn:
         break;
     }
 }
@@ -443,8 +599,7 @@ void Parser::addHex(const char *p, qsizetype n)
     char *o = out.data() + start;
     for (qsizetype i = 0; i < n; ++i) {
         const int v = table[uchar(p[i])];
-        if (v < 0)
-            continue;
+        if (v < 0) continue;
         if (m_hexNibble < 0) {
             m_hexNibble = v;
         } else {
@@ -460,27 +615,58 @@ void Parser::pictureWord(char16_t which, bool hasParam, int param)
     PictureData &d = m_pict;
     const int v = hasParam ? param : 0;
     switch (which) {
-    case PwPng: d.kind = PictureKind::Png; break;
-    case PwJpeg: d.kind = PictureKind::Jpeg; break;
-    case PwEmf: d.kind = PictureKind::Emf; break;
-    case PwWmf: d.kind = PictureKind::Wmf; d.mapMode = hasParam ? v : 8; break;
-    case PwDib: d.kind = PictureKind::Dib; break;
-    case PwBitmap: d.kind = PictureKind::Bitmap; break;
-    case PwMac: case PwPm: // kept as it came, never drawn
-        d.kind = PictureKind::Other;
-        d.typeWord = which == PwMac ? QByteArrayLiteral("\\macpict") : QByteArrayLiteral("\\pmmetafile");
-        if (hasParam)
-            d.typeWord += QByteArray::number(param);
+    case PwPng:
+        d.kind = PictureKind::Png;
         break;
-    case PwPicW: d.picw = qMax(0, v); break;
-    case PwPicH: d.pich = qMax(0, v); break;
-    case PwGoalW: d.goalw = qMax(0, v); break;
-    case PwGoalH: d.goalh = qMax(0, v); break;
-    case PwScaleX: d.scalex = qBound(1, v, 10000); break;
-    case PwScaleY: d.scaley = qBound(1, v, 10000); break;
-    case PwBitsPixel: d.bitsPerPixel = qBound(0, v, 64); break;
-    case PwWidthBytes: d.widthBytes = qBound(0, v, 0xFFFF); break;
-    default: break;
+    case PwJpeg:
+        d.kind = PictureKind::Jpeg;
+        break;
+    case PwEmf:
+        d.kind = PictureKind::Emf;
+        break;
+    case PwWmf:
+        d.kind = PictureKind::Wmf;
+        d.mapMode = hasParam ? v : 8;
+        break;
+    case PwDib:
+        d.kind = PictureKind::Dib;
+        break;
+    case PwBitmap:
+        d.kind = PictureKind::Bitmap;
+        break;
+    case PwMac:
+    case PwPm: // kept as it came, never drawn
+        d.kind = PictureKind::Other;
+        d.typeWord
+            = which == PwMac ? QByteArrayLiteral("\\macpict") : QByteArrayLiteral("\\pmmetafile");
+        if (hasParam) d.typeWord += QByteArray::number(param);
+        break;
+    case PwPicW:
+        d.picw = qMax(0, v);
+        break;
+    case PwPicH:
+        d.pich = qMax(0, v);
+        break;
+    case PwGoalW:
+        d.goalw = qMax(0, v);
+        break;
+    case PwGoalH:
+        d.goalh = qMax(0, v);
+        break;
+    case PwScaleX:
+        d.scalex = qBound(1, v, 10000);
+        break;
+    case PwScaleY:
+        d.scaley = qBound(1, v, 10000);
+        break;
+    case PwBitsPixel:
+        d.bitsPerPixel = qBound(0, v, 64);
+        break;
+    case PwWidthBytes:
+        d.widthBytes = qBound(0, v, 0xFFFF);
+        break;
+    default:
+        break;
     }
 }
 
@@ -491,14 +677,13 @@ void Parser::finishPicture()
     m_pict = PictureData();
     m_hexNibble = -1;
     const Destination outer = st().dest;
-    if ((outer != Destination::Body && outer != Destination::Shape) || d.bytes.isEmpty())
-        return;
-    if (d.kind == PictureKind::None)
-        d.kind = PictureKind::Other;
+    if ((outer != Destination::Body && outer != Destination::Shape) || d.bytes.isEmpty()) return;
+    if (d.kind == PictureKind::None) d.kind = PictureKind::Other;
     bool drawn = false;
     const QImage image = RtfPicture::decode(d, &drawn, RtfPicture::kMaxPixels, &m_pictureWork);
     if (!drawn)
-        warn(QStringLiteral("A picture that cannot be shown keeps its place and size and is saved unchanged."));
+        warn(QStringLiteral(
+            "A picture that cannot be shown keeps its place and size and is saved unchanged."));
     flushRun();
     syncTable(paraLevel());
     ensureParagraph();
@@ -521,8 +706,7 @@ void Parser::addUnit(char16_t u)
     beginText();
     flushBytes();
     if (QChar::isHighSurrogate(u)) {
-        if (m_highSurrogate)
-            m_text += QChar(0xFFFD);
+        if (m_highSurrogate) m_text += QChar(0xFFFD);
         m_highSurrogate = u;
         return;
     }
@@ -552,8 +736,7 @@ void Parser::beginText()
 
 void Parser::flushBytes()
 {
-    if (m_bytes.isEmpty())
-        return;
+    if (m_bytes.isEmpty()) return;
     if (isAscii(m_bytes))
         m_text.append(QLatin1StringView(m_bytes)); // the same in every code page
     else
@@ -568,8 +751,7 @@ void Parser::flushRun()
         m_text += QChar(0xFFFD);
         m_highSurrogate = 0;
     }
-    if (m_text.isEmpty())
-        return;
+    if (m_text.isEmpty()) return;
     syncTable(paraLevel());
     ensureParagraph();
     m_cursor.insertText(m_text, charFormat(m_runProps));
@@ -593,8 +775,7 @@ void Parser::endParagraph(bool pageBreakAfter)
     ensureParagraph();
     const QTextBlockFormat bf = blockFormat(st().para);
     m_cursor.setBlockFormat(bf);
-    if (bf.boolProperty(RichTextProperty::Bullets))
-        attachToList();
+    if (bf.boolProperty(RichTextProperty::Bullets)) attachToList();
     m_pendingParFormat = charFormat(st().chr);
     m_pendingPar = true;
     m_paraHasLabel = false;
@@ -604,19 +785,27 @@ void Parser::endParagraph(bool pageBreakAfter)
 }
 
 namespace {
-// A list style for an RTF number format (\levelnfc, \pndec ...).
-QTextListFormat::Style listStyle(int nfc)
-{
-    switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 255: return QTextListFormat::ListStyleUndefined; // no number at all
-    case 23: default: return QTextListFormat::ListDisc;
+    // A list style for an RTF number format (\levelnfc, \pndec ...).
+    QTextListFormat::Style listStyle(int nfc)
+    {
+        switch (nfc) {
+        case 0:
+            return QTextListFormat::ListDecimal;
+        case 1:
+            return QTextListFormat::ListUpperRoman;
+        case 2:
+            return QTextListFormat::ListLowerRoman;
+        case 3:
+            return QTextListFormat::ListUpperAlpha;
+        case 4:
+            return QTextListFormat::ListLowerAlpha;
+        case 255:
+            return QTextListFormat::ListStyleUndefined; // no number at all
+        case 23:
+        default:
+            return QTextListFormat::ListDisc;
+        }
     }
-}
 } // namespace
 
 // Shows a numbered or bulleted paragraph as an item of a list. Paragraphs of
@@ -626,8 +815,7 @@ QTextListFormat::Style listStyle(int nfc)
 void Parser::attachToList()
 {
     QTextBlock block = m_cursor.block();
-    if (block.textList())
-        return;
+    if (block.textList()) return;
     const ParaProps &p = st().para;
     if (p.list > 0) {
         const qint64 key = qint64(p.list) * 16 + p.level;
@@ -636,9 +824,9 @@ void Parser::attachToList()
             return;
         }
         const QList<int> levels = m_listFormats.value(m_listOverrides.value(p.list, -1));
-        const QTextListFormat::Style style = listStyle(p.level < levels.size() ? levels[p.level] : 23);
-        if (style == QTextListFormat::ListStyleUndefined)
-            return;
+        const QTextListFormat::Style style
+            = listStyle(p.level < levels.size() ? levels[p.level] : 23);
+        if (style == QTextListFormat::ListStyleUndefined) return;
         QTextListFormat lf;
         lf.setStyle(style);
         lf.setIndent(p.level + 1);
@@ -647,7 +835,8 @@ void Parser::attachToList()
     }
     const QTextListFormat::Style style = listStyle(m_pnStyle < 0 ? 23 : m_pnStyle);
     const QTextBlock previous = block.previous();
-    if (previous.isValid() && previous.textList() && previous.textList()->format().style() == style) {
+    if (previous.isValid() && previous.textList()
+        && previous.textList()->format().style() == style) {
         previous.textList()->add(block);
     } else if (style != QTextListFormat::ListStyleUndefined) {
         QTextListFormat lf;
@@ -673,9 +862,9 @@ void Parser::commitFont()
         const int cp = CodePage::fromCharset(m_fontCharset);
         QString name = CodePage::decode(m_fontName, cp ? cp : m_ansiCodePage).trimmed();
         if (m_fontNumber >= 0 && !m_fonts.contains(m_fontNumber))
-            m_fonts.insert(m_fontNumber, {name, m_fontCharset});
+            m_fonts.insert(m_fontNumber, { name, m_fontCharset });
         else if (m_fontNumber >= 0 && !name.isEmpty())
-            m_fonts[m_fontNumber] = {name, m_fontCharset}; // a \ud table replaces the \upr one
+            m_fonts[m_fontNumber] = { name, m_fontCharset }; // a \ud table replaces the \upr one
         m_cpFont = INT_MIN;
         m_formats.clear();
     }
@@ -686,30 +875,33 @@ void Parser::commitFont()
 
 QTextCharFormat Parser::charFormat(const CharProps &c)
 {
-    if (const auto cached = m_formats.constFind(c); cached != m_formats.constEnd())
-        return *cached;
+    if (const auto cached = m_formats.constFind(c); cached != m_formats.constEnd()) return *cached;
     QTextCharFormat f;
     const auto font = m_fonts.constFind(c.font);
     if (font != m_fonts.constEnd()) {
-        if (!font->family.isEmpty())
-            f.setFontFamilies(QStringList{font->family});
-        if (font->charset >= 0)
-            f.setProperty(RichTextProperty::Charset, font->charset);
+        if (!font->family.isEmpty()) f.setFontFamilies(QStringList { font->family });
+        if (font->charset >= 0) f.setProperty(RichTextProperty::Charset, font->charset);
     }
     f.setFontPointSize(qBound(1, c.size, 3276) / 2.0);
-    if (c.bold)
-        f.setFontWeight(QFont::Bold);
-    if (c.italic)
-        f.setFontItalic(true);
+    if (c.bold) f.setFontWeight(QFont::Bold);
+    if (c.italic) f.setFontItalic(true);
     switch (c.underline) {
-    case 1: f.setFontUnderline(true); break;
-    case 2: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
-    case 3: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
-    case 4: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
-    default: break;
+    case 1:
+        f.setFontUnderline(true);
+        break;
+    case 2:
+        f.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case 3:
+        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case 4:
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+    default:
+        break;
     }
-    if (c.strike)
-        f.setFontStrikeOut(true);
+    if (c.strike) f.setFontStrikeOut(true);
     if (c.fg > 0 && c.fg < m_colors.size() && m_colors[c.fg].isValid())
         f.setForeground(m_colors[c.fg]);
     if (c.bg > 0 && c.bg < m_colors.size() && m_colors[c.bg].isValid())
@@ -722,12 +914,9 @@ QTextCharFormat Parser::charFormat(const CharProps &c)
         f.setFontCapitalization(QFont::AllUppercase);
     else if (c.caps == 2)
         f.setFontCapitalization(QFont::SmallCaps);
-    if (c.hidden)
-        f.setProperty(RichTextProperty::Hidden, true);
-    if (c.protect)
-        f.setProperty(RichTextProperty::Protected, true);
-    if (c.disabled)
-        f.setProperty(RichTextProperty::Disabled, true);
+    if (c.hidden) f.setProperty(RichTextProperty::Hidden, true);
+    if (c.protect) f.setProperty(RichTextProperty::Protected, true);
+    if (c.disabled) f.setProperty(RichTextProperty::Disabled, true);
     if (c.kerning > 0) {
         f.setProperty(RichTextProperty::KerningThreshold, (c.kerning + 1) / 2);
         f.setFontKerning(true);
@@ -741,8 +930,7 @@ QTextCharFormat Parser::charFormat(const CharProps &c)
         f.setAnchor(true);
         f.setAnchorHref(m_hrefs[c.href]);
     }
-    if (m_formats.size() >= kMaxCachedFormats)
-        m_formats.clear();
+    if (m_formats.size() >= kMaxCachedFormats) m_formats.clear();
     m_formats.insert(c, f);
     return f;
 }
@@ -750,29 +938,23 @@ QTextCharFormat Parser::charFormat(const CharProps &c)
 QTextBlockFormat Parser::blockFormat(const ParaProps &p)
 {
     QTextBlockFormat b;
-    static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
-                                           Qt::AlignJustify};
+    static const Qt::Alignment aligns[]
+        = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify };
     b.setAlignment(aligns[p.align & 3]);
-    if (p.firstIndent)
-        b.setTextIndent(p.firstIndent / 20.0);
-    if (p.leftIndent)
-        b.setLeftMargin(p.leftIndent / 20.0);
-    if (p.rightIndent)
-        b.setRightMargin(p.rightIndent / 20.0);
-    if (p.spaceBefore)
-        b.setTopMargin(p.spaceBefore / 20.0);
-    if (p.spaceAfter)
-        b.setBottomMargin(p.spaceAfter / 20.0);
+    if (p.firstIndent) b.setTextIndent(p.firstIndent / 20.0);
+    if (p.leftIndent) b.setLeftMargin(p.leftIndent / 20.0);
+    if (p.rightIndent) b.setRightMargin(p.rightIndent / 20.0);
+    if (p.spaceBefore) b.setTopMargin(p.spaceBefore / 20.0);
+    if (p.spaceAfter) b.setBottomMargin(p.spaceAfter / 20.0);
     if (p.lineSpacing != 0) {
         LineSpacing rule;
         int amount = 0;
         if (p.lineMultiple && p.lineSpacing > 0) {
-            rule = p.lineSpacing == 240   ? LineSpacing::Single
-                   : p.lineSpacing == 360 ? LineSpacing::OneAndHalf
-                   : p.lineSpacing == 480 ? LineSpacing::Double
-                                          : LineSpacing::Multiple;
-            if (rule == LineSpacing::Multiple)
-                amount = p.lineSpacing / 12;
+            rule = p.lineSpacing == 240 ? LineSpacing::Single
+                : p.lineSpacing == 360  ? LineSpacing::OneAndHalf
+                : p.lineSpacing == 480  ? LineSpacing::Double
+                                        : LineSpacing::Multiple;
+            if (rule == LineSpacing::Multiple) amount = p.lineSpacing / 12;
             b.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
         } else if (p.lineSpacing > 0) {
             rule = LineSpacing::AtLeast;
@@ -788,16 +970,12 @@ QTextBlockFormat Parser::blockFormat(const ParaProps &p)
             b.setProperty(RichTextProperty::LineSpacingAmount, amount);
         }
     }
-    if (!p.tabs.isEmpty())
-        b.setTabPositions(p.tabs);
-    if (p.keepWithNext)
-        b.setProperty(RichTextProperty::KeepWithNext, true);
-    if (p.style)
-        b.setProperty(RichTextProperty::StyleNumber, p.style);
+    if (!p.tabs.isEmpty()) b.setTabPositions(p.tabs);
+    if (p.keepWithNext) b.setProperty(RichTextProperty::KeepWithNext, true);
+    if (p.style) b.setProperty(RichTextProperty::StyleNumber, p.style);
     if (p.pageBreakBefore || m_pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (m_paraHasLabel || p.list > 0)
-        b.setProperty(RichTextProperty::Bullets, true);
+    if (m_paraHasLabel || p.list > 0) b.setProperty(RichTextProperty::Bullets, true);
     return b;
 }
 
@@ -814,8 +992,7 @@ void Parser::skipGroup()
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
-            if (--depth == 0)
-                break;
+            if (--depth == 0) break;
         } else if (c == '\\' && m_pos < n) {
             if (d[m_pos] == 'b' && m_pos + 3 <= n && d[m_pos + 1] == 'i' && d[m_pos + 2] == 'n'
                 && (m_pos + 3 == n || !std::isalpha(uchar(d[m_pos + 3])))) {
@@ -823,16 +1000,14 @@ void Parser::skipGroup()
                 qint64 len = 0;
                 while (m_pos < n && std::isdigit(uchar(d[m_pos])) && len < (qint64(1) << 40))
                     len = len * 10 + (d[m_pos++] - '0');
-                if (m_pos < n && d[m_pos] == ' ')
-                    ++m_pos;
+                if (m_pos < n && d[m_pos] == ' ') ++m_pos;
                 m_pos += qsizetype(qMin<qint64>(len, n - m_pos));
             } else {
                 ++m_pos; // an escaped brace or backslash, or a word's first letter
             }
         }
     }
-    if (depth > 0)
-        warn(QStringLiteral("The document ends inside a group."));
+    if (depth > 0) warn(QStringLiteral("The document ends inside a group."));
     // the skipped group's own state
     m_ucSkip = 0;
     m_star = false;
@@ -840,16 +1015,14 @@ void Parser::skipGroup()
         --m_overflowDepth;
     else if (m_stack.size() > 1)
         m_stack.pop_back();
-    if (m_stack.size() == 1)
-        m_done = true;
+    if (m_stack.size() == 1) m_done = true;
 }
 
 // The table level of the paragraph being read: \itap, else 1 for \intbl or
 // for any text between a \trowd and its \row.
 int Parser::paraLevelOf(const GroupState &state) const
 {
-    if (state.dest != Destination::Body)
-        return int(m_tables.size());
+    if (state.dest != Destination::Body) return int(m_tables.size());
     const ParaProps &p = state.para;
     const int level = p.itap > 0 ? p.itap : (p.inTable || m_rowOpen) ? 1 : 0;
     return qMin(level, kMaxTableLevel);
@@ -862,10 +1035,8 @@ void Parser::syncTable(int level)
 {
     while (int(m_tables.size()) > level)
         leaveTable();
-    if (!m_tables.empty())
-        placeInTable(m_tables.back());
-    while (int(m_tables.size()) < level && enterTable()) {
-    }
+    if (!m_tables.empty()) placeInTable(m_tables.back());
+    while (int(m_tables.size()) < level && enterTable()) { }
 }
 
 // Starts a table unless the read has made too many: past that its
@@ -874,8 +1045,7 @@ bool Parser::enterTable()
 {
     // A nested row's definition follows its cells: it grows as they come.
     const size_t level = qMin(m_tables.size() + 1, m_rowDefs.size() - 1);
-    if (level > 1)
-        m_rowDefs[level] = RowDef();
+    if (level > 1) m_rowDefs[level] = RowDef();
     const RowDef &def = m_rowDefs[level];
     const int columns = int(qBound(qsizetype(1), def.cells.size(), qsizetype(kMaxColumns)));
     bool border = def.border;
@@ -885,7 +1055,8 @@ bool Parser::enterTable()
     tf.setCellSpacing(0);
     tf.setCellPadding(qBound(1.0, def.gap / 15.0, 12.0));
     tf.setBorder(border ? 1 : 0);
-    tf.setBorderStyle(border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    tf.setBorderStyle(
+        border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
     tf.setBorderBrush(Qt::black);
     tf.setBorderCollapse(true);
     tf.setAlignment(Qt::AlignLeft);
@@ -927,8 +1098,7 @@ void Parser::finishTable(TableState &t)
 {
     QTextTable *table = t.table;
     const int used = t.row + 1;
-    if (table->rows() > used)
-        table->removeRows(used, table->rows() - used);
+    if (table->rows() > used) table->removeRows(used, table->rows() - used);
     for (int c = 0; c < t.vStart.size(); ++c)
         closeVerticalMerge(t, c);
     // A row of fewer cells than the table whose last cell reaches further
@@ -937,16 +1107,14 @@ void Parser::finishTable(TableState &t)
     for (int r = 0; r < t.rowRights.size() && r < table->rows(); ++r) {
         const QList<int> &rights = t.rowRights[r];
         const int k = int(rights.size());
-        if (k == 0 || k >= t.gridRights.size())
-            continue;
+        if (k == 0 || k >= t.gridRights.size()) continue;
         bool aligned = true;
         for (int c = 0; c + 1 < k && aligned; ++c)
             aligned = qAbs(rights[c] - t.gridRights[c]) <= 30;
         int end = k - 1;
         while (end + 1 < t.gridRights.size() && t.gridRights[end] < rights[k - 1] - 30)
             ++end;
-        if (aligned && end > k - 1)
-            t.merges << QRect(k - 1, r, end - k + 2, 1);
+        if (aligned && end > k - 1) t.merges << QRect(k - 1, r, end - k + 2, 1);
     }
     // each merge rebuilds the table's grid: past a bound the rest stay apart
     const qint64 cells = qMax<qint64>(1, qint64(table->rows()) * table->columns());
@@ -971,14 +1139,14 @@ void Parser::closeVerticalMerge(TableState &t, int c)
 
 void Parser::placeInTable(TableState &t)
 {
-    if (!t.rowDone && !t.moveNeeded)
-        return;
+    if (!t.rowDone && !t.moveNeeded) return;
     QTextTable *table = t.table;
     if (t.rowDone) {
         if (t.row + 1 < table->rows()) {
             ++t.row;
         } else {
-            const int batch = int(qMin<qint64>(qBound(1, table->rows(), 256), m_cellBudget / table->columns()));
+            const int batch
+                = int(qMin<qint64>(qBound(1, table->rows(), 256), m_cellBudget / table->columns()));
             if (batch > 0) {
                 m_cellBudget -= qint64(batch) * table->columns();
                 table->appendRows(batch);
@@ -1019,8 +1187,7 @@ void Parser::endCell(int level)
     ensureParagraph();
     const QTextBlockFormat bf = blockFormat(st().para);
     m_cursor.setBlockFormat(bf);
-    if (bf.boolProperty(RichTextProperty::Bullets))
-        attachToList();
+    if (bf.boolProperty(RichTextProperty::Bullets)) attachToList();
     m_paraHasLabel = false;
     m_pnStyle = -1;
     TableState &t = m_tables.back();
@@ -1033,20 +1200,16 @@ void Parser::endCell(int level)
 void Parser::endRow(int level)
 {
     flushRun();
-    if (int(m_tables.size()) < level || m_tables.back().rowDone)
-        syncTable(level);
+    if (int(m_tables.size()) < level || m_tables.back().rowDone) syncTable(level);
     if (int(m_tables.size()) < level) { // a table that was not made
-        if (level == 1)
-            m_rowOpen = false;
-        if (!m_pendingPar && m_cursor.block().length() > 1)
-            endParagraph(false);
+        if (level == 1) m_rowOpen = false;
+        if (!m_pendingPar && m_cursor.block().length() > 1) endParagraph(false);
         return;
     }
     while (int(m_tables.size()) > level)
         leaveTable();
     TableState &t = m_tables.back();
-    if (level == 1)
-        m_rowOpen = false;
+    if (level == 1) m_rowOpen = false;
     QTextTable *table = t.table;
     const RowDef &def = m_rowDefs[size_t(level)];
     const int columns = table->columns();
@@ -1065,7 +1228,8 @@ void Parser::endRow(int level)
         for (const CellDef &c : def.cells)
             border = border || c.border;
         tf.setBorder(border ? 1 : 0);
-        tf.setBorderStyle(border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        tf.setBorderStyle(
+            border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
         table->setFormat(tf);
         t.widthsFor = columns;
         t.gridRights.clear();
@@ -1078,8 +1242,7 @@ void Parser::endRow(int level)
         QList<int> rights;
         for (int c = 0; c < n; ++c)
             rights << def.cells[c].right;
-        if (t.rowRights.size() == t.row)
-            t.rowRights << rights;
+        if (t.rowRights.size() == t.row) t.rowRights << rights;
     }
     for (int c = 0; c < n; ++c) {
         const CellDef &d = def.cells[c];
@@ -1096,8 +1259,7 @@ void Parser::endRow(int level)
             t.vEnd[c] = t.row;
         } else {
             closeVerticalMerge(t, c);
-            if (d.vmerge == 1)
-                t.vStart[c] = t.vEnd[c] = t.row;
+            if (d.vmerge == 1) t.vStart[c] = t.vEnd[c] = t.row;
         }
     }
     for (int c = n; c < t.vStart.size(); ++c)
@@ -1106,8 +1268,7 @@ void Parser::endRow(int level)
         int end = c + 1;
         while (end < n && def.cells[end].hmerge == 2)
             ++end;
-        if (end - c > 1 && def.cells[c].vmerge == 0)
-            t.merges << QRect(c, t.row, end - c, 1);
+        if (end - c > 1 && def.cells[c].vmerge == 0) t.merges << QRect(c, t.row, end - c, 1);
         c = end;
     }
     t.rowDone = true;
@@ -1130,14 +1291,14 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     const bool inGroup = m_stack.size() > 2 || (m_stack.size() == 2 && m_overflowDepth > 0);
 
     if (info.word == Word::Unknown || info.word == Word::Skip) {
-        if ((star || info.word == Word::Skip) && inGroup)
-            skipGroup();
+        if ((star || info.word == Word::Skip) && inGroup) skipGroup();
         return;
     }
     // Character properties end the run only when text follows (beginText).
-    const bool charProperty = info.word >= Word::Plain && info.word <= Word::SmallCaps
-                              && s.dest == Destination::Body;
-    if (info.word != Word::Character && info.word != Word::U && info.word != Word::Tab && !charProperty)
+    const bool charProperty
+        = info.word >= Word::Plain && info.word <= Word::SmallCaps && s.dest == Destination::Body;
+    if (info.word != Word::Character && info.word != Word::U && info.word != Word::Tab
+        && !charProperty)
         flushRun();
 
     switch (info.word) {
@@ -1151,7 +1312,9 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         m_colors.clear();
         m_red = m_green = m_blue = -1;
         break;
-    case Word::Field: m_lastFieldHref = -1; break;
+    case Word::Field:
+        m_lastFieldHref = -1;
+        break;
     case Word::FieldInst:
         s.dest = Destination::FieldInst;
         m_fieldInst.clear();
@@ -1165,26 +1328,24 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         s.dest = Destination::Upr;
         break;
     case Word::Ud:
-        if (s.dest == Destination::Upr)
-            s.dest = s.uprOuter;
+        if (s.dest == Destination::Upr) s.dest = s.uprOuter;
         break;
     case Word::PnText:
         m_paraHasLabel = true;
-        if (inGroup)
-            skipGroup();
+        if (inGroup) skipGroup();
         break;
     case Word::Pn:
         m_paraHasLabel = true;
         s.dest = Destination::Pn;
         break;
     case Word::PnStyle:
-        if (s.dest == Destination::Pn)
-            m_pnStyle = info.character;
+        if (s.dest == Destination::Pn) m_pnStyle = info.character;
         break;
     case Word::ListTable:
         s.dest = Destination::ListTable;
         break;
-    case Word::ListDef: case Word::ListOverrideDef:
+    case Word::ListDef:
+    case Word::ListOverrideDef:
         if (s.dest == Destination::ListTable) {
             commitListDef();
             m_listMode = info.word == Word::ListDef ? 1 : 2;
@@ -1195,30 +1356,28 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
             m_defLevels << 0;
         break;
     case Word::LevelNfc:
-        if (s.dest == Destination::ListTable && !m_defLevels.isEmpty())
-            m_defLevels.last() = param;
+        if (s.dest == Destination::ListTable && !m_defLevels.isEmpty()) m_defLevels.last() = param;
         break;
     case Word::ListId:
-        if (s.dest == Destination::ListTable)
-            m_defListId = param;
+        if (s.dest == Destination::ListTable) m_defListId = param;
         break;
-    case Word::Transparent: break;
+    case Word::Transparent:
+        break;
     case Word::Pict:
         s.dest = Destination::Pict;
         m_pict = PictureData();
         m_hexNibble = -1;
         break;
     case Word::PictProp:
-        if (s.dest == Destination::Pict)
-            pictureWord(info.character, hasParam, param);
+        if (s.dest == Destination::Pict) pictureWord(info.character, hasParam, param);
         break;
     case Word::ShpPict: // a picture of its own, whatever came before
         m_pictureJustPlaced = false;
         break;
-    case Word::NonShpPict: case Word::ShapeResult:
+    case Word::NonShpPict:
+    case Word::ShapeResult:
         // the fallback of a picture or shape shown already
-        if (m_pictureJustPlaced && inGroup)
-            skipGroup();
+        if (m_pictureJustPlaced && inGroup) skipGroup();
         break;
     case Word::ShapeInst:
         m_pictureJustPlaced = false;
@@ -1231,16 +1390,30 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::ShapeValue:
         // of a shape's properties only its picture ("pib") is read
         if (s.dest != Destination::Shape || m_shapeName.trimmed() != "pib") {
-            if (inGroup)
-                skipGroup();
+            if (inGroup) skipGroup();
         }
         break;
-    case Word::Skip: case Word::Unknown: break;
-    case Word::Rtf: break;
-    case Word::Ansi: m_ansiCodePage = 1252; m_cpFont = INT_MIN; break;
-    case Word::Mac: m_ansiCodePage = 10000; m_cpFont = INT_MIN; break;
-    case Word::Pc: m_ansiCodePage = 437; m_cpFont = INT_MIN; break;
-    case Word::Pca: m_ansiCodePage = 850; m_cpFont = INT_MIN; break;
+    case Word::Skip:
+    case Word::Unknown:
+        break;
+    case Word::Rtf:
+        break;
+    case Word::Ansi:
+        m_ansiCodePage = 1252;
+        m_cpFont = INT_MIN;
+        break;
+    case Word::Mac:
+        m_ansiCodePage = 10000;
+        m_cpFont = INT_MIN;
+        break;
+    case Word::Pc:
+        m_ansiCodePage = 437;
+        m_cpFont = INT_MIN;
+        break;
+    case Word::Pca:
+        m_ansiCodePage = 850;
+        m_cpFont = INT_MIN;
+        break;
     case Word::AnsiCodePage:
         if (hasParam && param > 0 && param < 100000 && CodePage::isSupported(param))
             m_ansiCodePage = param;
@@ -1251,15 +1424,15 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::DefaultFont:
         m_defaultFont = param;
         for (GroupState &g : m_stack)
-            if (g.chr.font < 0)
-                g.chr.font = param;
+            if (g.chr.font < 0) g.chr.font = param;
         m_cpFont = INT_MIN;
         break;
-    case Word::Uc: s.uc = quint8(qBound(0, param, 16)); break;
+    case Word::Uc:
+        s.uc = quint8(qBound(0, param, 16));
+        break;
     case Word::U: {
         int v = param;
-        if (v < 0)
-            v += 65536;
+        if (v < 0) v += 65536;
         if (v >= 0 && v <= 0xFFFF) {
             addUnit(char16_t(v));
         } else if (v > 0xFFFF && v <= 0x10FFFF) {
@@ -1270,21 +1443,25 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         break;
     }
     case Word::Bin: {
-        const qsizetype len = qsizetype(qBound<qint64>(qint64(0), qint64(param), qint64(m_data.size() - m_pos)));
-        if (s.dest == Destination::Pict)
-            m_pict.bytes.append(m_data.constData() + m_pos, len);
+        const qsizetype len
+            = qsizetype(qBound<qint64>(qint64(0), qint64(param), qint64(m_data.size() - m_pos)));
+        if (s.dest == Destination::Pict) m_pict.bytes.append(m_data.constData() + m_pos, len);
         m_pos += len;
-        if (m_ucSkip > 0)
-            --m_ucSkip;
+        if (m_ucSkip > 0) --m_ucSkip;
         break;
     }
     case Word::FontCharset:
-        if (s.dest == Destination::FontTable)
-            m_fontCharset = param;
+        if (s.dest == Destination::FontTable) m_fontCharset = param;
         break;
-    case Word::Red: m_red = param; break;
-    case Word::Green: m_green = param; break;
-    case Word::Blue: m_blue = param; break;
+    case Word::Red:
+        m_red = param;
+        break;
+    case Word::Green:
+        m_green = param;
+        break;
+    case Word::Blue:
+        m_blue = param;
+        break;
     case Word::Plain: {
         const int href = c.href;
         c = CharProps();
@@ -1292,94 +1469,179 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         c.href = href;
         break;
     }
-    case Word::Bold: c.bold = on; break;
-    case Word::Italic: c.italic = on; break;
-    case Word::Underline: c.underline = on ? 1 : 0; break;
-    case Word::UnderlineDotted: c.underline = on ? 2 : 0; break;
-    case Word::UnderlineDashed: c.underline = on ? 3 : 0; break;
-    case Word::UnderlineWave: c.underline = on ? 4 : 0; break;
-    case Word::UnderlineNone: c.underline = 0; break;
-    case Word::Strike: c.strike = on; break;
+    case Word::Bold:
+        c.bold = on;
+        break;
+    case Word::Italic:
+        c.italic = on;
+        break;
+    case Word::Underline:
+        c.underline = on ? 1 : 0;
+        break;
+    case Word::UnderlineDotted:
+        c.underline = on ? 2 : 0;
+        break;
+    case Word::UnderlineDashed:
+        c.underline = on ? 3 : 0;
+        break;
+    case Word::UnderlineWave:
+        c.underline = on ? 4 : 0;
+        break;
+    case Word::UnderlineNone:
+        c.underline = 0;
+        break;
+    case Word::Strike:
+        c.strike = on;
+        break;
     case Word::Font:
         if (s.dest == Destination::FontTable) {
-            if (m_fontNumber >= 0 || !m_fontName.isEmpty())
-                commitFont();
+            if (m_fontNumber >= 0 || !m_fontName.isEmpty()) commitFont();
             m_fontNumber = param;
         } else {
             c.font = param;
         }
         break;
-    case Word::FontSize: c.size = hasParam ? qBound(1, param, 3276) : 24; break;
-    case Word::ForeColor: c.fg = qMax(0, param); break;
-    case Word::BackColor: c.bg = qMax(0, param); break;
-    case Word::Super: c.vpos = on ? 1 : 0; break;
-    case Word::Sub: c.vpos = on ? -1 : 0; break;
-    case Word::NoSuperSub: c.vpos = 0; break;
-    case Word::Up: c.vpos = (!hasParam || param > 0) ? 1 : 0; break;
-    case Word::Dn: c.vpos = (!hasParam || param > 0) ? -1 : 0; break;
-    case Word::Hidden: c.hidden = on; break;
-    case Word::Protect: c.protect = on; break;
-    case Word::Disabled: c.disabled = on; break;
-    case Word::Kerning: c.kerning = qBound(0, param, 3276); break;
-    case Word::Expand: c.spacing = clampLength(param * 5); break;
-    case Word::ExpandTwips: c.spacing = clampLength(param); break;
-    case Word::Caps: c.caps = on ? 1 : 0; break;
-    case Word::SmallCaps: c.caps = on ? 2 : 0; break;
-    case Word::Pard: p = ParaProps(); break;
-    case Word::AlignLeft: p.align = 0; break;
-    case Word::AlignRight: p.align = 1; break;
-    case Word::AlignCentre: p.align = 2; break;
-    case Word::AlignJustify: p.align = 3; break;
-    case Word::FirstIndent: p.firstIndent = clampLength(param); break;
-    case Word::LeftIndent: p.leftIndent = clampLength(param); break;
-    case Word::RightIndent: p.rightIndent = clampLength(param); break;
-    case Word::SpaceBefore: p.spaceBefore = clampLength(param); break;
-    case Word::SpaceAfter: p.spaceAfter = clampLength(param); break;
-    case Word::LineSpacing: p.lineSpacing = clampLength(param); break;
-    case Word::LineMultiple: p.lineMultiple = on; break;
+    case Word::FontSize:
+        c.size = hasParam ? qBound(1, param, 3276) : 24;
+        break;
+    case Word::ForeColor:
+        c.fg = qMax(0, param);
+        break;
+    case Word::BackColor:
+        c.bg = qMax(0, param);
+        break;
+    case Word::Super:
+        c.vpos = on ? 1 : 0;
+        break;
+    case Word::Sub:
+        c.vpos = on ? -1 : 0;
+        break;
+    case Word::NoSuperSub:
+        c.vpos = 0;
+        break;
+    case Word::Up:
+        c.vpos = (!hasParam || param > 0) ? 1 : 0;
+        break;
+    case Word::Dn:
+        c.vpos = (!hasParam || param > 0) ? -1 : 0;
+        break;
+    case Word::Hidden:
+        c.hidden = on;
+        break;
+    case Word::Protect:
+        c.protect = on;
+        break;
+    case Word::Disabled:
+        c.disabled = on;
+        break;
+    case Word::Kerning:
+        c.kerning = qBound(0, param, 3276);
+        break;
+    case Word::Expand:
+        c.spacing = clampLength(param * 5);
+        break;
+    case Word::ExpandTwips:
+        c.spacing = clampLength(param);
+        break;
+    case Word::Caps:
+        c.caps = on ? 1 : 0;
+        break;
+    case Word::SmallCaps:
+        c.caps = on ? 2 : 0;
+        break;
+    case Word::Pard:
+        p = ParaProps();
+        break;
+    case Word::AlignLeft:
+        p.align = 0;
+        break;
+    case Word::AlignRight:
+        p.align = 1;
+        break;
+    case Word::AlignCentre:
+        p.align = 2;
+        break;
+    case Word::AlignJustify:
+        p.align = 3;
+        break;
+    case Word::FirstIndent:
+        p.firstIndent = clampLength(param);
+        break;
+    case Word::LeftIndent:
+        p.leftIndent = clampLength(param);
+        break;
+    case Word::RightIndent:
+        p.rightIndent = clampLength(param);
+        break;
+    case Word::SpaceBefore:
+        p.spaceBefore = clampLength(param);
+        break;
+    case Word::SpaceAfter:
+        p.spaceAfter = clampLength(param);
+        break;
+    case Word::LineSpacing:
+        p.lineSpacing = clampLength(param);
+        break;
+    case Word::LineMultiple:
+        p.lineMultiple = on;
+        break;
     case Word::TabStop:
         if (p.tabs.size() < kMaxTabs) {
-            static const QTextOption::TabType types[] = {QTextOption::LeftTab, QTextOption::RightTab,
-                                                         QTextOption::CenterTab,
-                                                         QTextOption::DelimiterTab};
+            static const QTextOption::TabType types[] = { QTextOption::LeftTab,
+                QTextOption::RightTab, QTextOption::CenterTab, QTextOption::DelimiterTab };
             QTextOption::Tab tab(qBound(0, param, kMaxLength) / 20.0, types[p.pendingTabType & 3]);
-            if (p.pendingTabType == 3)
-                tab.delimiter = QLatin1Char('.');
+            if (p.pendingTabType == 3) tab.delimiter = QLatin1Char('.');
             p.tabs << tab;
         }
         p.pendingTabType = 0;
         break;
-    case Word::TabRight: p.pendingTabType = 1; break;
-    case Word::TabCentre: p.pendingTabType = 2; break;
-    case Word::TabDecimal: p.pendingTabType = 3; break;
-    case Word::KeepNext: p.keepWithNext = on; break;
-    case Word::Style: if (s.dest == Destination::Body) p.style = qMax(0, param); break;
-    case Word::InTable: p.inTable = on; break;
-    case Word::PageBreakBefore: p.pageBreakBefore = on; break;
+    case Word::TabRight:
+        p.pendingTabType = 1;
+        break;
+    case Word::TabCentre:
+        p.pendingTabType = 2;
+        break;
+    case Word::TabDecimal:
+        p.pendingTabType = 3;
+        break;
+    case Word::KeepNext:
+        p.keepWithNext = on;
+        break;
+    case Word::Style:
+        if (s.dest == Destination::Body) p.style = qMax(0, param);
+        break;
+    case Word::InTable:
+        p.inTable = on;
+        break;
+    case Word::PageBreakBefore:
+        p.pageBreakBefore = on;
+        break;
     case Word::ListOverride:
         if (s.dest == Destination::ListTable)
             m_defLs = param;
         else
             p.list = qMax(0, param);
         break;
-    case Word::ListLevel: p.level = qBound(0, param, 8); break;
-    case Word::Par: case Word::Sect:
-        if (s.dest == Destination::Body)
-            endParagraph(false);
+    case Word::ListLevel:
+        p.level = qBound(0, param, 8);
         break;
-    case Word::Cell: case Word::NestCell:
-        if (s.dest == Destination::Body && info.word == Word::Cell && m_tables.empty() && paraLevel() == 0)
+    case Word::Par:
+    case Word::Sect:
+        if (s.dest == Destination::Body) endParagraph(false);
+        break;
+    case Word::Cell:
+    case Word::NestCell:
+        if (s.dest == Destination::Body && info.word == Word::Cell && m_tables.empty()
+            && paraLevel() == 0)
             addUnit(u'\t'); // a cell of no table: a tab keeps its text apart
         else if (s.dest == Destination::Body)
             endCell(info.word == Word::Cell ? 1 : qBound(2, paraLevel(), kMaxTableLevel));
         break;
     case Word::Row:
-        if (s.dest == Destination::Body)
-            endRow(1);
+        if (s.dest == Destination::Body) endRow(1);
         break;
     case Word::NestRow:
-        if (s.dest == Destination::Body)
-            endRow(qBound(2, paraLevel(), kMaxTableLevel));
+        if (s.dest == Destination::Body) endRow(qBound(2, paraLevel(), kMaxTableLevel));
         break;
     case Word::NestTableProps:
         s.nestProps = true;
@@ -1387,8 +1649,7 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::Trowd:
         m_rowDefLevel = s.nestProps ? qBound(2, paraLevel(), kMaxTableLevel) : 1;
         rowDef() = RowDef();
-        if (m_rowDefLevel == 1)
-            m_rowOpen = true;
+        if (m_rowDefLevel == 1) m_rowOpen = true;
         break;
     case Word::Cellx: {
         RowDef &r = rowDef();
@@ -1408,22 +1669,38 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
             n.vmerge = quint8(info.character - 2);
         break;
     }
-    case Word::CellShading: rowDef().next.shading = qMax(0, param); break;
-    case Word::CellBorder: rowDef().next.border = true; rowDef().borderIsCell = true; break;
-    case Word::RowBorder: rowDef().border = true; rowDef().borderIsCell = false; break;
+    case Word::CellShading:
+        rowDef().next.shading = qMax(0, param);
+        break;
+    case Word::CellBorder:
+        rowDef().next.border = true;
+        rowDef().borderIsCell = true;
+        break;
+    case Word::RowBorder:
+        rowDef().border = true;
+        rowDef().borderIsCell = false;
+        break;
     case Word::BorderNone:
-        if (rowDef().borderIsCell)
-            rowDef().next.border = false;
+        if (rowDef().borderIsCell) rowDef().next.border = false;
         break;
-    case Word::RowGap: rowDef().gap = qBound(0, param, 1440); break;
-    case Word::Itap: p.itap = qBound(0, param, 1000); break;
+    case Word::RowGap:
+        rowDef().gap = qBound(0, param, 1440);
+        break;
+    case Word::Itap:
+        p.itap = qBound(0, param, 1000);
+        break;
     case Word::Page:
-        if (s.dest == Destination::Body)
-            endParagraph(true);
+        if (s.dest == Destination::Body) endParagraph(true);
         break;
-    case Word::Line: addUnit(QChar::LineSeparator); break;
-    case Word::Tab: addUnit(u'\t'); break;
-    case Word::Character: addUnit(info.character); break;
+    case Word::Line:
+        addUnit(QChar::LineSeparator);
+        break;
+    case Word::Tab:
+        addUnit(u'\t');
+        break;
+    case Word::Character:
+        addUnit(info.character);
+        break;
     }
 }
 
@@ -1447,8 +1724,7 @@ void Parser::run(qsizetype start)
             popGroup();
         } else if (ch == '\\') {
             ++m_pos;
-            if (m_pos >= n)
-                break;
+            if (m_pos >= n) break;
             const char c = d[m_pos];
             if (std::isalpha(uchar(c))) {
                 const qsizetype begin = m_pos;
@@ -1458,20 +1734,18 @@ void Parser::run(qsizetype start)
                 bool hasParam = false;
                 bool negative = false;
                 qint64 value = 0;
-                if (m_pos < n && d[m_pos] == '-' && m_pos + 1 < n && std::isdigit(uchar(d[m_pos + 1]))) {
+                if (m_pos < n && d[m_pos] == '-' && m_pos + 1 < n
+                    && std::isdigit(uchar(d[m_pos + 1]))) {
                     negative = true;
                     ++m_pos;
                 }
                 while (m_pos < n && std::isdigit(uchar(d[m_pos]))) {
                     hasParam = true;
-                    if (value < (qint64(1) << 40))
-                        value = value * 10 + (d[m_pos] - '0');
+                    if (value < (qint64(1) << 40)) value = value * 10 + (d[m_pos] - '0');
                     ++m_pos;
                 }
-                if (m_pos < n && d[m_pos] == ' ')
-                    ++m_pos;
-                if (negative)
-                    value = -value;
+                if (m_pos < n && d[m_pos] == ' ') ++m_pos;
+                if (negative) value = -value;
                 const int param = int(qBound<qint64>(qint64(INT_MIN), value, qint64(INT_MAX)));
                 controlWord(name, hasParam, param);
             } else {
@@ -1483,8 +1757,7 @@ void Parser::run(qsizetype start)
                 m_star = false;
                 if (m_ucSkip > 0 && c != '\r' && c != '\n') {
                     --m_ucSkip;
-                    if (c == '\'')
-                        m_pos = qMin(n, m_pos + 2);
+                    if (c == '\'') m_pos = qMin(n, m_pos + 2);
                     continue;
                 }
                 switch (c) {
@@ -1501,16 +1774,29 @@ void Parser::run(qsizetype start)
                     }
                     break;
                 }
-                case '\\': case '{': case '}': addBytes(&c, 1); break;
-                case '~': addUnit(0x00A0); break;
-                case '-': addUnit(0x00AD); break;
-                case '_': addUnit(0x2011); break;
-                case '\r': case '\n':
-                    if (st().dest == Destination::Body)
-                        endParagraph(false);
+                case '\\':
+                case '{':
+                case '}':
+                    addBytes(&c, 1);
                     break;
-                case '\t': addUnit(u'\t'); break;
-                default: break; // \: \| and unknown symbols
+                case '~':
+                    addUnit(0x00A0);
+                    break;
+                case '-':
+                    addUnit(0x00AD);
+                    break;
+                case '_':
+                    addUnit(0x2011);
+                    break;
+                case '\r':
+                case '\n':
+                    if (st().dest == Destination::Body) endParagraph(false);
+                    break;
+                case '\t':
+                    addUnit(u'\t');
+                    break;
+                default:
+                    break; // \: \| and unknown symbols
                 }
             }
         } else if (ch == '\r' || ch == '\n' || ch == 0) {
@@ -1545,7 +1831,8 @@ void Parser::run(qsizetype start)
     }
     if (!m_done) {
         if (m_stack.size() + m_overflowDepth > 1)
-            warn(QStringLiteral("The document ends before all its groups are closed; what was there has been read."));
+            warn(QStringLiteral("The document ends before all its groups are closed; what was "
+                                "there has been read."));
     } else {
         for (qsizetype i = m_pos; i < n; ++i) {
             if (!std::isspace(uchar(d[i])) && d[i] != 0) {
@@ -1563,15 +1850,15 @@ qsizetype rtfStart(const QByteArray &data, QStringList &warnings)
     qsizetype i = 0;
     while (i < data.size() && std::isspace(uchar(data[i])))
         ++i;
-    if (data.mid(i, 5) == "{\\rtf")
-        return i;
+    if (data.mid(i, 5) == "{\\rtf") return i;
     const qsizetype found = data.left(1024).indexOf("{\\rtf");
     if (found >= 0) {
         warnings << QStringLiteral("Bytes before the RTF header were ignored.");
         return found;
     }
     if (data.mid(i, 2) == "{\\") {
-        warnings << QStringLiteral("The RTF header is missing; the document was read as RTF anyway.");
+        warnings << QStringLiteral(
+            "The RTF header is missing; the document was read as RTF anyway.");
         return i;
     }
     return -1;
@@ -1586,7 +1873,8 @@ RtfReadResult check(const QByteArray &data, qsizetype &start)
     }
     start = rtfStart(data, r.warnings);
     if (start < 0) {
-        r.error = QStringLiteral("The file is not an RTF document (it does not begin with \"{\\rtf\").");
+        r.error = QStringLiteral(
+            "The file is not an RTF document (it does not begin with \"{\\rtf\").");
         return r;
     }
     r.ok = true;
@@ -1599,8 +1887,7 @@ RtfReadResult RtfReader::read(const QByteArray &data, QTextDocument &document)
 {
     qsizetype start = 0;
     RtfReadResult r = check(data, start);
-    if (!r.ok)
-        return r;
+    if (!r.ok) return r;
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -1615,7 +1902,8 @@ RtfReadResult RtfReader::read(const QByteArray &data, QTextDocument &document)
 RtfReadResult RtfReader::read(QIODevice &device, QTextDocument &document)
 {
     if (!device.isReadable())
-        return {false, QStringLiteral("The file cannot be read: %1").arg(device.errorString()), {}};
+        return { false, QStringLiteral("The file cannot be read: %1").arg(device.errorString()),
+            {} };
     return read(device.readAll(), document);
 }
 
@@ -1623,8 +1911,7 @@ RtfReadResult RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
 {
     qsizetype start = 0;
     RtfReadResult r = check(data, start);
-    if (!r.ok)
-        return r;
+    if (!r.ok) return r;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     Parser parser(data, cursor, false);

@@ -19,8 +19,7 @@ struct RtfReadResult {
 
 /// Reads RTF as Windows word processors write it into Qt's text document.
 /// Depends on QtGui only; never opens dialogs.
-class RtfReader
-{
+class RtfReader {
 public:
     /// Replaces the whole content of document with the RTF in data.
     static RtfReadResult read(const QByteArray &data, QTextDocument &document);

@@ -8,8 +8,7 @@ class QTextDocument;
 
 /// Writes Qt's text document as RTF that other word processors read.
 /// Depends on QtGui only.
-class RtfWriter
-{
+class RtfWriter {
 public:
     /// The RTF of positions [from, to) of document; to = -1 means to the end.
     static QByteArray write(const QTextDocument &document, int from = 0, int to = -1);

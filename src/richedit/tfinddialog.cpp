@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFindDialog::TFindDialog(bool replace, QWidget *parent) : QDialog(parent), m_replace(replace)
+TFindDialog::TFindDialog(bool replace, QWidget *parent)
+    : QDialog(parent)
+    , m_replace(replace)
 {
     setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
     setWindowTitle(replace ? tr("Replace") : tr("Find"));
@@ -74,13 +76,13 @@ TFindDialog::TFindDialog(bool replace, QWidget *parent) : QDialog(parent), m_rep
     layout->addLayout(buttons);
 
     connect(m_findEdit, &QLineEdit::textChanged, this, &TFindDialog::updateButtons);
-    connect(m_findNext, &QPushButton::clicked, this,
-            [this] { emit FindNext(findText(), options()); });
+    connect(
+        m_findNext, &QPushButton::clicked, this, [this] { emit FindNext(findText(), options()); });
     if (replace) {
         connect(m_replaceButton, &QPushButton::clicked, this,
-                [this] { emit Replace(findText(), replaceText(), options()); });
+            [this] { emit Replace(findText(), replaceText(), options()); });
         connect(m_replaceAll, &QPushButton::clicked, this,
-                [this] { emit ReplaceAll(findText(), replaceText(), options()); });
+            [this] { emit ReplaceAll(findText(), replaceText(), options()); });
     }
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     updateButtons();
@@ -105,12 +107,9 @@ QString TFindDialog::replaceText() const
 SearchOptions TFindDialog::options() const
 {
     SearchOptions o;
-    if (m_matchCase->isChecked())
-        o |= SearchOption::MatchCase;
-    if (m_wholeWord->isChecked())
-        o |= SearchOption::WholeWord;
-    if (m_up && m_up->isChecked())
-        o |= SearchOption::Backward;
+    if (m_matchCase->isChecked()) o |= SearchOption::MatchCase;
+    if (m_wholeWord->isChecked()) o |= SearchOption::WholeWord;
+    if (m_up && m_up->isChecked()) o |= SearchOption::Backward;
     return o;
 }
 

@@ -19,8 +19,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SearchOptions)
 
 /// The editor's non-modal find dialog, or with replace on its replace dialog.
 /// It only asks; the editor connected to its signals does the searching.
-class TFindDialog : public QDialog
-{
+class TFindDialog : public QDialog {
     Q_OBJECT
 public:
     TFindDialog(bool replace, QWidget *parent = nullptr);

@@ -21,8 +21,7 @@ class QPainter;
 /// page. Hidden text takes no room and is not drawn; disabled text is drawn grey.
 ///
 /// Depends on QtGui only.
-class TFormatRange
-{
+class TFormatRange {
 public:
     /// source must outlive this object or be detached with setSource(nullptr).
     explicit TFormatRange(QTextDocument *source = nullptr);
@@ -62,10 +61,10 @@ public:
 
 private:
     struct Line {
-        int position;  ///< first position of the line
-        qreal bottom;  ///< bottom of its band, in layout pixels
+        int position; ///< first position of the line
+        qreal bottom; ///< bottom of its band, in layout pixels
         bool breakBefore; ///< its paragraph starts a new page
-        bool breakAfter;  ///< a new page follows its paragraph
+        bool breakAfter; ///< a new page follows its paragraph
     };
 
     void ensureLayout(int dpi, int widthTwips);

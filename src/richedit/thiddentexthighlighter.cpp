@@ -7,7 +7,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-THiddenTextHighlighter::THiddenTextHighlighter(QObject *parent) : QObject(parent) {}
+THiddenTextHighlighter::THiddenTextHighlighter(QObject *parent)
+    : QObject(parent)
+{
+}
 
 QTextCharFormat THiddenTextHighlighter::hiddenFormat()
 {
@@ -31,10 +34,9 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
 {
     QObject::disconnect(m_connection);
     m_document = document;
-    if (!document)
-        return;
-    m_connection = connect(document, &QTextDocument::contentsChange, this,
-                           &THiddenTextHighlighter::contentsChange);
+    if (!document) return;
+    m_connection = connect(
+        document, &QTextDocument::contentsChange, this, &THiddenTextHighlighter::contentsChange);
     // update() marks the changed blocks dirty once, as one range, after its loop.
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -45,8 +47,7 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 {
     Q_UNUSED(removed);
-    if (!m_updating)
-        update(from, from + added);
+    if (!m_updating) update(from, from + added);
 }
 
 // Sets the overlay of every block that touches [from, to] to its hidden runs,
@@ -54,8 +55,7 @@ void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 void THiddenTextHighlighter::update(int from, int to)
 {
     QTextDocument *doc = m_document;
-    if (!doc)
-        return;
+    if (!doc) return;
     static const QTextCharFormat hidden = hiddenFormat();
     static const QTextCharFormat disabled = [] {
         QTextCharFormat f;
@@ -67,27 +67,24 @@ void THiddenTextHighlighter::update(int from, int to)
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextLayout *layout = block.layout();
-        if (!layout)
-            continue;
+        if (!layout) continue;
         QList<QTextLayout::FormatRange> ranges;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
+            if (!fragment.isValid()) continue;
             const QTextCharFormat format = fragment.charFormat();
             if (format.boolProperty(RichTextProperty::Hidden))
-                ranges.append({fragment.position() - block.position(), fragment.length(), hidden});
+                ranges.append(
+                    { fragment.position() - block.position(), fragment.length(), hidden });
             else if (format.boolProperty(RichTextProperty::Disabled))
-                ranges.append({fragment.position() - block.position(), fragment.length(), disabled});
+                ranges.append(
+                    { fragment.position() - block.position(), fragment.length(), disabled });
         }
-        if (ranges == layout->formats())
-            continue;
+        if (ranges == layout->formats()) continue;
         layout->setFormats(ranges);
-        if (dirtyFrom < 0)
-            dirtyFrom = block.position();
+        if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
-    if (dirtyFrom >= 0)
-        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+    if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
     m_updating = false;
 }

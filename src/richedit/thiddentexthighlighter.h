@@ -13,8 +13,7 @@ class QTextDocument;
 /// blocks' layouts (QTextLayout::setFormats); the document's formats are never
 /// changed. Only blocks whose hidden runs change are laid out again, so a
 /// document without hidden text costs one look at each fragment.
-class THiddenTextHighlighter : public QObject
-{
+class THiddenTextHighlighter : public QObject {
     Q_OBJECT
 public:
     explicit THiddenTextHighlighter(QObject *parent = nullptr);

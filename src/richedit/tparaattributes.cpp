@@ -12,8 +12,14 @@ int pointsOf(qreal documentUnits)
 }
 
 // Twips to 96 dpi document units and back.
-qreal unitsFromTwips(int twips) { return twips / 15.0; }
-int twipsFromUnits(qreal units) { return qRound(units * 15.0); }
+qreal unitsFromTwips(int twips)
+{
+    return twips / 15.0;
+}
+int twipsFromUnits(qreal units)
+{
+    return qRound(units * 15.0);
+}
 } // namespace
 
 TParaAttributes TParaAttributes::fromBlockFormat(const QTextBlockFormat &f)
@@ -36,8 +42,8 @@ TParaAttributes TParaAttributes::fromBlockFormat(const QTextBlockFormat &f)
     p.m_spaceAfter = pointsOf(f.bottomMargin());
 
     if (f.hasProperty(RichTextProperty::LineSpacingRule)) {
-        p.m_lineSpacingRule = LineSpacing(
-            std::clamp(f.intProperty(RichTextProperty::LineSpacingRule), 0, 5));
+        p.m_lineSpacingRule
+            = LineSpacing(std::clamp(f.intProperty(RichTextProperty::LineSpacingRule), 0, 5));
         p.m_lineSpacingAmount = f.intProperty(RichTextProperty::LineSpacingAmount);
     } else {
         switch (f.lineHeightType()) {
@@ -61,7 +67,8 @@ TParaAttributes TParaAttributes::fromBlockFormat(const QTextBlockFormat &f)
             p.m_lineSpacingRule = LineSpacing::Exactly;
             p.m_lineSpacingAmount = twipsFromUnits(f.lineHeight());
             break;
-        default: break;
+        default:
+            break;
         }
     }
     p.m_bullets = f.boolProperty(RichTextProperty::Bullets);
@@ -140,9 +147,8 @@ void TParaAttributes::Assign(const TParaAttributes &other)
 void TParaAttributes::applyTo(QTextBlockFormat &f) const
 {
     if (m_changed & AlignmentField) {
-        static const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignAbsolute,
-                                                   Qt::AlignRight | Qt::AlignAbsolute,
-                                                   Qt::AlignHCenter, Qt::AlignJustify};
+        static const Qt::Alignment alignments[] = { Qt::AlignLeft | Qt::AlignAbsolute,
+            Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignHCenter, Qt::AlignJustify };
         f.setAlignment(alignments[m_alignment]);
     }
     if (m_changed & (FirstIndentField | LeftIndentField)) {
@@ -153,12 +159,9 @@ void TParaAttributes::applyTo(QTextBlockFormat &f) const
         f.setLeftMargin(fromPoints(qMax(first + offset, 0)));
         f.setTextIndent(fromPoints(first) - f.leftMargin());
     }
-    if (m_changed & RightIndentField)
-        f.setRightMargin(fromPoints(qMax(m_rightIndent, 0)));
-    if (m_changed & SpaceBeforeField)
-        f.setTopMargin(fromPoints(m_spaceBefore));
-    if (m_changed & SpaceAfterField)
-        f.setBottomMargin(fromPoints(m_spaceAfter));
+    if (m_changed & RightIndentField) f.setRightMargin(fromPoints(qMax(m_rightIndent, 0)));
+    if (m_changed & SpaceBeforeField) f.setTopMargin(fromPoints(m_spaceBefore));
+    if (m_changed & SpaceAfterField) f.setBottomMargin(fromPoints(m_spaceAfter));
     if (m_changed & LineSpacingField) {
         f.setProperty(RichTextProperty::LineSpacingRule, int(m_lineSpacingRule));
         f.setProperty(RichTextProperty::LineSpacingAmount, m_lineSpacingAmount);
@@ -221,9 +224,8 @@ bool TParaAttributes::operator==(const TParaAttributes &o) const
     return m_alignment == o.m_alignment && m_firstIndent == o.m_firstIndent
         && m_leftIndent == o.m_leftIndent && m_rightIndent == o.m_rightIndent
         && m_spaceBefore == o.m_spaceBefore && m_spaceAfter == o.m_spaceAfter
-        && m_lineSpacingRule == o.m_lineSpacingRule
-        && m_lineSpacingAmount == o.m_lineSpacingAmount && m_bullets == o.m_bullets
-        && m_tabs == o.m_tabs && m_styleNumber == o.m_styleNumber
+        && m_lineSpacingRule == o.m_lineSpacingRule && m_lineSpacingAmount == o.m_lineSpacingAmount
+        && m_bullets == o.m_bullets && m_tabs == o.m_tabs && m_styleNumber == o.m_styleNumber
         && m_keepWithNext == o.m_keepWithNext;
 }
 

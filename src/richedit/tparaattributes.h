@@ -11,8 +11,7 @@
 /// pixels of a 96 dpi reference device; these accessors convert to and from
 /// points. As with TTextAttributes, setters mark their field as changed and
 /// writing the value back applies the changed fields only; Assign() marks all.
-class TParaAttributes
-{
+class TParaAttributes {
 public:
     enum Field : unsigned {
         AlignmentField = 1u << 0,

@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
+#include "codepage.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
-#include "codepage.h"
 #include "thiddentexthighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,7 +32,7 @@
 #include <algorithm>
 
 namespace {
-const QString RtfMimeTypes[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
 
 // Plain text as Text() gives it: the document's separators become line feeds
 // one for one, so that positions and lengths stay those of the document.
@@ -49,7 +49,8 @@ QString plainOf(QString s)
         case QChar::Nbsp:
             ch = QLatin1Char(' ');
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return s;
@@ -63,8 +64,7 @@ QString decodePlainText(const QByteArray &data)
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
+    if (!utf8.hasError()) return text;
     return CodePage::decode(data, 1252);
 }
 
@@ -78,12 +78,9 @@ QString normalizeLineEnds(QString text)
 QTextDocument::FindFlags findFlagsOf(SearchOptions options)
 {
     QTextDocument::FindFlags flags;
-    if (options & SearchOption::MatchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (options & SearchOption::WholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (options & SearchOption::Backward)
-        flags |= QTextDocument::FindBackward;
+    if (options & SearchOption::MatchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (options & SearchOption::WholeWord) flags |= QTextDocument::FindWholeWords;
+    if (options & SearchOption::Backward) flags |= QTextDocument::FindBackward;
     return flags;
 }
 
@@ -122,19 +119,18 @@ std::vector<Piece> piecesOf(const QTextDocument *doc, int start, int end)
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.isValid())
-                continue;
+            if (!f.isValid()) continue;
             const int from = std::max(start, f.position());
             const int to = std::min(end, f.position() + f.length());
-            if (from < to)
-                pieces.push_back({from, to, f.charFormat()});
+            if (from < to) pieces.push_back({ from, to, f.charFormat() });
         }
     }
     return pieces;
 }
 } // namespace
 
-TRichEditor::TRichEditor(QWidget *parent) : QTextEdit(parent)
+TRichEditor::TRichEditor(QWidget *parent)
+    : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("Editor"));
     connect(this, &QTextEdit::textChanged, this, &TRichEditor::Change);
@@ -154,7 +150,7 @@ void TRichEditor::attachDocument(QTextDocument *doc)
     m_formatRange.setSource(doc);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,
-            Qt::UniqueConnection);
+        Qt::UniqueConnection);
     resetUndoKinds();
     applyZoom();
 }
@@ -167,8 +163,7 @@ void TRichEditor::resetUndoKinds()
 
 void TRichEditor::undoCommandAdded()
 {
-    if (sender() != document())
-        return;
+    if (sender() != document()) return;
     m_undoKinds.push_back(m_pendingKind);
     m_redoKinds.clear();
 }
@@ -186,8 +181,7 @@ bool TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format, QString
         const RtfReadResult r = RtfReader::read(data, *doc);
         if (!r.ok) {
             delete doc;
-            if (error)
-                *error = r.error.isEmpty() ? tr("The file is not readable RTF.") : r.error;
+            if (error) *error = r.error.isEmpty() ? tr("The file is not readable RTF.") : r.error;
             return false;
         }
         doc->setUndoRedoEnabled(true);
@@ -200,8 +194,7 @@ bool TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format, QString
         doc->setPageSize(old->pageSize());
         setDocument(doc);
         attachDocument(doc);
-        if (ours && old)
-            delete old;
+        if (ours && old) delete old;
         emit Change();
         return true;
     }
@@ -239,8 +232,7 @@ bool TRichEditor::SaveToStream(QIODevice &device, StreamFormat format, QString *
         data = enc.encode(Text());
     }
     if (device.write(data) != data.size()) {
-        if (error)
-            *error = device.errorString();
+        if (error) *error = device.errorString();
         return false;
     }
     return true;
@@ -250,8 +242,7 @@ bool TRichEditor::LoadFromFile(const QString &path, StreamFormat format, QString
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+        if (error) *error = f.errorString();
         return false;
     }
     return LoadFromStream(f, format, error);
@@ -261,8 +252,7 @@ bool TRichEditor::SaveToFile(const QString &path, StreamFormat format, QString *
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
+        if (error) *error = f.errorString();
         return false;
     }
     if (!SaveToStream(f, format, error)) {
@@ -270,8 +260,7 @@ bool TRichEditor::SaveToFile(const QString &path, StreamFormat format, QString *
         return false;
     }
     if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
+        if (error) *error = f.errorString();
         return false;
     }
     return true;
@@ -312,13 +301,11 @@ int TRichEditor::LineCount() const
 QString TRichEditor::LineText(int index) const
 {
     (void)document()->documentLayout()->documentSize();
-    if (index < 0)
-        return {};
+    if (index < 0) return {};
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
         if (index < lines) {
-            if (!b.layout() || b.layout()->lineCount() == 0)
-                return plainOf(b.text());
+            if (!b.layout() || b.layout()->lineCount() == 0) return plainOf(b.text());
             const QTextLine line = b.layout()->lineAt(index);
             return plainOf(b.text().mid(line.textStart(), line.textLength()));
         }
@@ -368,8 +355,7 @@ int TRichEditor::lineTop(int line) const
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
         const QRectF r = document()->documentLayout()->blockBoundingRect(b);
         if (line < lines) {
-            if (!b.layout() || b.layout()->lineCount() == 0)
-                return int(r.top());
+            if (!b.layout() || b.layout()->lineCount() == 0) return int(r.top());
             return int(r.top() + b.layout()->lineAt(line).y());
         }
         line -= lines;
@@ -441,8 +427,7 @@ QString TRichEditor::SelText() const
 bool TRichEditor::SetSelText(const QString &text)
 {
     QTextCursor c = textCursor();
-    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
-        return false;
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return false;
     m_pendingKind = TUndoKind::Typing;
     c.insertText(normalizeLineEnds(text));
     m_pendingKind = TUndoKind::None;
@@ -453,12 +438,10 @@ bool TRichEditor::SetSelText(const QString &text)
 bool TRichEditor::InsertPicture(const QString &path, QString *error)
 {
     PictureData data;
-    if (!RtfPicture::fromFile(path, &data, error))
-        return false;
+    if (!RtfPicture::fromFile(path, &data, error)) return false;
     QTextCursor c = textCursor();
     if (!editAllowed(c.selectionStart(), c.selectionEnd())) {
-        if (error)
-            *error = QStringLiteral("The picture cannot replace protected text.");
+        if (error) *error = QStringLiteral("The picture cannot replace protected text.");
         return false;
     }
     const QImage image = RtfPicture::decode(data);
@@ -490,10 +473,8 @@ void TRichEditor::SelectAll()
 bool TRichEditor::ClearSelection()
 {
     QTextCursor c = textCursor();
-    if (!c.hasSelection())
-        return true;
-    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
-        return false;
+    if (!c.hasSelection()) return true;
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return false;
     m_pendingKind = TUndoKind::Delete;
     c.removeSelectedText();
     m_pendingKind = TUndoKind::None;
@@ -506,10 +487,8 @@ bool TRichEditor::ClearSelection()
 void TRichEditor::CutToClipboard()
 {
     const QTextCursor c = textCursor();
-    if (!c.hasSelection() || isReadOnly())
-        return;
-    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
-        return;
+    if (!c.hasSelection() || isReadOnly()) return;
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return;
     m_pendingKind = TUndoKind::Cut;
     cut();
     m_pendingKind = TUndoKind::None;
@@ -522,8 +501,7 @@ void TRichEditor::CopyToClipboard()
 
 void TRichEditor::PasteFromClipboard()
 {
-    if (isReadOnly())
-        return;
+    if (isReadOnly()) return;
     m_pendingKind = TUndoKind::Paste;
     paste();
     m_pendingKind = TUndoKind::None;
@@ -537,19 +515,16 @@ bool TRichEditor::CanPaste() const
 bool TRichEditor::canInsertFromMimeData(const QMimeData *source) const
 {
     for (const QString &type : RtfMimeTypes)
-        if (source->hasFormat(type))
-            return true;
+        if (source->hasFormat(type)) return true;
     return QTextEdit::canInsertFromMimeData(source);
 }
 
 void TRichEditor::insertFromMimeData(const QMimeData *source)
 {
     QTextCursor c = textCursor();
-    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
-        return;
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return;
     for (const QString &type : RtfMimeTypes) {
-        if (!source->hasFormat(type))
-            continue;
+        if (!source->hasFormat(type)) continue;
         c.beginEditBlock();
         const RtfReadResult r = RtfReader::insert(source->data(type), c);
         c.endEditBlock();
@@ -569,8 +544,7 @@ QMimeData *TRichEditor::createMimeDataFromSelection() const
     const QTextCursor c = textCursor();
     if (c.hasSelection()) {
         const QByteArray rtf = RtfWriter::write(*document(), c.selectionStart(), c.selectionEnd());
-        if (!rtf.isEmpty())
-            data->setData(RtfMimeTypes[0], rtf);
+        if (!rtf.isEmpty()) data->setData(RtfMimeTypes[0], rtf);
     }
     return data;
 }
@@ -599,8 +573,7 @@ TUndoKind TRichEditor::RedoKind() const
 
 void TRichEditor::Undo()
 {
-    if (!CanUndo())
-        return;
+    if (!CanUndo()) return;
     undo();
     if (!m_undoKinds.empty()) {
         m_redoKinds.push_back(m_undoKinds.back());
@@ -610,8 +583,7 @@ void TRichEditor::Undo()
 
 void TRichEditor::Redo()
 {
-    if (!CanRedo())
-        return;
+    if (!CanRedo()) return;
     // Redoing adds no undo command of its own, so move the kind by hand.
     redo();
     if (!m_redoKinds.empty()) {
@@ -627,21 +599,18 @@ bool TRichEditor::protectedIn(int start, int end) const
     const QTextDocument *doc = document();
     if (end > start) {
         for (const Piece &p : piecesOf(doc, start, end))
-            if (p.format.boolProperty(RichTextProperty::Protected))
-                return true;
+            if (p.format.boolProperty(RichTextProperty::Protected)) return true;
         return false;
     }
     // An insertion changes protected text only inside a protected run.
-    if (start <= 0 || start >= TextLength())
-        return false;
+    if (start <= 0 || start >= TextLength()) return false;
     return charFormatAt(doc, start - 1).boolProperty(RichTextProperty::Protected)
         && charFormatAt(doc, start).boolProperty(RichTextProperty::Protected);
 }
 
 bool TRichEditor::editAllowed(int start, int end)
 {
-    if (!protectedIn(start, end))
-        return true;
+    if (!protectedIn(start, end)) return true;
     bool allow = false;
     emit ProtectChange(start, end, allow);
     return allow;
@@ -662,7 +631,8 @@ bool TRichEditor::rangeForKey(QKeyEvent *e, int *start, int *end) const
         deleteMove = QTextCursor::PreviousWord;
     else if (e->matches(QKeySequence::DeleteEndOfWord))
         deleteMove = QTextCursor::NextWord;
-    else if (e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine))
+    else if (e->matches(QKeySequence::DeleteEndOfLine)
+        || e->matches(QKeySequence::DeleteCompleteLine))
         deleteMove = QTextCursor::EndOfBlock;
     else if (e->key() == Qt::Key_Backspace && !ctrl)
         deleteMove = QTextCursor::PreviousCharacter;
@@ -671,13 +641,11 @@ bool TRichEditor::rangeForKey(QKeyEvent *e, int *start, int *end) const
 
     const QString text = e->text();
     const bool inserts = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
-                         || e->key() == Qt::Key_Tab
-                         || (!text.isEmpty() && !ctrl && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t')));
-    if (deleteMove == QTextCursor::NoMove && !inserts)
-        return false;
+        || e->key() == Qt::Key_Tab
+        || (!text.isEmpty() && !ctrl && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t')));
+    if (deleteMove == QTextCursor::NoMove && !inserts) return false;
     if (!c.hasSelection() && deleteMove != QTextCursor::NoMove) {
-        if (e->matches(QKeySequence::DeleteCompleteLine))
-            c.movePosition(QTextCursor::StartOfBlock);
+        if (e->matches(QKeySequence::DeleteCompleteLine)) c.movePosition(QTextCursor::StartOfBlock);
         c.movePosition(deleteMove, QTextCursor::KeepAnchor);
     }
     *start = c.selectionStart();
@@ -772,8 +740,7 @@ void TRichEditor::skipHiddenText(int from)
     else if (moved < from)
         while (p > block.position() && hiddenAt(document(), p))
             --p;
-    if (p == moved)
-        return;
+    if (p == moved) return;
     c.setPosition(p, c.anchor() != moved ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(c);
 }
@@ -804,8 +771,7 @@ void TRichEditor::mouseReleaseEvent(QMouseEvent *e)
     // A click opens a link; a selection dragged over it does not.
     if (e->button() == Qt::LeftButton && !textCursor().hasSelection()) {
         const QString link = anchorAt(e->position().toPoint());
-        if (!link.isEmpty())
-            emit LinkClicked(link);
+        if (!link.isEmpty()) emit LinkClicked(link);
     }
 }
 
@@ -815,7 +781,8 @@ void TRichEditor::dropEvent(QDropEvent *e)
     // source of a move was removed would lose the text.
     const int at = cursorForPosition(e->position().toPoint()).position();
     const bool move = e->source() == this || e->source() == viewport();
-    if (!editAllowed(at, at) || (move && e->dropAction() == Qt::MoveAction && !selectionAllowed())) {
+    if (!editAllowed(at, at)
+        || (move && e->dropAction() == Qt::MoveAction && !selectionAllowed())) {
         e->ignore();
         return;
     }
@@ -834,10 +801,12 @@ void TRichEditor::contextMenuEvent(QContextMenuEvent *e)
     menu.addAction(tr("&Undo"), this, &TRichEditor::Undo)->setEnabled(writable && CanUndo());
     menu.addAction(tr("&Redo"), this, &TRichEditor::Redo)->setEnabled(writable && CanRedo());
     menu.addSeparator();
-    menu.addAction(tr("Cu&t"), this, &TRichEditor::CutToClipboard)->setEnabled(writable && selected);
+    menu.addAction(tr("Cu&t"), this, &TRichEditor::CutToClipboard)
+        ->setEnabled(writable && selected);
     menu.addAction(tr("&Copy"), this, &TRichEditor::CopyToClipboard)->setEnabled(selected);
     menu.addAction(tr("&Paste"), this, &TRichEditor::PasteFromClipboard)->setEnabled(CanPaste());
-    menu.addAction(tr("Delete"), this, [this] { ClearSelection(); })->setEnabled(writable && selected);
+    menu.addAction(tr("Delete"), this, [this] { ClearSelection(); })
+        ->setEnabled(writable && selected);
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &TRichEditor::SelectAll);
     menu.exec(e->globalPos());
@@ -847,12 +816,10 @@ void TRichEditor::contextMenuEvent(QContextMenuEvent *e)
 
 bool TRichEditor::applyCharChanges(QTextCursor range, const TTextAttributes &attributes)
 {
-    if (attributes.changedFields() == 0)
-        return true;
+    if (attributes.changedFields() == 0) return true;
     const int start = range.selectionStart();
     const int end = range.selectionEnd();
-    if (!editAllowed(start, end))
-        return false;
+    if (!editAllowed(start, end)) return false;
     // Fragment by fragment: merging could add properties but never remove
     // one (no highlight, not protected), and whole-format replacement would
     // flatten a selection of mixed fonts.
@@ -873,8 +840,8 @@ bool TRichEditor::applyCharChanges(QTextCursor range, const TTextAttributes &att
 TTextAttributes TRichEditor::SelAttributes() const
 {
     const QTextCursor c = textCursor();
-    const QTextCharFormat f = c.hasSelection() ? charFormatAt(document(), c.selectionStart())
-                                               : currentCharFormat();
+    const QTextCharFormat f
+        = c.hasSelection() ? charFormatAt(document(), c.selectionStart()) : currentCharFormat();
     return TTextAttributes::fromCharFormat(f, document()->defaultFont());
 }
 
@@ -901,25 +868,19 @@ void TRichEditor::SetDefAttributes(const TTextAttributes &attributes)
     // The font part also becomes the document's default font, which text
     // without a font of its own (plain text) shows in.
     const unsigned fontFields = TTextAttributes::NameField | TTextAttributes::SizeField
-                                | TTextAttributes::BoldField | TTextAttributes::ItalicField
-                                | TTextAttributes::UnderlineField
-                                | TTextAttributes::StrikeOutField;
+        | TTextAttributes::BoldField | TTextAttributes::ItalicField
+        | TTextAttributes::UnderlineField | TTextAttributes::StrikeOutField;
     if (attributes.changedFields() & fontFields) {
         QFont font = document()->defaultFont();
         const QFont wanted = attributes.Font();
         const unsigned f = attributes.changedFields();
-        if (f & TTextAttributes::NameField)
-            font.setFamily(wanted.family());
+        if (f & TTextAttributes::NameField) font.setFamily(wanted.family());
         if (f & TTextAttributes::SizeField && wanted.pointSizeF() > 0)
             font.setPointSizeF(wanted.pointSizeF());
-        if (f & TTextAttributes::BoldField)
-            font.setBold(wanted.bold());
-        if (f & TTextAttributes::ItalicField)
-            font.setItalic(wanted.italic());
-        if (f & TTextAttributes::UnderlineField)
-            font.setUnderline(wanted.underline());
-        if (f & TTextAttributes::StrikeOutField)
-            font.setStrikeOut(wanted.strikeOut());
+        if (f & TTextAttributes::BoldField) font.setBold(wanted.bold());
+        if (f & TTextAttributes::ItalicField) font.setItalic(wanted.italic());
+        if (f & TTextAttributes::UnderlineField) font.setUnderline(wanted.underline());
+        if (f & TTextAttributes::StrikeOutField) font.setStrikeOut(wanted.strikeOut());
         document()->setDefaultFont(font);
     }
     if (TextLength() == 0) {
@@ -960,14 +921,12 @@ TParaAttributes TRichEditor::Paragraph() const
 
 bool TRichEditor::SetParagraph(const TParaAttributes &attributes)
 {
-    if (attributes.changedFields() == 0)
-        return true;
+    if (attributes.changedFields() == 0) return true;
     const QTextCursor sel = textCursor();
     const QTextBlock first = document()->findBlock(sel.selectionStart());
     const QTextBlock last = document()->findBlock(sel.selectionEnd());
     const int end = last.position() + qMax(last.length() - 1, 0);
-    if (!editAllowed(first.position(), qMax(end, first.position())))
-        return false;
+    if (!editAllowed(first.position(), qMax(end, first.position()))) return false;
 
     QTextCursor c(document());
     c.beginEditBlock();
@@ -993,8 +952,7 @@ bool TRichEditor::SetParagraph(const TParaAttributes &attributes)
                 c.setBlockFormat(plain);
             }
         }
-        if (b == last)
-            break;
+        if (b == last) break;
     }
     c.endEditBlock();
     return true;
@@ -1013,11 +971,9 @@ bool TRichEditor::SetZoom(int numerator, int denominator)
     if (numerator == 0 && denominator == 0) {
         m_zoomNumerator = m_zoomDenominator = 0;
     } else {
-        if (numerator <= 0 || denominator <= 0)
-            return false;
+        if (numerator <= 0 || denominator <= 0) return false;
         const double ratio = double(numerator) / denominator;
-        if (ratio < 1.0 / 64 || ratio > 64)
-            return false;
+        if (ratio < 1.0 / 64 || ratio > 64) return false;
         m_zoomNumerator = numerator;
         m_zoomDenominator = denominator;
     }
@@ -1034,8 +990,7 @@ void TRichEditor::applyZoom()
     if (normal) {
         // A layout made for the screen needs no second pass (a document just
         // loaded would otherwise be laid out twice).
-        if (layout->paintDevice() != &m_zoomDevice)
-            return;
+        if (layout->paintDevice() != &m_zoomDevice) return;
         layout->setPaintDevice(nullptr);
     } else {
         const double dpi = double(logicalDpiY()) * m_zoomNumerator / m_zoomDenominator;
@@ -1051,7 +1006,7 @@ void TRichEditor::applyZoom()
 // ---- format range -------------------------------------------------------------
 
 int TRichEditor::FormatRange(QPainter *painter, const QRect &layoutTwips, const QRect &pageTwips,
-                             int start, int end, bool render)
+    int start, int end, bool render)
 {
     Q_UNUSED(pageTwips); // the layout rectangle already lies on the page
     return m_formatRange.render(painter, layoutTwips, start, end, render);
@@ -1066,11 +1021,11 @@ void TRichEditor::ReleaseFormatRange()
 
 int TRichEditor::FindText(const QString &text, SearchOptions options)
 {
-    if (text.isEmpty())
-        return -1;
+    if (text.isEmpty()) return -1;
     const QTextCursor sel = textCursor();
     QTextCursor from(document());
-    from.setPosition((options & SearchOption::Backward) ? sel.selectionStart() : sel.selectionEnd());
+    from.setPosition(
+        (options & SearchOption::Backward) ? sel.selectionStart() : sel.selectionEnd());
     const QTextCursor found = document()->find(text, from, findFlagsOf(options));
     if (found.isNull()) {
         emit TextNotFound(text);
@@ -1085,25 +1040,23 @@ bool TRichEditor::matchesSelection(const QString &text, SearchOptions options) c
 {
     const QString selected = SelText();
     return !selected.isEmpty()
-        && selected.compare(text, (options & SearchOption::MatchCase) ? Qt::CaseSensitive
-                                                                      : Qt::CaseInsensitive)
-               == 0;
+        && selected.compare(
+               text, (options & SearchOption::MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive)
+        == 0;
 }
 
-bool TRichEditor::ReplaceText(const QString &text, const QString &replacement,
-                              SearchOptions options)
+bool TRichEditor::ReplaceText(
+    const QString &text, const QString &replacement, SearchOptions options)
 {
     options &= ~SearchOptions(SearchOption::Backward);
-    if (matchesSelection(text, options))
-        SetSelText(replacement);
+    if (matchesSelection(text, options)) SetSelText(replacement);
     return FindText(text, options) >= 0;
 }
 
-int TRichEditor::ReplaceAllText(const QString &text, const QString &replacement,
-                                SearchOptions options)
+int TRichEditor::ReplaceAllText(
+    const QString &text, const QString &replacement, SearchOptions options)
 {
-    if (text.isEmpty())
-        return 0;
+    if (text.isEmpty()) return 0;
     const QTextDocument::FindFlags flags = findFlagsOf(options) & ~QTextDocument::FindBackward;
     int count = 0;
     QTextCursor block(document());
@@ -1112,21 +1065,19 @@ int TRichEditor::ReplaceAllText(const QString &text, const QString &replacement,
     QTextCursor from(document());
     for (;;) {
         QTextCursor found = document()->find(text, from, flags);
-        if (found.isNull())
-            break;
+        if (found.isNull()) break;
         if (editAllowed(found.selectionStart(), found.selectionEnd())) {
             found.insertText(replacement);
             ++count;
         }
         // Continue after the match (or its replacement), never inside it, so
         // a replacement containing the text cannot loop.
-        from.setPosition(found.selectionEnd() > found.position() ? found.selectionEnd()
-                                                                 : found.position());
+        from.setPosition(
+            found.selectionEnd() > found.position() ? found.selectionEnd() : found.position());
     }
     block.endEditBlock();
     m_pendingKind = TUndoKind::None;
-    if (count == 0)
-        emit TextNotFound(text);
+    if (count == 0) emit TextNotFound(text);
     return count;
 }
 
@@ -1135,7 +1086,7 @@ void TRichEditor::FindDialog(const QString &initial)
     if (!m_findDialog) {
         m_findDialog = new TFindDialog(false, this);
         connect(m_findDialog, &TFindDialog::FindNext, this,
-                [this](const QString &t, SearchOptions o) { FindText(t, o); });
+            [this](const QString &t, SearchOptions o) { FindText(t, o); });
     }
     m_findDialog->setFindText(initial);
     m_findDialog->show();
@@ -1148,13 +1099,12 @@ void TRichEditor::ReplaceDialog(const QString &initial)
     if (!m_replaceDialog) {
         m_replaceDialog = new TFindDialog(true, this);
         connect(m_replaceDialog, &TFindDialog::FindNext, this,
-                [this](const QString &t, SearchOptions o) { FindText(t, o); });
+            [this](const QString &t, SearchOptions o) { FindText(t, o); });
         connect(m_replaceDialog, &TFindDialog::Replace, this,
-                [this](const QString &t, const QString &r, SearchOptions o) { ReplaceText(t, r, o); });
+            [this](const QString &t, const QString &r, SearchOptions o) { ReplaceText(t, r, o); });
         connect(m_replaceDialog, &TFindDialog::ReplaceAll, this,
-                [this](const QString &t, const QString &r, SearchOptions o) {
-                    ReplaceAllText(t, r, o);
-                });
+            [this](
+                const QString &t, const QString &r, SearchOptions o) { ReplaceAllText(t, r, o); });
     }
     m_replaceDialog->setFindText(initial);
     m_replaceDialog->show();
@@ -1165,15 +1115,14 @@ void TRichEditor::ReplaceDialog(const QString &initial)
 bool TRichEditor::InsertObject(const QString &path)
 {
     const QFileInfo file(path);
-    if (!file.isFile() || isReadOnly())
-        return false;
+    if (!file.isFile() || isReadOnly()) return false;
     // A picture file goes in as its picture (metafiles keep their bytes).
     const QString suffix = file.suffix().toLower();
-    if (QImageReader(path).canRead() || suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
+    if (QImageReader(path).canRead() || suffix == QLatin1String("emf")
+        || suffix == QLatin1String("wmf"))
         return InsertPicture(path);
     QTextCursor c = textCursor();
-    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
-        return false;
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return false;
     // The link takes the look of the text around it, underlined in the link
     // colour; what is typed after it is plain text again.
     const QTextCharFormat around = c.charFormat();

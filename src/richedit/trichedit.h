@@ -17,14 +17,14 @@ class THiddenTextHighlighter;
 
 /// How content goes in and out of the editor.
 enum class StreamFormat {
-    Rtf,        ///< RTF code, read as formatted text
-    PlainAnsi,  ///< plain text in the system code page (UTF-8 here)
+    Rtf, ///< RTF code, read as formatted text
+    PlainAnsi, ///< plain text in the system code page (UTF-8 here)
     PlainUtf16, ///< plain UTF-16 little-endian text with a byte-order mark
 };
 
 /// What the next undo or redo step would take back.
 enum class TUndoKind {
-    None,     ///< nothing to undo, or a step of another kind (formatting)
+    None, ///< nothing to undo, or a step of another kind (formatting)
     Typing,
     Delete,
     DragDrop,
@@ -38,8 +38,7 @@ enum class TUndoKind {
 /// Protected text (TTextAttributes::Protected) cannot be changed by typing,
 /// deleting, cutting, pasting, dropping, SetSelText or attribute changes
 /// unless a slot connected directly to ProtectChange sets allow.
-class TRichEditor : public QTextEdit
-{
+class TRichEditor : public QTextEdit {
     Q_OBJECT
 public:
     explicit TRichEditor(QWidget *parent = nullptr);
@@ -146,7 +145,7 @@ public:
     /// and returns the first position not rendered; see TFormatRange::render.
     /// pageTwips is the whole page the layout rectangle lies on.
     int FormatRange(QPainter *painter, const QRect &layoutTwips, const QRect &pageTwips, int start,
-                    int end, bool render = true);
+        int end, bool render = true);
     /// Frees the cached page layout.
     void ReleaseFormatRange();
     /// The stored page rectangle, in twips.

@@ -15,8 +15,7 @@
 /// so that making a selection of mixed fonts bold keeps its fonts. Assign()
 /// marks every field it copies, so `a.Assign(editor.DefAttributes())` followed
 /// by `editor.SetSelAttributes(a)` gives the selection all default attributes.
-class TTextAttributes
-{
+class TTextAttributes {
 public:
     enum class VerticalPosition { Normal, Subscript, Superscript };
 

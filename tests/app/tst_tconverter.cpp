@@ -6,8 +6,7 @@
 #include <QTextStream>
 #include <QtTest>
 
-class TestTConverter : public QObject
-{
+class TestTConverter : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -31,8 +30,7 @@ class TestTConverter : public QObject
         QTextStream err(&text);
         const int code = TConverter::run(args, err);
         err.flush();
-        if (message)
-            *message = text;
+        if (message) *message = text;
         return code;
     }
 
@@ -40,12 +38,12 @@ private slots:
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("one file") << QStringList{"a.rtf"};
-        QTest::newRow("three files") << QStringList{"a", "b", "c"};
-        QTest::newRow("--to without value") << QStringList{"a.rtf", "b.rtf", "--to"};
-        QTest::newRow("unknown format") << QStringList{"--to", "docx", "a.rtf", "b.docx"};
-        QTest::newRow("unknown option") << QStringList{"--fast", "a.rtf", "b.rtf"};
+        QTest::newRow("nothing") << QStringList {};
+        QTest::newRow("one file") << QStringList { "a.rtf" };
+        QTest::newRow("three files") << QStringList { "a", "b", "c" };
+        QTest::newRow("--to without value") << QStringList { "a.rtf", "b.rtf", "--to" };
+        QTest::newRow("unknown format") << QStringList { "--to", "docx", "a.rtf", "b.docx" };
+        QTest::newRow("unknown option") << QStringList { "--fast", "a.rtf", "b.rtf" };
     }
     void usageErrors()
     {
@@ -59,13 +57,13 @@ private slots:
     void ioErrors()
     {
         QString message;
-        QCOMPARE(run({m_dir.filePath("missing.rtf"), m_dir.filePath("out.rtf")}, &message), 1);
+        QCOMPARE(run({ m_dir.filePath("missing.rtf"), m_dir.filePath("out.rtf") }, &message), 1);
         QVERIFY(message.contains("missing.rtf"));
         const QString in = write("in.txt", "hello");
-        QCOMPARE(run({in, in + "/cannot/out.rtf"}, &message), 1);
+        QCOMPARE(run({ in, in + "/cannot/out.rtf" }, &message), 1);
         QVERIFY(message.contains("cannot write"));
         const QString corrupt = write("corrupt.rtc", "not a zlib stream");
-        QCOMPARE(run({corrupt, m_dir.filePath("x.rtf")}, &message), 1);
+        QCOMPARE(run({ corrupt, m_dir.filePath("x.rtf") }, &message), 1);
         QVERIFY(!QFile::exists(m_dir.filePath("x.rtf")));
     }
 
@@ -74,20 +72,20 @@ private slots:
         const QString in = write("story.txt", "Once upon a time\nthe end");
         // Extension decides without --to.
         const QString rtf = m_dir.filePath("story.rtf");
-        QCOMPARE(run({in, rtf}), 0);
+        QCOMPARE(run({ in, rtf }), 0);
         QVERIFY(read(rtf).startsWith("{\\rtf"));
         const QString rtc = m_dir.filePath("story.rtc");
-        QCOMPARE(run({rtf, rtc}), 0);
+        QCOMPARE(run({ rtf, rtc }), 0);
         QByteArray inflated;
         QString error;
         QVERIFY(TDocumentFile::decompress(read(rtc), &inflated, &error));
         QVERIFY(inflated.startsWith("{\\rtf"));
         // --to overrides the extension.
         const QString utf16 = m_dir.filePath("story.out");
-        QCOMPARE(run({"--to", "utf16", rtc, utf16}), 0);
+        QCOMPARE(run({ "--to", "utf16", rtc, utf16 }), 0);
         QVERIFY(read(utf16).startsWith("\xFF\xFE"));
         const QString back = m_dir.filePath("back.txt");
-        QCOMPARE(run({"--to", "txt", rtc, back}), 0);
+        QCOMPARE(run({ "--to", "txt", rtc, back }), 0);
         QCOMPARE(read(back), QByteArray("Once upon a time\nthe end"));
     }
 };

@@ -1,10 +1,10 @@
 #include "tfiledialog.h"
+#include "tfinddialog.h"
 #include "tformselectorform.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
-#include "tfinddialog.h"
 #include "trichedit.h"
 
 #include <QLabel>
@@ -14,16 +14,14 @@
 #include <QtTest>
 
 // Document tabs, their guard against re-activation, and the window switcher.
-class TestTFormSelectorForm : public QObject
-{
+class TestTFormSelectorForm : public QObject {
     Q_OBJECT
 
     // A shown frame with three "New Document" windows, the last one active.
     static QList<TMDIChild *> threeDocuments(TMainForm &frame)
     {
         frame.show();
-        if (!QTest::qWaitFor([&frame] { return frame.DocumentCount() == 1; }))
-            return {};
+        if (!QTest::qWaitFor([&frame] { return frame.DocumentCount() == 1; })) return {};
         frame.FileNew();
         frame.FileNew();
         return frame.DocumentWindows();
@@ -101,9 +99,12 @@ private slots:
         QTest::addColumn<QString>("opens");
         const int ctrlAlt = int(Qt::ControlModifier | Qt::AltModifier);
         QTest::newRow("Ctrl+Alt+O") << int(Qt::Key_O) << ctrlAlt << QStringLiteral("Insert Object");
-        QTest::newRow("Ctrl+Alt+P") << int(Qt::Key_P) << ctrlAlt << QStringLiteral("Insert Picture");
-        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << QStringLiteral("find");
-        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << QStringLiteral("replace");
+        QTest::newRow("Ctrl+Alt+P")
+            << int(Qt::Key_P) << ctrlAlt << QStringLiteral("Insert Picture");
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier)
+                                << QStringLiteral("find");
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier)
+                                << QStringLiteral("replace");
     }
 
     void menuShortcutsAreNotAmbiguous()
@@ -124,12 +125,15 @@ private slots:
         QTest::keyClick(doc->Editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         TFileDialog::setHandler({});
         if (opens == QLatin1String("find")) {
-            QVERIFY(QTest::qWaitFor([doc] { return doc->Editor->findDialog() && doc->Editor->findDialog()->isVisible(); }));
+            QVERIFY(QTest::qWaitFor([doc] {
+                return doc->Editor->findDialog() && doc->Editor->findDialog()->isVisible();
+            }));
         } else if (opens == QLatin1String("replace")) {
-            QVERIFY(QTest::qWaitFor(
-                [doc] { return doc->Editor->replaceDialog() && doc->Editor->replaceDialog()->isVisible(); }));
+            QVERIFY(QTest::qWaitFor([doc] {
+                return doc->Editor->replaceDialog() && doc->Editor->replaceDialog()->isVisible();
+            }));
         } else {
-            QCOMPARE(titles, QStringList{opens});
+            QCOMPARE(titles, QStringList { opens });
         }
     }
 
@@ -140,7 +144,8 @@ private slots:
         QCOMPARE(docs.size(), 3);
         auto *area = frame.findChild<QMdiArea *>(QStringLiteral("MDIClient"));
         TFormSelectorForm switcher(area, &frame);
-        QCOMPARE(switcher.windowTitle(), QStringLiteral("  Ondaro Tessary Editor - Open Documents"));
+        QCOMPARE(
+            switcher.windowTitle(), QStringLiteral("  Ondaro Tessary Editor - Open Documents"));
         const QList<QLabel *> tiles = switcher.Tiles();
         QCOMPARE(tiles.size(), 3);
         for (QLabel *tile : tiles) {
@@ -165,8 +170,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("short name whole") << "Notes.rtf" << "Notes.rtf";
-        QTest::newRow("wide name cut after ten characters") << "Quarterly Report 2026 final.rtf" << "Quarterly ...";
+        QTest::newRow("short name whole") << "Notes.rtf"
+                                          << "Notes.rtf";
+        QTest::newRow("wide name cut after ten characters") << "Quarterly Report 2026 final.rtf"
+                                                            << "Quarterly ...";
     }
     void tileNames()
     {
@@ -181,14 +188,14 @@ private slots:
     void withoutDocumentAreaReportsError()
     {
         QStringList messages;
-        TMessageBox::setHandler([&messages](TMessageBox::Kind kind, const QString &text, QMessageBox::StandardButtons) {
-            if (kind == TMessageBox::Kind::Error)
-                messages << text;
-            return QMessageBox::Ok;
-        });
+        TMessageBox::setHandler(
+            [&messages](TMessageBox::Kind kind, const QString &text, QMessageBox::StandardButtons) {
+                if (kind == TMessageBox::Kind::Error) messages << text;
+                return QMessageBox::Ok;
+            });
         TFormSelectorForm switcher(nullptr, nullptr);
         TMessageBox::setHandler({});
-        QCOMPARE(messages, QStringList{QStringLiteral("\"MDI Container\" not a MDI Form!")});
+        QCOMPARE(messages, QStringList { QStringLiteral("\"MDI Container\" not a MDI Form!") });
         QVERIFY(switcher.Tiles().isEmpty());
     }
 };

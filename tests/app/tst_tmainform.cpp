@@ -1,10 +1,10 @@
+#include "tdocumentfile.h"
 #include "tfiledialog.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
-#include "tdocumentfile.h"
 #include "ttextattributes.h"
 
 #include <QListWidget>
@@ -28,10 +28,11 @@ struct Answers {
 
     void install()
     {
-        TMessageBox::setHandler([this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
-            messages << text;
-            return button;
-        });
+        TMessageBox::setHandler(
+            [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+                messages << text;
+                return button;
+            });
         TFileDialog::setHandler([this](TFileDialog::Request &r) {
             ++dialogs;
             suggested << r.suggestedPath;
@@ -46,15 +47,13 @@ struct Answers {
     }
 };
 
-class TestTMainForm : public QObject
-{
+class TestTMainForm : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
     static void startFrame(TMainForm &frame, const QString &file = {})
     {
-        if (!file.isEmpty())
-            frame.SetCommandLineFile(file);
+        if (!file.isEmpty()) frame.SetCommandLineFile(file);
         frame.show();
         QTRY_COMPARE(frame.DocumentCount(), 1);
         QVERIFY(frame.ActiveDocument());
@@ -96,7 +95,8 @@ private slots:
         startFrame(frame, m_dir.filePath("does-not-exist.rtf"));
         QCOMPARE(frame.ActiveDocument()->DocumentName(), QStringLiteral("New Document"));
         QCOMPARE(frame.CurrentFileName(), QStringLiteral("New Document"));
-        QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0), QStringLiteral("New Document"));
+        QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0),
+            QStringLiteral("New Document"));
         QVERIFY(answers.messages.isEmpty());
     }
 
@@ -111,7 +111,8 @@ private slots:
         QVERIFY(doc->Editor->Text().contains("Dear reader"));
         QCOMPARE(doc->DocumentName(), path);
         QVERIFY(!doc->Editor->Modified());
-        QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0), QStringLiteral("Letter.rtf"));
+        QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0),
+            QStringLiteral("Letter.rtf"));
     }
 
     void unreadableCommandLineFileIsReported()
@@ -141,7 +142,8 @@ private slots:
         QFETCH(bool, saved);
         Answers answers;
         answers.install();
-        const QString path = writeFile(QStringLiteral("close-%1.rtf").arg(answer), "{\\rtf1 original}");
+        const QString path
+            = writeFile(QStringLiteral("close-%1.rtf").arg(answer), "{\\rtf1 original}");
         TMainForm frame;
         startFrame(frame, path);
         QPointer<TMDIChild> doc = frame.ActiveDocument();
@@ -151,7 +153,8 @@ private slots:
         answers.button = QMessageBox::StandardButton(answer);
         doc->parentWidget()->close();
         QCOMPARE(answers.messages.value(0),
-                 QStringLiteral("Do you want to save changes to \"%1\"?").arg(QFileInfo(path).fileName()));
+            QStringLiteral("Do you want to save changes to \"%1\"?")
+                .arg(QFileInfo(path).fileName()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(doc.isNull(), closed);
         QCOMPARE(frame.DocumentCount(), closed ? 0 : 1);
@@ -181,7 +184,8 @@ private slots:
         QVERIFY(!doc->Editor->Modified());
         QCOMPARE(doc->DocumentName(), answers.savePath);
         QCOMPARE(frame.History().value(0), answers.savePath);
-        QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0), QStringLiteral("Fresh.rtf"));
+        QCOMPARE(
+            frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0), QStringLiteral("Fresh.rtf"));
 
         // Save As on Report.rtf suggests Report.
         frame.FileSaveAs();
@@ -204,7 +208,9 @@ private slots:
         answers.savePath = m_dir.filePath("wide.txt");
         answers.saveFilter = TDocumentFile::UnicodeFilterIndex;
         QVERIFY(doc->SaveDocumentAs());
-        QVERIFY(read(answers.savePath).startsWith("\xFF\xFE" "w\0i\0"));
+        QVERIFY(read(answers.savePath)
+                    .startsWith("\xFF\xFE"
+                                "w\0i\0"));
         QVERIFY(frame.History().isEmpty());
     }
 
@@ -297,7 +303,8 @@ private slots:
             QFile::remove(b);
             answers.messages.clear();
             frame.OpenLastActiveDocument();
-            QCOMPARE(answers.messages, QStringList { "Document does not exist or has been deleted." });
+            QCOMPARE(
+                answers.messages, QStringList { "Document does not exist or has been deleted." });
         }
         QCOMPARE(read(m_dir.filePath("WrdFileList.dat")), (b + "\r\n" + a + "\r\n").toUtf8());
     }
@@ -317,8 +324,7 @@ private slots:
         // No one allows the change: the window's commands must not remove the text.
         auto *menu = doc->findChild<QMenu *>("PopupMenu1");
         for (QAction *a : menu->actions())
-            if (a->text() == "Clear All" || a->text() == "Clear Selection")
-                a->trigger();
+            if (a->text() == "Clear All" || a->text() == "Clear Selection") a->trigger();
         doc->Editor->SelectAll();
         frame.findChild<QToolButton *>("btnCut")->setEnabled(true);
         frame.findChild<QToolButton *>("btnCut")->click();

@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QtTest>
 
-class TestTFileDialog : public QObject
-{
+class TestTFileDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,13 +16,15 @@ private slots:
         auto *parent = new QWidget;
         parent->show();
         QPointer<QWidget> watched(parent);
-        QMetaObject::invokeMethod(this, [parent] {
-            if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                delete parent;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [parent] {
+                if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) delete parent;
+            },
+            Qt::QueuedConnection);
         TFileDialog::Request request;
         request.title = QStringLiteral("Open");
-        request.filters = {QStringLiteral("All Files (*)")};
+        request.filters = { QStringLiteral("All Files (*)") };
         QCOMPARE(TFileDialog::run(parent, request), QString());
         QVERIFY(!watched);
     }

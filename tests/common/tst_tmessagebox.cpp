@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QtTest>
 
-class TestTMessageBox : public QObject
-{
+class TestTMessageBox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,8 +13,9 @@ private slots:
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
-        QTest::newRow("yes no cancel") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-                                       << int(QMessageBox::Cancel);
+        QTest::newRow("yes no cancel")
+            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            << int(QMessageBox::Cancel);
         QTest::newRow("yes no") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
         QTest::newRow("ok") << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
     }
@@ -29,12 +29,14 @@ private slots:
         QPointer<QWidget> watched(parent);
         // The parent goes while the box waits: the box goes with it, and the
         // caller gets the most cautious answer instead of a crash.
-        QMetaObject::invokeMethod(this, [parent] {
-            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                delete parent;
-        }, Qt::QueuedConnection);
-        const auto result = TMessageBox::show(parent, TMessageBox::Kind::Confirmation, QStringLiteral("Sure?"),
-                                              QMessageBox::StandardButtons(buttons));
+        QMetaObject::invokeMethod(
+            this,
+            [parent] {
+                if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) delete parent;
+            },
+            Qt::QueuedConnection);
+        const auto result = TMessageBox::show(parent, TMessageBox::Kind::Confirmation,
+            QStringLiteral("Sure?"), QMessageBox::StandardButtons(buttons));
         QVERIFY(!watched);
         QCOMPARE(int(result), answer);
     }

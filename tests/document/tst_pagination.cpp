@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QScrollBar>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -33,8 +33,7 @@ void fillParagraphs(TRichEditor *editor, int paragraphs)
     QTextCursor c(editor->document());
     c.movePosition(QTextCursor::End);
     for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0 || !editor->document()->isEmpty())
-            c.insertBlock();
+        if (i > 0 || !editor->document()->isEmpty()) c.insertBlock();
         c.insertText(QStringLiteral("Paragraph %1: the quick brown fox jumps over the lazy dog "
                                     "and keeps running across the wide green field.")
                          .arg(i + 1));
@@ -68,8 +67,7 @@ QRect inkBox(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(row[x]) < 128)
-                box |= QRect(x, y, 1, 1);
+            if (qGray(row[x]) < 128) box |= QRect(x, y, 1, 1);
         }
     }
     return box;
@@ -77,8 +75,7 @@ QRect inkBox(const QImage &image)
 
 } // namespace
 
-class TstPagination : public QObject
-{
+class TstPagination : public QObject {
     Q_OBJECT
 
 private slots:
@@ -158,8 +155,7 @@ void TstPagination::onlyWordEndsRepaginate()
     QTest::keyClick(window.Editor, Qt::Key(key));
     QCOMPARE(rebuilds, repaginates ? 1 : 0);
     QVERIFY(window.FollowThumbnails);
-    if (repaginates)
-        QCOMPARE(window.PageStarts.value(0, -1), 0);
+    if (repaginates) QCOMPARE(window.PageStarts.value(0, -1), 0);
 }
 
 void TstPagination::heldKeyRepaginatesOnce()
@@ -170,13 +166,16 @@ void TstPagination::heldKeyRepaginatesOnce()
     connect(window.PgPreview1, &TPgPreview::OnClear, [&] { ++rebuilds; });
     // A held key brings a release with every repeat; only the real one counts.
     for (int i = 0; i < 5; ++i) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), i > 0);
+        QKeyEvent press(
+            QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), i > 0);
         QApplication::sendEvent(window.Editor, &press);
-        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QKeyEvent repeat(
+            QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(window.Editor, &repeat);
     }
     QCOMPARE(rebuilds, 0);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QKeyEvent release(
+        QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
     QApplication::sendEvent(window.Editor, &release);
     QCOMPARE(rebuilds, 1);
 }
@@ -198,7 +197,8 @@ void TstPagination::envelopeAndBack()
     QCOMPARE(window.PgThumbnails1->toolTip(), QStringLiteral("Print Preview - Envelope_DL Paper"));
     QVERIFY(!window.PaperChanging);
     QVERIFY(!p->IsUpdating());
-    QVERIFY(window.PgThumbnails1->Thumbnail(0)->width() > window.PgThumbnails1->Thumbnail(0)->height());
+    QVERIFY(
+        window.PgThumbnails1->Thumbnail(0)->width() > window.PgThumbnails1->Thumbnail(0)->height());
 
     window.SelectPaperType(QStringLiteral("A4"));
     QCOMPARE(p->PaperSize(), TPgPaperSize::A4);
@@ -240,7 +240,8 @@ void TstPagination::landscapePagesFitOrScroll()
     const auto reachable = [strip] {
         const int right = strip->Thumbnail(0)->geometry().right(); // in the scrolled canvas
         const int reach = strip->viewport()->width() - 1
-            + (strip->horizontalScrollBar()->isVisible() ? strip->horizontalScrollBar()->maximum() : 0);
+            + (strip->horizontalScrollBar()->isVisible() ? strip->horizontalScrollBar()->maximum()
+                                                         : 0);
         return right <= reach;
     };
     QVERIFY(reachable());
@@ -482,8 +483,10 @@ void TstPagination::editorBackgroundIsKept()
         });
         window.EditorBackground1Click();
         QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
-        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("Panel6"))->palette().color(QPalette::Window),
-                 chosen);
+        QCOMPARE(window.findChild<QWidget *>(QStringLiteral("Panel6"))
+                     ->palette()
+                     .color(QPalette::Window),
+            chosen);
     }
     QFile f(m_ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -494,8 +497,7 @@ void TstPagination::editorBackgroundIsKept()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
     QTimer::singleShot(0, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
+        if (QWidget *dialog = QApplication::activeModalWidget()) dialog->close();
     });
     window.EditorBackground1Click();
     QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
@@ -521,8 +523,7 @@ void TstPagination::pagesFillTheirPaper()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     QTextCursor c(window.Editor->document());
     for (int i = 0; i < 40; ++i) { // long paragraphs: every line but the last is full
-        if (i > 0)
-            c.insertBlock();
+        if (i > 0) c.insertBlock();
         for (int k = 0; k < 12; ++k)
             c.insertText(QStringLiteral("words fill the line from margin to margin "));
     }
@@ -535,9 +536,13 @@ void TstPagination::pagesFillTheirPaper()
     const TPgRectF content = window.PgPreview1->ContentRect();
     const int lineHeight = 25; // a 12 point line at 100 dpi, with room
     QVERIFY2(ink.bottom() > content.bottom * 100 - 2 * lineHeight,
-        qPrintable(QStringLiteral("text ends at %1, content at %2").arg(ink.bottom()).arg(content.bottom * 100)));
+        qPrintable(QStringLiteral("text ends at %1, content at %2")
+                       .arg(ink.bottom())
+                       .arg(content.bottom * 100)));
     QVERIFY2(ink.right() > content.right * 100 - 4 * lineHeight,
-        qPrintable(QStringLiteral("text ends at x %1, content at %2").arg(ink.right()).arg(content.right * 100)));
+        qPrintable(QStringLiteral("text ends at x %1, content at %2")
+                       .arg(ink.right())
+                       .arg(content.right * 100)));
 }
 
 void TstPagination::printedPageMatchesTheStrip_data()
@@ -570,12 +575,14 @@ void TstPagination::printedPageMatchesTheStrip()
     QVERIFY(window.PgPreview1->PrintRange(2, 2));
     printer.SetOutputFileName(QString());
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("100"),
-        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, m_dir.filePath(QStringLiteral("page2")) });
+    raster.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, m_dir.filePath(QStringLiteral("page2")) });
     QVERIFY(raster.waitForFinished(60000));
     const QImage printed(m_dir.filePath(QStringLiteral("page2.png")));
     QVERIFY(!printed.isNull());
-    QVERIFY(qAbs(printed.width() - shown.width()) <= 1 && qAbs(printed.height() - shown.height()) <= 1);
+    QVERIFY(
+        qAbs(printed.width() - shown.width()) <= 1 && qAbs(printed.height() - shown.height()) <= 1);
     const QRect a = inkBox(shown), b = inkBox(printed.convertToFormat(QImage::Format_RGB32));
     QVERIFY(!a.isEmpty());
     // The text lies where the strip shows it, to a pixel or two of rasterisation.
@@ -583,8 +590,14 @@ void TstPagination::printedPageMatchesTheStrip()
     QVERIFY2(near(a.left(), b.left()) && near(a.top(), b.top()) && near(a.right(), b.right())
             && near(a.bottom(), b.bottom()),
         qPrintable(QStringLiteral("strip %1,%2 %3x%4, printed %5,%6 %7x%8")
-                       .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
-                       .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+                       .arg(a.x())
+                       .arg(a.y())
+                       .arg(a.width())
+                       .arg(a.height())
+                       .arg(b.x())
+                       .arg(b.y())
+                       .arg(b.width())
+                       .arg(b.height())));
 }
 
 QTEST_MAIN(TstPagination)

@@ -7,8 +7,7 @@
 
 Q_DECLARE_METATYPE(DocumentKind)
 
-class TestTDocumentFile : public QObject
-{
+class TestTDocumentFile : public QObject {
     Q_OBJECT
 private slots:
     void kinds_data()
@@ -19,17 +18,27 @@ private slots:
         QTest::addColumn<DocumentKind>("save");
         QTest::newRow("rtf") << "/d/Report.rtf" << 1 << DocumentKind::Rtf << DocumentKind::Rtf;
         QTest::newRow("doc is rtf") << "/d/old.doc" << 3 << DocumentKind::Rtf << DocumentKind::Rtf;
-        QTest::newRow("unknown extension") << "/d/file.xyz" << 13 << DocumentKind::Rtf << DocumentKind::Rtf;
-        QTest::newRow("no extension") << "/d.x/README" << 13 << DocumentKind::Rtf << DocumentKind::Rtf;
-        QTest::newRow("rtc") << "/d/a.rtc" << 2 << DocumentKind::Compressed << DocumentKind::Compressed;
-        QTest::newRow("RTC upper is plain rtf") << "/d/a.RTC" << 1 << DocumentKind::Rtf << DocumentKind::Rtf;
-        QTest::newRow("template") << "/d/t.mvt" << 4 << DocumentKind::Template << DocumentKind::Template;
-        QTest::newRow("txt") << "/d/n.txt" << 6 << DocumentKind::PlainAnsi << DocumentKind::PlainAnsi;
+        QTest::newRow("unknown extension")
+            << "/d/file.xyz" << 13 << DocumentKind::Rtf << DocumentKind::Rtf;
+        QTest::newRow("no extension")
+            << "/d.x/README" << 13 << DocumentKind::Rtf << DocumentKind::Rtf;
+        QTest::newRow("rtc") << "/d/a.rtc" << 2 << DocumentKind::Compressed
+                             << DocumentKind::Compressed;
+        QTest::newRow("RTC upper is plain rtf")
+            << "/d/a.RTC" << 1 << DocumentKind::Rtf << DocumentKind::Rtf;
+        QTest::newRow("template") << "/d/t.mvt" << 4 << DocumentKind::Template
+                                  << DocumentKind::Template;
+        QTest::newRow("txt") << "/d/n.txt" << 6 << DocumentKind::PlainAnsi
+                             << DocumentKind::PlainAnsi;
         // Loading compares the plain-text group in lower case, saving as written.
-        QTest::newRow("Notes.TXT") << "/d/Notes.TXT" << 1 << DocumentKind::PlainAnsi << DocumentKind::Rtf;
-        QTest::newRow("cpp") << "/d/main.cpp" << 8 << DocumentKind::PlainAnsi << DocumentKind::PlainAnsi;
-        QTest::newRow("html") << "/d/p.html" << 11 << DocumentKind::PlainAnsi << DocumentKind::PlainAnsi;
-        QTest::newRow("unicode filter wins") << "/d/u.rtf" << 5 << DocumentKind::Rtf << DocumentKind::PlainUtf16;
+        QTest::newRow("Notes.TXT")
+            << "/d/Notes.TXT" << 1 << DocumentKind::PlainAnsi << DocumentKind::Rtf;
+        QTest::newRow("cpp") << "/d/main.cpp" << 8 << DocumentKind::PlainAnsi
+                             << DocumentKind::PlainAnsi;
+        QTest::newRow("html") << "/d/p.html" << 11 << DocumentKind::PlainAnsi
+                              << DocumentKind::PlainAnsi;
+        QTest::newRow("unicode filter wins")
+            << "/d/u.rtf" << 5 << DocumentKind::Rtf << DocumentKind::PlainUtf16;
     }
     void kinds()
     {
@@ -48,7 +57,8 @@ private slots:
         TRichEditor editor;
         editor.setPlainText(QStringLiteral("Compressed text\nsecond line \u00e9\u4e2d"));
         QString error;
-        QVERIFY2(TDocumentFile::save(editor, path, DocumentKind::Compressed, &error), qPrintable(error));
+        QVERIFY2(
+            TDocumentFile::save(editor, path, DocumentKind::Compressed, &error), qPrintable(error));
 
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -61,7 +71,8 @@ private slots:
         QVERIFY(inflated.startsWith("{\\rtf"));
 
         TRichEditor reopened;
-        QVERIFY2(TDocumentFile::load(reopened, path, DocumentKind::Compressed, &error), qPrintable(error));
+        QVERIFY2(TDocumentFile::load(reopened, path, DocumentKind::Compressed, &error),
+            qPrintable(error));
         QCOMPARE(reopened.Text(), editor.Text());
     }
 
@@ -99,7 +110,8 @@ private slots:
         TRichEditor editor;
         editor.setPlainText(QStringLiteral("kept"));
         QString error;
-        QVERIFY(!TDocumentFile::load(editor, QStringLiteral("/nonexistent/x.rtf"), DocumentKind::Rtf, &error));
+        QVERIFY(!TDocumentFile::load(
+            editor, QStringLiteral("/nonexistent/x.rtf"), DocumentKind::Rtf, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(editor.Text(), QStringLiteral("kept"));
     }
@@ -118,8 +130,10 @@ private slots:
         // A folder that cannot exist (its parent is a file): even root cannot write there.
         QVERIFY(!TDocumentFile::save(editor, blocker + "/doc.rtf", DocumentKind::Rtf, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!TDocumentFile::save(editor, blocker + "/doc.rtc", DocumentKind::Compressed, &error));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"plain-file"});
+        QVERIFY(
+            !TDocumentFile::save(editor, blocker + "/doc.rtc", DocumentKind::Compressed, &error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList { "plain-file" });
     }
 
     void plainTextEncodings()
@@ -133,7 +147,7 @@ private slots:
         QVERIFY(TDocumentFile::save(editor, unicode, DocumentKind::PlainUtf16, &error));
         const QString ansi = dir.filePath("a.txt");
         QVERIFY(TDocumentFile::save(editor, ansi, DocumentKind::PlainAnsi, &error));
-        for (const QString &path : {unicode, ansi}) {
+        for (const QString &path : { unicode, ansi }) {
             TRichEditor reopened;
             QVERIFY(TDocumentFile::load(reopened, path, TDocumentFile::kindForLoad(path), &error));
             QCOMPARE(reopened.Text(), text);

@@ -3,16 +3,14 @@
 #include <QtTest>
 
 namespace QTest {
-template <>
-char *toString(const TFormatRules::WordCount &count)
+template <> char *toString(const TFormatRules::WordCount &count)
 {
     return qstrdup(QByteArray("words ") + QByteArray::number(count.words) + " characters "
-                   + QByteArray::number(count.characters));
+        + QByteArray::number(count.characters));
 }
 } // namespace QTest
 
-class TestTFormatRules : public QObject
-{
+class TestTFormatRules : public QObject {
     Q_OBJECT
 private slots:
     void countWords_data()
@@ -21,16 +19,21 @@ private slots:
         QTest::addColumn<int>("words");
         QTest::addColumn<int>("characters");
         QTest::newRow("empty") << QString() << 0 << 0;
-        QTest::newRow("hyphen joins, brackets separate") << QStringLiteral("well-known (really)") << 2 << 19;
+        QTest::newRow("hyphen joins, brackets separate")
+            << QStringLiteral("well-known (really)") << 2 << 19;
         QTest::newRow("two lines with LF") << QStringLiteral("ab\ncd") << 2 << 6;
         QTest::newRow("two lines with CR LF") << QStringLiteral("ab\r\ncd") << 2 << 6;
         QTest::newRow("only delimiters") << QStringLiteral(" !#$%()*,./:;?@\\^") << 0 << 17;
-        QTest::newRow("word characters join") << QStringLiteral("a&b'c+d-e<f=g>h[i]j_k\"l") << 1 << 23;
+        QTest::newRow("word characters join")
+            << QStringLiteral("a&b'c+d-e<f=g>h[i]j_k\"l") << 1 << 23;
         QTest::newRow("digits are words") << QStringLiteral("3 apples, 42") << 3 << 12;
-        QTest::newRow("tab and control codes separate") << QStringLiteral("a\tb\x01" "c") << 3 << 5;
+        QTest::newRow("tab and control codes separate") << QStringLiteral("a\tb\x01"
+                                                                          "c")
+                                                        << 3 << 5;
         QTest::newRow("leading and trailing delimiters") << QStringLiteral("  hi  ") << 1 << 6;
         QTest::newRow("accented letters") << QStringLiteral("école straße") << 2 << 12;
-        QTest::newRow("surrogate pair is one character") << QStringLiteral("a \U0001F600") << 2 << 3;
+        QTest::newRow("surrogate pair is one character")
+            << QStringLiteral("a \U0001F600") << 2 << 3;
         QTest::newRow("empty paragraphs") << QStringLiteral("\n\n") << 0 << 4;
     }
     void countWords()
@@ -38,14 +41,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, words);
         QFETCH(int, characters);
-        const TFormatRules::WordCount expected{words, characters};
+        const TFormatRules::WordCount expected { words, characters };
         QCOMPARE(TFormatRules::CountWords(text), expected);
     }
 
     void wordCountTextIsRightAligned()
     {
-        QCOMPARE(TFormatRules::WordCountText({0, 0}), QStringLiteral("Words:   0   Characters:   0"));
-        QCOMPARE(TFormatRules::WordCountText({2, 1234}), QStringLiteral("Words:   2   Characters: 1234"));
+        QCOMPARE(
+            TFormatRules::WordCountText({ 0, 0 }), QStringLiteral("Words:   0   Characters:   0"));
+        QCOMPARE(TFormatRules::WordCountText({ 2, 1234 }),
+            QStringLiteral("Words:   2   Characters: 1234"));
     }
 
     void caseConversion_data()
@@ -53,17 +58,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("upper");
         QTest::addColumn<QString>("lower");
-        QTest::newRow("sharp s has no capital") << QStringLiteral("straße") << QStringLiteral("STRAßE")
-                                                << QStringLiteral("straße");
-        QTest::newRow("accented capitals") << QStringLiteral("ÉCOLE") << QStringLiteral("ÉCOLE")
-                                           << QStringLiteral("école");
-        QTest::newRow("latin-1 range ends") << QStringLiteral("àýþÿ ÀÝÞ") << QStringLiteral("ÀÝþÿ ÀÝÞ")
-                                            << QStringLiteral("àýþÿ àýÞ");
-        QTest::newRow("signs stay signs") << QStringLiteral("2×3÷1") << QStringLiteral("2×3÷1")
-                                          << QStringLiteral("2×3÷1");
-        QTest::newRow("outside latin-1 unchanged") << QStringLiteral("Ωω ĉ") << QStringLiteral("Ωω ĉ")
-                                                   << QStringLiteral("Ωω ĉ");
-        QTest::newRow("ascii") << QStringLiteral("Mixed Case 42!") << QStringLiteral("MIXED CASE 42!")
+        QTest::newRow("sharp s has no capital")
+            << QStringLiteral("straße") << QStringLiteral("STRAßE") << QStringLiteral("straße");
+        QTest::newRow("accented capitals")
+            << QStringLiteral("ÉCOLE") << QStringLiteral("ÉCOLE") << QStringLiteral("école");
+        QTest::newRow("latin-1 range ends")
+            << QStringLiteral("àýþÿ ÀÝÞ") << QStringLiteral("ÀÝþÿ ÀÝÞ")
+            << QStringLiteral("àýþÿ àýÞ");
+        QTest::newRow("signs stay signs")
+            << QStringLiteral("2×3÷1") << QStringLiteral("2×3÷1") << QStringLiteral("2×3÷1");
+        QTest::newRow("outside latin-1 unchanged")
+            << QStringLiteral("Ωω ĉ") << QStringLiteral("Ωω ĉ") << QStringLiteral("Ωω ĉ");
+        QTest::newRow("ascii") << QStringLiteral("Mixed Case 42!")
+                               << QStringLiteral("MIXED CASE 42!")
                                << QStringLiteral("mixed case 42!");
     }
     void caseConversion()
@@ -128,7 +135,8 @@ private slots:
         QCOMPARE(lines[4], QStringLiteral("Document Start Time: 23:50:00"));
         // Open over midnight: the time really elapsed, not the difference of two clock times.
         QCOMPARE(lines[6], QStringLiteral("Document Open Time: 00:15:10"));
-        QCOMPARE(TFormatRules::ElapsedText(opened, opened.addSecs(26 * 3600 + 61)), QStringLiteral("26:01:01"));
+        QCOMPARE(TFormatRules::ElapsedText(opened, opened.addSecs(26 * 3600 + 61)),
+            QStringLiteral("26:01:01"));
     }
 
     void shortcutHelp()

@@ -29,10 +29,11 @@ struct Messages {
     QStringList texts;
     Messages()
     {
-        TMessageBox::setHandler([this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
-            texts << text;
-            return QMessageBox::Ok;
-        });
+        TMessageBox::setHandler(
+            [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+                texts << text;
+                return QMessageBox::Ok;
+            });
     }
     ~Messages() { TMessageBox::setHandler({}); }
 };
@@ -43,32 +44,26 @@ QString attributeAt(TRichEditor &editor, const QString &field, int position)
     editor.Select(position, position + 1);
     const TTextAttributes a = editor.SelAttributes();
     const TParaAttributes p = editor.Paragraph();
-    if (field == QLatin1String("bold"))
-        return QString::number(a.Bold());
-    if (field == QLatin1String("italic"))
-        return QString::number(a.Italic());
-    if (field == QLatin1String("underline"))
-        return QString::number(a.Underline());
-    if (field == QLatin1String("hidden"))
-        return QString::number(a.Hidden());
-    if (field == QLatin1String("disabled"))
-        return QString::number(a.Disabled());
-    if (field == QLatin1String("protected"))
-        return QString::number(a.Protected());
-    if (field == QLatin1String("size"))
-        return QString::number(a.Size());
+    if (field == QLatin1String("bold")) return QString::number(a.Bold());
+    if (field == QLatin1String("italic")) return QString::number(a.Italic());
+    if (field == QLatin1String("underline")) return QString::number(a.Underline());
+    if (field == QLatin1String("hidden")) return QString::number(a.Hidden());
+    if (field == QLatin1String("disabled")) return QString::number(a.Disabled());
+    if (field == QLatin1String("protected")) return QString::number(a.Protected());
+    if (field == QLatin1String("size")) return QString::number(a.Size());
     if (field == QLatin1String("pos")) {
         switch (a.Position()) {
-        case TTextAttributes::VerticalPosition::Superscript: return QStringLiteral("super");
-        case TTextAttributes::VerticalPosition::Subscript: return QStringLiteral("sub");
-        case TTextAttributes::VerticalPosition::Normal: break;
+        case TTextAttributes::VerticalPosition::Superscript:
+            return QStringLiteral("super");
+        case TTextAttributes::VerticalPosition::Subscript:
+            return QStringLiteral("sub");
+        case TTextAttributes::VerticalPosition::Normal:
+            break;
         }
         return QStringLiteral("normal");
     }
-    if (field == QLatin1String("align"))
-        return QString::number(p.Alignment());
-    if (field == QLatin1String("bullets"))
-        return QString::number(p.Bullets());
+    if (field == QLatin1String("align")) return QString::number(p.Alignment());
+    if (field == QLatin1String("bullets")) return QString::number(p.Bullets());
     if (field == QLatin1String("spacing"))
         return QStringLiteral("%1:%2").arg(int(p.LineSpacingRule())).arg(p.LineSpacingAmount());
     return QStringLiteral("unknown field ") + field;
@@ -90,8 +85,7 @@ bool run(TMDIChild &window, const QString &name)
 } // namespace
 
 // Stands in for the desktop's handler of file links.
-class LinkOpener : public QObject
-{
+class LinkOpener : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -108,8 +102,7 @@ struct FileAnswer {
     ~FileAnswer() { TFileDialog::setHandler({}); }
 };
 
-class TestTMDIChildFormat : public QObject
-{
+class TestTMDIChildFormat : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TMDIChild> m_window;
@@ -119,8 +112,7 @@ class TestTMDIChildFormat : public QObject
         m_window = std::make_unique<TMDIChild>(nullptr, QStringLiteral("New Document"));
         m_window->resize(1000, 700);
         m_window->show();
-        if (!text.isEmpty())
-            m_window->Editor->setPlainText(text);
+        if (!text.isEmpty()) m_window->Editor->setPlainText(text);
         m_window->Editor->SetSelStart(0);
         return *m_window;
     }
@@ -146,34 +138,103 @@ private slots:
         const QString hw = QStringLiteral("hello world");
         // expect: "field@position=value ..."; without a selection (from == to)
         // the character commands act on the word at the caret.
-        QTest::newRow("bold word at caret") << "btnBold" << hw << 2 << 2 << 0 << "bold@0=1 bold@4=1 bold@6=0" << "" << "";
-        QTest::newRow("bold twice is off") << "btnBold btnBold" << hw << 2 << 2 << 0 << "bold@0=0" << "" << "";
-        QTest::newRow("italic selection") << "btnItalic" << hw << 0 << 3 << 0 << "italic@0=1 italic@2=1 italic@3=0" << "" << "";
-        QTest::newRow("underline selection") << "btnUnderline" << hw << 6 << 11 << 0 << "underline@6=1 underline@0=0" << "" << "";
-        QTest::newRow("superscript") << "Superscript1" << hw << 6 << 11 << 0 << "pos@6=super pos@0=normal" << "" << "";
-        QTest::newRow("superscript twice") << "Superscript1 Superscript1" << hw << 6 << 11 << 0 << "pos@6=normal" << "" << "";
-        QTest::newRow("subscript") << "Subscript1" << hw << 0 << 5 << 0 << "pos@0=sub pos@6=normal" << "" << "";
-        QTest::newRow("hidden") << "HiddenText1" << hw << 6 << 11 << 0 << "hidden@6=1 hidden@0=0" << "" << "";
-        QTest::newRow("disabled") << "DisabledText1" << hw << 6 << 11 << 0 << "disabled@6=1 disabled@0=0" << "" << "";
-        QTest::newRow("protected") << "ProtectedText1" << hw << 6 << 11 << 0 << "protected@6=1 protected@0=0" << "" << "";
-        QTest::newRow("protected twice is off") << "ProtectedText1 ProtectedText1" << hw << 6 << 11 << 0 << "protected@6=0" << "" << "";
-        QTest::newRow("font size up") << "btnIncFontSize btnIncFontSize" << hw << 0 << 5 << 0 << "size@0=14 size@6=12" << "" << "";
-        QTest::newRow("font size down") << "btnDecFontSize" << hw << 0 << 5 << 0 << "size@0=11" << "" << "";
-        QTest::newRow("font size down stops at 3") << "btnDecFontSize btnDecFontSize" << hw << 0 << 5 << 4 << "size@0=3" << "" << "";
-        QTest::newRow("centre") << "btnCenterAlign" << hw << 0 << 0 << 0 << "align@0=2" << "" << "";
-        QTest::newRow("justify then left") << "btnJustify btnLeftAlign" << hw << 0 << 0 << 0 << "align@0=0" << "" << "";
-        QTest::newRow("justify") << "btnJustify" << hw << 0 << 0 << 0 << "align@0=3" << "" << "";
-        QTest::newRow("bullets") << "btnBullets" << hw << 0 << 0 << 0 << "bullets@0=1" << "" << "";
-        QTest::newRow("bullets twice") << "btnBullets btnBullets" << hw << 0 << 0 << 0 << "bullets@0=0" << "" << "";
-        QTest::newRow("1.5 spacing of 12 points") << "N15LineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=3:360" << "" << "";
-        QTest::newRow("double spacing") << "DoubleLineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=5:40" << "" << "";
-        QTest::newRow("single spacing") << "DoubleLineSpacing1 SingleLineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=0:0" << "" << "";
-        QTest::newRow("decrease indent at 0") << "btnDedent" << hw << 0 << 0 << 0 << "" << "Minimum Indentation." << "";
-        QTest::newRow("decrease hanging at 0") << "btnFirstIndentM" << hw << 0 << 0 << 0 << "" << "Minimum Hanging Indentation." << "";
-        QTest::newRow("all caps") << "AllCaps1" << QStringLiteral("die straße") << 4 << 10 << 0 << "" << "" << QStringLiteral("die STRAßE");
-        QTest::newRow("small caps") << "SmallCaps1" << QStringLiteral("ÉCOLE ÉCOLE") << 0 << 5 << 0 << "" << "" << QStringLiteral("école ÉCOLE");
-        QTest::newRow("all caps needs a selection") << "AllCaps1" << hw << 2 << 2 << 0 << "" << "Make a selection first." << hw;
-        QTest::newRow("small caps needs a selection") << "SmallCaps1" << hw << 2 << 2 << 0 << "" << "Make a selection first." << hw;
+        QTest::newRow("bold word at caret")
+            << "btnBold" << hw << 2 << 2 << 0 << "bold@0=1 bold@4=1 bold@6=0"
+            << ""
+            << "";
+        QTest::newRow("bold twice is off") << "btnBold btnBold" << hw << 2 << 2 << 0 << "bold@0=0"
+                                           << ""
+                                           << "";
+        QTest::newRow("italic selection")
+            << "btnItalic" << hw << 0 << 3 << 0 << "italic@0=1 italic@2=1 italic@3=0"
+            << ""
+            << "";
+        QTest::newRow("underline selection")
+            << "btnUnderline" << hw << 6 << 11 << 0 << "underline@6=1 underline@0=0"
+            << ""
+            << "";
+        QTest::newRow("superscript")
+            << "Superscript1" << hw << 6 << 11 << 0 << "pos@6=super pos@0=normal"
+            << ""
+            << "";
+        QTest::newRow("superscript twice")
+            << "Superscript1 Superscript1" << hw << 6 << 11 << 0 << "pos@6=normal"
+            << ""
+            << "";
+        QTest::newRow("subscript") << "Subscript1" << hw << 0 << 5 << 0 << "pos@0=sub pos@6=normal"
+                                   << ""
+                                   << "";
+        QTest::newRow("hidden") << "HiddenText1" << hw << 6 << 11 << 0 << "hidden@6=1 hidden@0=0"
+                                << ""
+                                << "";
+        QTest::newRow("disabled") << "DisabledText1" << hw << 6 << 11 << 0
+                                  << "disabled@6=1 disabled@0=0"
+                                  << ""
+                                  << "";
+        QTest::newRow("protected")
+            << "ProtectedText1" << hw << 6 << 11 << 0 << "protected@6=1 protected@0=0"
+            << ""
+            << "";
+        QTest::newRow("protected twice is off")
+            << "ProtectedText1 ProtectedText1" << hw << 6 << 11 << 0 << "protected@6=0"
+            << ""
+            << "";
+        QTest::newRow("font size up")
+            << "btnIncFontSize btnIncFontSize" << hw << 0 << 5 << 0 << "size@0=14 size@6=12"
+            << ""
+            << "";
+        QTest::newRow("font size down") << "btnDecFontSize" << hw << 0 << 5 << 0 << "size@0=11"
+                                        << ""
+                                        << "";
+        QTest::newRow("font size down stops at 3")
+            << "btnDecFontSize btnDecFontSize" << hw << 0 << 5 << 4 << "size@0=3"
+            << ""
+            << "";
+        QTest::newRow("centre") << "btnCenterAlign" << hw << 0 << 0 << 0 << "align@0=2"
+                                << ""
+                                << "";
+        QTest::newRow("justify then left")
+            << "btnJustify btnLeftAlign" << hw << 0 << 0 << 0 << "align@0=0"
+            << ""
+            << "";
+        QTest::newRow("justify") << "btnJustify" << hw << 0 << 0 << 0 << "align@0=3"
+                                 << ""
+                                 << "";
+        QTest::newRow("bullets") << "btnBullets" << hw << 0 << 0 << 0 << "bullets@0=1"
+                                 << ""
+                                 << "";
+        QTest::newRow("bullets twice")
+            << "btnBullets btnBullets" << hw << 0 << 0 << 0 << "bullets@0=0"
+            << ""
+            << "";
+        QTest::newRow("1.5 spacing of 12 points")
+            << "N15LineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=3:360"
+            << ""
+            << "";
+        QTest::newRow("double spacing")
+            << "DoubleLineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=5:40"
+            << ""
+            << "";
+        QTest::newRow("single spacing")
+            << "DoubleLineSpacing1 SingleLineSpacing1" << hw << 0 << 0 << 0 << "spacing@0=0:0"
+            << ""
+            << "";
+        QTest::newRow("decrease indent at 0") << "btnDedent" << hw << 0 << 0 << 0 << ""
+                                              << "Minimum Indentation."
+                                              << "";
+        QTest::newRow("decrease hanging at 0") << "btnFirstIndentM" << hw << 0 << 0 << 0 << ""
+                                               << "Minimum Hanging Indentation."
+                                               << "";
+        QTest::newRow("all caps") << "AllCaps1" << QStringLiteral("die straße") << 4 << 10 << 0
+                                  << ""
+                                  << "" << QStringLiteral("die STRAßE");
+        QTest::newRow("small caps")
+            << "SmallCaps1" << QStringLiteral("ÉCOLE ÉCOLE") << 0 << 5 << 0 << ""
+            << "" << QStringLiteral("école ÉCOLE");
+        QTest::newRow("all caps needs a selection") << "AllCaps1" << hw << 2 << 2 << 0 << ""
+                                                    << "Make a selection first." << hw;
+        QTest::newRow("small caps needs a selection") << "SmallCaps1" << hw << 2 << 2 << 0 << ""
+                                                      << "Make a selection first." << hw;
     }
     void commands()
     {
@@ -200,15 +261,15 @@ private slots:
             QVERIFY2(run(w, command), qPrintable(command));
 
         QCOMPARE(messages.texts.join(QLatin1Char('|')), message);
-        if (!resultText.isEmpty())
-            QCOMPARE(editor.Text(), resultText);
+        if (!resultText.isEmpty()) QCOMPARE(editor.Text(), resultText);
         for (const QString &item : expect.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString field = item.section(QLatin1Char('@'), 0, 0);
-            const int position = item.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toInt();
+            const int position
+                = item.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toInt();
             const QString value = item.section(QLatin1Char('='), 1);
             QCOMPARE(field + QLatin1Char('@') + QString::number(position) + QLatin1Char('=')
-                         + attributeAt(editor, field, position),
-                     item);
+                    + attributeAt(editor, field, position),
+                item);
         }
     }
 
@@ -224,7 +285,8 @@ private slots:
         QVERIFY(!bold->isChecked());
         w.Editor->Select(1, 2);
         QVERIFY(bold->isChecked());
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblFontSize"))->text(), QStringLiteral("12"));
+        QCOMPARE(
+            w.findChild<QLabel *>(QStringLiteral("lblFontSize"))->text(), QStringLiteral("12"));
         auto *centre = w.findChild<QToolButton *>(QStringLiteral("btnCenterAlign"));
         centre->click();
         QVERIFY(centre->isChecked());
@@ -278,7 +340,8 @@ private slots:
         QCOMPARE(w.StartIndentPt(), 0);
         QTest::keyClick(w.Editor, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.Editor->Text(), QStringLiteral("hello world"));
-        QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("btnRedo"))->toolTip(), QStringLiteral("Redo delete"));
+        QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("btnRedo"))->toolTip(),
+            QStringLiteral("Redo delete"));
     }
 
     void indentLimits_data()
@@ -288,7 +351,8 @@ private slots:
         QTest::addColumn<int>("reached");
         QTest::addColumn<QString>("message");
         QTest::newRow("start indent") << "btnIndent" << 22 << 420 << "Maximum Indentation.";
-        QTest::newRow("hanging indent") << "btnFirstIndentP" << 17 << 320 << "Maximum Hanging Indentation.";
+        QTest::newRow("hanging indent")
+            << "btnFirstIndentP" << 17 << 320 << "Maximum Hanging Indentation.";
     }
     void indentLimits()
     {
@@ -300,7 +364,7 @@ private slots:
         TMDIChild &w = window(QStringLiteral("one paragraph"));
         for (int i = 0; i < presses; ++i)
             run(w, increase);
-        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(messages.texts, QStringList { message });
         const bool hanging = increase == QLatin1String("btnFirstIndentP");
         const TParaAttributes p = w.Editor->Paragraph();
         QCOMPARE(hanging ? p.LeftIndent() : p.FirstIndent(), reached);
@@ -483,17 +547,19 @@ private slots:
         w.Editor->Select(0, 5);
         bool seen = false;
         // The dialog is answered once it is up: Apply a font, then cancel.
-        QMetaObject::invokeMethod(this, [&seen] {
-            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            seen = true;
-            QFont font(QStringLiteral("Courier New"));
-            font.setPointSize(20);
-            dialog->setCurrentFont(font);
-            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
-            dialog->reject();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&seen] {
+                auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                seen = true;
+                QFont font(QStringLiteral("Courier New"));
+                font.setPointSize(20);
+                dialog->setCurrentFont(font);
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
+                dialog->reject();
+            },
+            Qt::QueuedConnection);
         run(w, QStringLiteral("btnFont"));
         QVERIFY(seen);
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 1), QStringLiteral("20"));
@@ -501,14 +567,17 @@ private slots:
 
         // Nothing smaller than 4 points comes out of the dialog.
         w.Editor->Select(6, 11);
-        QMetaObject::invokeMethod(this, [] {
-            if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
-                QFont font(QStringLiteral("Courier New"));
-                font.setPointSize(2);
-                dialog->setCurrentFont(font);
-                dialog->accept();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
+                    QFont font(QStringLiteral("Courier New"));
+                    font.setPointSize(2);
+                    dialog->setCurrentFont(font);
+                    dialog->accept();
+                }
+            },
+            Qt::QueuedConnection);
         run(w, QStringLiteral("btnFont"));
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 7), QStringLiteral("4"));
     }
@@ -520,12 +589,15 @@ private slots:
         w.Editor->Select(0, 5);
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
         QString startedOn;
-        QMetaObject::invokeMethod(this, [&startedOn] {
-            if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
-                startedOn = dialog->currentFont().family();
-                dialog->accept();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&startedOn] {
+                if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
+                    startedOn = dialog->currentFont().family();
+                    dialog->accept();
+                }
+            },
+            Qt::QueuedConnection);
         w.btnFontClick();
         QCOMPARE(startedOn, QFontInfo(QFont(QStringLiteral("Arial"))).family());
         w.Editor->Select(1, 2);
@@ -547,11 +619,14 @@ private slots:
         TMDIChild &w = window(QStringLiteral("hello"));
         QPointer<TMDIChild> watched(&w);
         // The window goes while its dialog waits for an answer.
-        QMetaObject::invokeMethod(this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (qobject_cast<QFontDialog *>(modal) || qobject_cast<QColorDialog *>(modal))
-                m_window.reset();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (qobject_cast<QFontDialog *>(modal) || qobject_cast<QColorDialog *>(modal))
+                    m_window.reset();
+            },
+            Qt::QueuedConnection);
         if (command == QLatin1String("font"))
             w.btnFontClick();
         else if (command == QLatin1String("highlight"))
@@ -640,7 +715,7 @@ private slots:
         c.setPosition(3);
         const QPoint onLink = w.Editor->cursorRect(c).center();
         QTest::mouseClick(w.Editor->viewport(), Qt::LeftButton, {}, onLink);
-        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
 
         // Dragging a selection over the link does not open it.
         w.Editor->Select(0, 5);
@@ -652,8 +727,9 @@ private slots:
         w.Editor->SetSelStart(0);
         QTest::mouseClick(w.Editor->viewport(), Qt::LeftButton, {}, onLink);
         QCOMPARE(opener.opened.size(), 1);
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Unable to open the link \"%1\".")
-                                                 .arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(messages.texts,
+            QStringList { QStringLiteral("Unable to open the link \"%1\".")
+                              .arg(QDir::toNativeSeparators(path)) });
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
 
@@ -661,10 +737,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("counts");
-        QTest::newRow("no-break space joins") << QStringLiteral("a\u00A0b") << QStringLiteral("Words:   1   Characters:   3");
+        QTest::newRow("no-break space joins")
+            << QStringLiteral("a\u00A0b") << QStringLiteral("Words:   1   Characters:   3");
         QTest::newRow("line break in a paragraph")
             << QStringLiteral("ab\u2028cd") << QStringLiteral("Words:   2   Characters:   6");
-        QTest::newRow("two paragraphs") << QStringLiteral("ab\ncd e") << QStringLiteral("Words:   3   Characters:   8");
+        QTest::newRow("two paragraphs")
+            << QStringLiteral("ab\ncd e") << QStringLiteral("Words:   3   Characters:   8");
     }
 
     void statusBarCountsTheDocument()
@@ -722,12 +800,13 @@ private slots:
         QTest::addColumn<int>("toggle");
         QTest::addColumn<int>("panelIndex");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << int(TKeyboardState::Toggle::NumLock) << 2
-                                  << QStringLiteral("NUM");
-        QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << int(TKeyboardState::Toggle::CapsLock) << 3
-                                   << QStringLiteral("CAPS");
-        QTest::newRow("Scroll Lock") << int(Qt::Key_ScrollLock) << int(TKeyboardState::Toggle::ScrollLock) << 4
-                                     << QStringLiteral("SCROLL");
+        QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << int(TKeyboardState::Toggle::NumLock)
+                                  << 2 << QStringLiteral("NUM");
+        QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << int(TKeyboardState::Toggle::CapsLock)
+                                   << 3 << QStringLiteral("CAPS");
+        QTest::newRow("Scroll Lock")
+            << int(Qt::Key_ScrollLock) << int(TKeyboardState::Toggle::ScrollLock) << 4
+            << QStringLiteral("SCROLL");
     }
 
     void lockIndicatorsFollowKeyDownAndUp()
@@ -737,7 +816,8 @@ private slots:
         QFETCH(int, panelIndex);
         QFETCH(QString, text);
         bool on = false;
-        TKeyboardState::setReader([&on, toggle](TKeyboardState::Toggle t) { return on && int(t) == toggle; });
+        TKeyboardState::setReader(
+            [&on, toggle](TKeyboardState::Toggle t) { return on && int(t) == toggle; });
         TMDIChild &w = window();
         w.Editor->setFocus();
         on = true;
@@ -764,8 +844,9 @@ private slots:
         QVERIFY(messages.texts[1].endsWith(QStringLiteral("Document Open Time: 00:00:00")));
         // From the second use on the clock times carry AM or PM.
         const QString currentTime = messages.texts[2].split(QStringLiteral("\r\n")).at(2);
-        QVERIFY2(currentTime.endsWith(QStringLiteral("AM")) || currentTime.endsWith(QStringLiteral("PM")),
-                 qPrintable(currentTime));
+        QVERIFY2(currentTime.endsWith(QStringLiteral("AM"))
+                || currentTime.endsWith(QStringLiteral("PM")),
+            qPrintable(currentTime));
     }
 };
 

@@ -12,8 +12,7 @@
 
 // "Insert Picture..." of the document window: the picture dialog's filter,
 // the picture in the text at its size, and a message for a file that is none.
-class tst_TMDIChildPicture : public QObject
-{
+class tst_TMDIChildPicture : public QObject {
     Q_OBJECT
 private slots:
     void insertPicture()
@@ -30,16 +29,16 @@ private slots:
             return answer;
         });
         QStringList messages;
-        TMessageBox::setHandler([&](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
+        TMessageBox::setHandler(
+            [&](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+                messages << text;
+                return QMessageBox::Ok;
+            });
 
         TMDIChild child(nullptr, QStringLiteral("New Document"));
         QAction *action = nullptr;
         for (QAction *a : child.findChildren<QAction *>())
-            if (a->text() == QLatin1String("Insert Picture..."))
-                action = a;
+            if (a->text() == QLatin1String("Insert Picture...")) action = a;
         QVERIFY(action);
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
         action->trigger();

@@ -11,8 +11,7 @@
 #include <QPainter>
 #include <QtTest>
 
-class TstPgEngine : public QObject
-{
+class TstPgEngine : public QObject {
     Q_OBJECT
 
 private slots:
@@ -199,7 +198,8 @@ void TstPgEngine::deletePageRules()
     list.DeletePage(7); // ignored
     QCOMPARE(list.PageCount(), 4);
 
-    list.Canvas().StretchDraw(0, 0, 1, 1, TPgGraphic::FromImage(QImage(4, 4, QImage::Format_RGB32)), pgInches);
+    list.Canvas().StretchDraw(
+        0, 0, 1, 1, TPgGraphic::FromImage(QImage(4, 4, QImage::Format_RGB32)), pgInches);
     list.ClearPages(false, true);
     QCOMPARE(list.PageCount(), 1);
     QCOMPARE(list.CurrentPage(), 1);
@@ -223,11 +223,16 @@ void TstPgEngine::expandTokens_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("page of") << "Page {PAGE} of {NUMPAGES}" << "Page 2 of 5";
-    QTest::newRow("lower case kept") << "{page}" << "{page}";
-    QTest::newRow("twice") << "{PAGE}{PAGE}" << "22";
-    QTest::newRow("date") << "{DATE}" << "07/03/2026";
-    QTest::newRow("time") << "{TIME}" << "14/35";
+    QTest::newRow("page of") << "Page {PAGE} of {NUMPAGES}"
+                             << "Page 2 of 5";
+    QTest::newRow("lower case kept") << "{page}"
+                                     << "{page}";
+    QTest::newRow("twice") << "{PAGE}{PAGE}"
+                           << "22";
+    QTest::newRow("date") << "{DATE}"
+                          << "07/03/2026";
+    QTest::newRow("time") << "{TIME}"
+                          << "14/35";
 }
 
 void TstPgEngine::expandTokens()
@@ -235,8 +240,8 @@ void TstPgEngine::expandTokens()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     const QDateTime when(QDate(2026, 3, 7), QTime(14, 35));
-    QCOMPARE(ExpandTokens(text, 2, 5, pgDefaultDatePattern, pgDefaultTimePattern, when, '/'),
-        expected);
+    QCOMPARE(
+        ExpandTokens(text, 2, 5, pgDefaultDatePattern, pgDefaultTimePattern, when, '/'), expected);
 }
 
 void TstPgEngine::gridLineCounts()
@@ -254,8 +259,7 @@ void TstPgEngine::gridLineCounts()
     p.end();
     int columns = 0;
     for (int x = 0; x < image.width(); ++x) {
-        if (image.pixel(x, 3) != qRgb(255, 255, 255))
-            ++columns;
+        if (image.pixel(x, 3) != qRgb(255, 255, 255)) ++columns;
     }
     QCOMPARE(columns, 21);
 }
@@ -266,8 +270,8 @@ void TstPgEngine::headerLineOriginObject()
     list.AddPage(-1);
     list.Header().SetHeight(pgInches, 0.25);
     list.Canvas().SetCoordsRelativeTo(pgFromHeaderLine);
-    auto *obj = list.Canvas().StretchDraw(0, 0, 1, 1,
-        TPgGraphic::FromImage(QImage(2, 2, QImage::Format_RGB32)), pgInches);
+    auto *obj = list.Canvas().StretchDraw(
+        0, 0, 1, 1, TPgGraphic::FromImage(QImage(2, 2, QImage::Format_RGB32)), pgInches);
     QVERIFY(obj);
     QCOMPARE(list.GetPage(1)->ObjectAt(pgInches, 0.6, 0.8), obj);
     QCOMPARE(list.GetPage(1)->ObjectAt(pgInches, 0.4, 0.8), nullptr);

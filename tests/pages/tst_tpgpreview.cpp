@@ -16,8 +16,7 @@ struct Recorder : TPgPreviewListener {
 
 } // namespace
 
-class TstTPgPreview : public QObject
-{
+class TstTPgPreview : public QObject {
     Q_OBJECT
 
 private slots:
@@ -154,8 +153,7 @@ void TstTPgPreview::rendersPaperMarginsGridShadow()
     preview.PageGrid().SetGridStyle(pgLines);
     // Two pages, each with a picture filling the content area with blue.
     for (int i = 0; i < 2; ++i) {
-        if (i)
-            preview.NewPage();
+        if (i) preview.NewPage();
         QPicture pic;
         QPainter p(&pic);
         p.fillRect(QRect(0, 0, 100, 100), Qt::blue);
@@ -172,12 +170,14 @@ void TstTPgPreview::rendersPaperMarginsGridShadow()
     const QRect page = preview.PaperImage()->PageRect();
     const QPoint origin = preview.PaperImage()->mapTo(&preview, page.topLeft());
     const auto at = [&](double xin, double yin) {
-        return image.pixelColor(origin.x() + pgRound(xin * 96 * 0.4), origin.y() + pgRound(yin * 96 * 0.4));
+        return image.pixelColor(
+            origin.x() + pgRound(xin * 96 * 0.4), origin.y() + pgRound(yin * 96 * 0.4));
     };
     QCOMPARE(image.pixelColor(origin + QPoint(7, 3)), QColor(Qt::white)); // between grid lines
     QCOMPARE(image.pixelColor(origin + QPoint(-1, page.height() / 3)), UnpackColor(12632256));
     QCOMPARE(image.pixelColor(origin + QPoint(0, page.height() / 3)), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(origin + QPoint(page.width() + 2, page.height() / 2)), QColor(Qt::black));
+    QCOMPARE(
+        image.pixelColor(origin + QPoint(page.width() + 2, page.height() / 2)), QColor(Qt::black));
     QCOMPARE(image.pixelColor(origin + QPoint(page.width() + 2, 2)), UnpackColor(12632256));
     QCOMPARE(at(2, 2), QColor(Qt::blue));
     const int marginX = origin.x() + pgRound(0.5 * 96 * 0.4);
@@ -208,7 +208,8 @@ void TstTPgPreview::keys_data()
     QTest::newRow("home") << int(Qt::Key_Home) << false << 100 << 0 << 0 << -1;
     QTest::newRow("end") << int(Qt::Key_End) << false << 100 << 0 << 0 << 1;
     // A short landscape page: only the horizontal bar shows and takes the page keys.
-    QTest::newRow("page down, horizontal only") << int(Qt::Key_PageDown) << true << 25 << 80 << 0 << 0;
+    QTest::newRow("page down, horizontal only")
+        << int(Qt::Key_PageDown) << true << 25 << 80 << 0 << 0;
     QTest::newRow("page up, horizontal only") << int(Qt::Key_PageUp) << true << 25 << -80 << 0 << 0;
     // Nothing to scroll: the keys do nothing.
     QTest::newRow("page down, no bars") << int(Qt::Key_PageDown) << false << 5 << 0 << 0 << 0;
@@ -226,8 +227,7 @@ void TstTPgPreview::keys()
     preview.resize(300, 300);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    if (landscape)
-        preview.SetOrientation(pgLandscape);
+    if (landscape) preview.SetOrientation(pgLandscape);
     preview.SetZoom(zoom);
     QScrollBar *h = preview.horizontalScrollBar();
     QScrollBar *v = preview.verticalScrollBar();
@@ -281,19 +281,22 @@ void TstTPgPreview::paperMouseEvents()
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     TPgPaperImage *paper = preview.PaperImage();
     QStringList order;
-    connect(&preview, &TPgPreview::OnMouseDown, [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-        order << QStringLiteral("down %1,%2").arg(x).arg(y);
-    });
-    connect(&preview, &TPgPreview::OnPageMouseDown, [&](Qt::MouseButton, Qt::KeyboardModifiers, double x, double) {
-        order << QStringLiteral("page down %1").arg(x);
-    });
+    connect(&preview, &TPgPreview::OnMouseDown,
+        [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            order << QStringLiteral("down %1,%2").arg(x).arg(y);
+        });
+    connect(&preview, &TPgPreview::OnPageMouseDown,
+        [&](Qt::MouseButton, Qt::KeyboardModifiers, double x, double) {
+            order << QStringLiteral("page down %1").arg(x);
+        });
     connect(&preview, &TPgPreview::OnMouseUp, [&] { order << "up"; });
     connect(&preview, &TPgPreview::OnPageMouseUp, [&] { order << "page up"; });
     const QPoint corner = paper->PageRect().topLeft();
     QTest::mousePress(paper, Qt::LeftButton, {}, corner);
     QTest::mouseRelease(paper, Qt::LeftButton, {}, corner);
-    QCOMPARE(order, (QStringList { QStringLiteral("down %1,%2").arg(corner.x()).arg(corner.y()),
-                         "page down 0", "up", "page up" }));
+    QCOMPARE(order,
+        (QStringList { QStringLiteral("down %1,%2").arg(corner.x()).arg(corner.y()), "page down 0",
+            "up", "page up" }));
     QVERIFY(preview.hasFocus());
 }
 
@@ -354,8 +357,7 @@ void TstTPgPreview::dragOverPaper()
         connect(&preview, &TPgPreview::OnPageDragOver,
             [&](QObject *, double x, double y, TPgDragState state, bool *accept) {
                 seen << x << y << state;
-                if (refuse)
-                    *accept = false;
+                if (refuse) *accept = false;
             });
     // One inch right and two down from the page corner: 48 and 96 pixels at 50 %.
     const QPoint at = preview.PaperImage()->PageRect().topLeft() + QPoint(48, 96);

@@ -27,8 +27,7 @@ bool havePrinter()
 }
 
 // Page pictures are recorded at 600 per inch, as the page builder records them.
-class Picture600 : public QPicture
-{
+class Picture600 : public QPicture {
 protected:
     int metric(PaintDeviceMetric m) const override
     {
@@ -50,8 +49,7 @@ void fillPages(TPgPreview &preview, int pages)
     preview.BeginUpdate();
     preview.Clear();
     for (int n = 1; n <= pages; ++n) {
-        if (n > 1)
-            preview.NewPage();
+        if (n > 1) preview.NewPage();
         Picture600 picture;
         {
             QPainter p(&picture);
@@ -70,8 +68,7 @@ QString runTool(const QString &tool, const QStringList &args)
 {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(60000))
-        return QString();
+    if (!p.waitForFinished(60000)) return QString();
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -97,13 +94,12 @@ QString waitForQueueOutput(const QString &title)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 120000) {
-        const QStringList files = QDir(queueOutputDir())
-                                      .entryList({ title + QStringLiteral("*.pdf") }, QDir::Files);
+        const QStringList files
+            = QDir(queueOutputDir()).entryList({ title + QStringLiteral("*.pdf") }, QDir::Files);
         if (!files.isEmpty()) {
             const QString path = queueOutputDir() + QLatin1Char('/') + files.first();
             // The backend writes the file in steps; take it once pdfinfo can read it.
-            if (pdfPages(path) > 0)
-                return path;
+            if (pdfPages(path) > 0) return path;
         }
         QThread::msleep(200);
     }
@@ -112,8 +108,7 @@ QString waitForQueueOutput(const QString &title)
 
 } // namespace
 
-class TstTPgPrinter : public QObject
-{
+class TstTPgPrinter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -139,11 +134,11 @@ private:
 void TstTPgPrinter::init()
 {
     m_messages.clear();
-    TMessageBox::setHandler([this](TMessageBox::Kind, const QString &text,
-                                QMessageBox::StandardButtons) {
-        m_messages << text;
-        return QMessageBox::Ok;
-    });
+    TMessageBox::setHandler(
+        [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+            m_messages << text;
+            return QMessageBox::Ok;
+        });
 }
 
 void TstTPgPrinter::cleanup()
@@ -153,8 +148,7 @@ void TstTPgPrinter::cleanup()
 
 void TstTPgPrinter::defaultMetricsWithoutPrinter()
 {
-    if (havePrinter())
-        QSKIP("a printer is installed; this runs in the no-printer test instance");
+    if (havePrinter()) QSKIP("a printer is installed; this runs in the no-printer test instance");
     TPgPrinter printer;
     QCOMPARE(printer.Device(), nullptr);
     QCOMPARE(qRound(printer.PaperWidth() * 100), 827);
@@ -174,15 +168,15 @@ void TstTPgPrinter::defaultMetricsWithoutPrinter()
 
 void TstTPgPrinter::noPrinterRefusesJob()
 {
-    if (havePrinter())
-        QSKIP("a printer is installed; this runs in the no-printer test instance");
+    if (havePrinter()) QSKIP("a printer is installed; this runs in the no-printer test instance");
     TPgPreview preview;
     fillPages(preview, 2);
     int before = 0, after = 0;
     connect(&preview, &TPgPreview::BeforePrint, [&] { ++before; });
     connect(&preview, &TPgPreview::AfterPrint, [&] { ++after; });
     QVERIFY(!preview.Print());
-    QCOMPARE(m_messages, QStringList { QStringLiteral("Unable to print... No Printer available.") });
+    QCOMPARE(
+        m_messages, QStringList { QStringLiteral("Unable to print... No Printer available.") });
     QCOMPARE(before, 0);
     QCOMPARE(after, 0);
     QVERIFY(!preview.PgPrinter().Printing());
@@ -197,12 +191,12 @@ void TstTPgPrinter::refusedJobSaysWhy_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("message");
-    QTest::newRow("page beyond the end") << 7 << 7 << false
-                                         << QStringLiteral("Unable to print... The document has no page 7.");
-    QTest::newRow("range beyond the end") << 9 << 7 << false
-                                          << QStringLiteral("Unable to print... The document has no page 9 to 7.");
-    QTest::newRow("job already running") << 1 << 1 << true
-                                         << QStringLiteral("Unable to print... A print job is already running.");
+    QTest::newRow("page beyond the end")
+        << 7 << 7 << false << QStringLiteral("Unable to print... The document has no page 7.");
+    QTest::newRow("range beyond the end")
+        << 9 << 7 << false << QStringLiteral("Unable to print... The document has no page 9 to 7.");
+    QTest::newRow("job already running")
+        << 1 << 1 << true << QStringLiteral("Unable to print... A print job is already running.");
 }
 
 void TstTPgPrinter::refusedJobSaysWhy()
@@ -218,8 +212,7 @@ void TstTPgPrinter::refusedJobSaysWhy()
     fillPages(preview, 5);
     TPgPrinter &printer = preview.PgPrinter();
     printer.SetOutputFileName(dir.filePath(QStringLiteral("busy.pdf")));
-    if (busy)
-        QVERIFY2(printer.BeginDoc(), qPrintable(printer.LastError()));
+    if (busy) QVERIFY2(printer.BeginDoc(), qPrintable(printer.LastError()));
     QVERIFY(!preview.PrintRange(first, last));
     QCOMPARE(m_messages, QStringList { message });
     if (busy) {
@@ -239,15 +232,15 @@ void TstTPgPrinter::sheetSlots_data()
     const int w = 3507, h = 2481; // A4 landscape at 300 per inch
     QTest::newRow("one") << int(pgOnePage) << int(pgPortrait) << 3
                          << QRect(QPoint(0, 0), QPoint(2481, 3507)) << 100;
-    QTest::newRow("two, landscape, odd left") << int(pgTwoPage) << int(pgLandscape) << 1
-                                              << QRect(QPoint(0, 0), QPoint(w / 2, h)) << 70;
-    QTest::newRow("two, landscape, even right") << int(pgTwoPage) << int(pgLandscape) << 2
-                                                << QRect(QPoint(w / 2, 0), QPoint(w, h)) << 70;
+    QTest::newRow("two, landscape, odd left")
+        << int(pgTwoPage) << int(pgLandscape) << 1 << QRect(QPoint(0, 0), QPoint(w / 2, h)) << 70;
+    QTest::newRow("two, landscape, even right")
+        << int(pgTwoPage) << int(pgLandscape) << 2 << QRect(QPoint(w / 2, 0), QPoint(w, h)) << 70;
     QTest::newRow("two, portrait, even bottom")
         << int(pgTwoPage) << int(pgPortrait) << 4 << QRect(QPoint(0, 3507 / 2), QPoint(2481, 3507))
         << 70;
-    QTest::newRow("four, 1 top left") << int(pgFourPage) << int(pgPortrait) << 1
-                                      << QRect(QPoint(0, 0), QPoint(1240, 1753)) << 49;
+    QTest::newRow("four, 1 top left")
+        << int(pgFourPage) << int(pgPortrait) << 1 << QRect(QPoint(0, 0), QPoint(1240, 1753)) << 49;
     QTest::newRow("four, 2 top right") << int(pgFourPage) << int(pgPortrait) << 2
                                        << QRect(QPoint(1240, 0), QPoint(2481, 1753)) << 49;
     QTest::newRow("four, 3 bottom left") << int(pgFourPage) << int(pgPortrait) << 3
@@ -273,8 +266,7 @@ void TstTPgPrinter::sheetSlots()
 
 void TstTPgPrinter::twoPerSheetTurnsTheSheet()
 {
-    if (!havePrinter())
-        QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
+    if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     QTemporaryDir dir;
     TPgPrinter printer;
     printer.SetOutputFileName(dir.filePath(QStringLiteral("turn.pdf")));
@@ -302,14 +294,13 @@ void TstTPgPrinter::printsToQueue()
     QFETCH(int, perSheet);
     QFETCH(bool, currentOnly);
     QFETCH(int, sheets);
-    if (!havePrinter())
-        QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
+    if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TPgPreview preview;
     fillPages(preview, 3);
     preview.SetPagesPerSheet(TPgPagesPerSheet(perSheet));
     preview.SetCurrentPage(2);
-    const QString title = QStringLiteral("tessary_%1")
-                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString title
+        = QStringLiteral("tessary_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     preview.PgPrinter().SetTitle(title);
     QList<int> progress;
     connect(&preview, &TPgPreview::OnPrintProgress, [&](int printed, int) { progress << printed; });
@@ -317,15 +308,15 @@ void TstTPgPrinter::printsToQueue()
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QCOMPARE(progress.size(), currentOnly ? 1 : 3);
     const QString pdf = waitForQueueOutput(title);
-    QVERIFY2(!pdf.isEmpty(), qPrintable(QStringLiteral("no PDF from the queue in ") + queueOutputDir()));
+    QVERIFY2(
+        !pdf.isEmpty(), qPrintable(QStringLiteral("no PDF from the queue in ") + queueOutputDir()));
     QCOMPARE(pdfPages(pdf), sheets);
     QFile::remove(pdf);
 }
 
 void TstTPgPrinter::pdfOutputHoldsText()
 {
-    if (!havePrinter())
-        QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
+    if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.pdf"));
     TPgPreview preview;
@@ -342,11 +333,13 @@ void TstTPgPrinter::pdfOutputHoldsText()
 
 void TstTPgPrinter::printerChangeNotifies()
 {
-    if (!havePrinter())
-        QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
+    if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     struct Recorder : TPgPreviewListener {
         QList<int> kinds;
-        void PreviewNotification(TPgPreview *, TPgNotification kind) override { kinds << int(kind); }
+        void PreviewNotification(TPgPreview *, TPgNotification kind) override
+        {
+            kinds << int(kind);
+        }
     } rec;
     TPgPreview preview;
     preview.RegisterControl(&rec);
@@ -357,8 +350,7 @@ void TstTPgPrinter::printerChangeNotifies()
 
 void TstTPgPrinter::unwritableOutputIsReported()
 {
-    if (!havePrinter())
-        QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
+    if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TPgPreview preview;
     fillPages(preview, 2);
     preview.PgPrinter().SetOutputFileName(QStringLiteral("/nonexistent-folder/job.pdf"));

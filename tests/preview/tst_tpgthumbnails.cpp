@@ -18,8 +18,7 @@ void setPages(TPgPreview &preview, int count)
 
 } // namespace
 
-class TstTPgThumbnails : public QObject
-{
+class TstTPgThumbnails : public QObject {
     Q_OBJECT
 
 private slots:
@@ -110,10 +109,14 @@ void TstTPgThumbnails::captions_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("third");
-    QTest::newRow("Page: #") << "Page: #" << "Page: 3";
-    QTest::newRow("Page #") << "Page #" << "Page 3";
-    QTest::newRow("two marks") << "# of #" << "3 of 3";
-    QTest::newRow("no mark") << "Page" << "Page";
+    QTest::newRow("Page: #") << "Page: #"
+                             << "Page: 3";
+    QTest::newRow("Page #") << "Page #"
+                            << "Page 3";
+    QTest::newRow("two marks") << "# of #"
+                               << "3 of 3";
+    QTest::newRow("no mark") << "Page"
+                             << "Page";
 }
 
 void TstTPgThumbnails::captions()
@@ -137,10 +140,9 @@ void TstTPgThumbnails::layouts_data()
                               << QList<QPoint> { { 0, 0 }, { 0, 1 }, { 0, 2 } };
     QTest::newRow("horizontal") << int(pgThumbHorz) << 3
                                 << QList<QPoint> { { 0, 0 }, { 1, 0 }, { 2, 0 } };
-    QTest::newRow("grid of 4, 9 pages")
-        << int(pgThumbGrid) << 9
-        << QList<QPoint> { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 0, 1 }, { 1, 1 }, { 2, 1 },
-               { 3, 1 }, { 0, 2 } };
+    QTest::newRow("grid of 4, 9 pages") << int(pgThumbGrid) << 9
+                                        << QList<QPoint> { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 },
+                                               { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 0, 2 } };
 }
 
 void TstTPgThumbnails::layouts()
@@ -163,7 +165,8 @@ void TstTPgThumbnails::layouts()
     QCOMPARE(size, QSize(qRound(96 * 8.26 * 0.06) + 16, qRound(96 * 11.69 * 0.06) + 16 + 17));
     for (int i = 0; i < pages; ++i) {
         // Neighbours share one pixel column or row.
-        const QPoint expected(cells[i].x() * (size.width() - 1), cells[i].y() * (size.height() - 1));
+        const QPoint expected(
+            cells[i].x() * (size.width() - 1), cells[i].y() * (size.height() - 1));
         QCOMPARE(strip.Thumbnail(i)->pos(), expected);
     }
 }

@@ -45,20 +45,18 @@ void fillParagraphs(QTextDocument &doc, int paragraphs, qreal pointSize = 11)
     QTextCursor c(&doc);
     QTextCharFormat f;
     f.setFontPointSize(pointSize);
-    f.setFontFamilies({QStringLiteral("Liberation Serif")});
+    f.setFontFamilies({ QStringLiteral("Liberation Serif") });
     for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            c.insertBlock();
+        if (i > 0) c.insertBlock();
         c.insertText(QStringLiteral("Paragraph %1: the quick brown fox jumps over the lazy dog, "
                                     "again and again, until the line wraps.")
                          .arg(i),
-                     f);
+            f);
     }
 }
 } // namespace
 
-class TestTFormatRange : public QObject
-{
+class TestTFormatRange : public QObject {
     Q_OBJECT
 private slots:
     // After edits, the kept layout (only edited paragraphs replaced) paginates and draws
@@ -97,7 +95,8 @@ private slots:
         QTextCursor c(&doc);
         c.setPosition(doc.findBlockByNumber(30).position() + 12);
         switch (edit) {
-        case 0: case 8:
+        case 0:
+        case 8:
             c.insertText(QStringLiteral("inserted words "));
             break;
         case 1:
@@ -202,8 +201,7 @@ private slots:
         }
         QCOMPARE(start, length);
         // Each page started where the last one stopped: no gap and no overlap.
-        if (paragraphs > 1)
-            QVERIFY(starts.size() > 1);
+        if (paragraphs > 1) QVERIFY(starts.size() > 1);
         QCOMPARE(range.layoutCount(), 1);
         QCOMPARE(range.render(nullptr, layout, length, length), length);
     }

@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTextList>
 #include <QtTest>
@@ -59,17 +59,15 @@ QByteArray loadAndSave(const QByteArray &bytes, TRichEditor &editor)
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    if (!editor.LoadFromStream(in, StreamFormat::PlainAnsi))
-        return "load failed";
+    if (!editor.LoadFromStream(in, StreamFormat::PlainAnsi)) return "load failed";
     return editor.Text().toUtf8();
 }
 // A layout that only counts how often the document has it lay out again.
-class CountingLayout : public QAbstractTextDocumentLayout
-{
+class CountingLayout : public QAbstractTextDocumentLayout {
 public:
     using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
     int changes = 0;
-    void draw(QPainter *, const PaintContext &) override {}
+    void draw(QPainter *, const PaintContext &) override { }
     int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
     int pageCount() const override { return 1; }
     QSizeF documentSize() const override { return {}; }
@@ -81,8 +79,7 @@ protected:
 };
 } // namespace
 
-class TestTRichEditor : public QObject
-{
+class TestTRichEditor : public QObject {
     Q_OBJECT
 private slots:
     // A document of many hidden paragraphs is laid out again once when the
@@ -96,8 +93,7 @@ private slots:
         QTextCharFormat hidden;
         hidden.setProperty(RichTextProperty::Hidden, true);
         for (int i = 0; i < 50; ++i) {
-            if (i)
-                c.insertBlock();
+            if (i) c.insertBlock();
             c.insertText(QStringLiteral("hidden paragraph"), hidden);
         }
         layout->changes = 0;
@@ -121,8 +117,7 @@ private slots:
         QVERIFY(block.layout());
         bool hidden = false, grey = false;
         for (const QTextLayout::FormatRange &r : block.layout()->formats()) {
-            if (r.start == 5 && r.length == 18 && r.format.fontPointSize() < 1)
-                hidden = true;
+            if (r.start == 5 && r.length == 18 && r.format.fontPointSize() < 1) hidden = true;
             if (r.start == 28 && r.format.foreground().color() == QColor(128, 128, 128))
                 grey = true;
         }
@@ -181,7 +176,8 @@ private slots:
         QVERIFY(!error.isEmpty());
         fillWithProtectedWord(editor);
         editor.SetSelStart(7);
-        connect(&editor, &TRichEditor::ProtectChange, &editor, [](int, int, bool &ok) { ok = false; });
+        connect(
+            &editor, &TRichEditor::ProtectChange, &editor, [](int, int, bool &ok) { ok = false; });
         QVERIFY(!editor.InsertPicture(path, &error));
         QCOMPARE(editor.Text(), QStringLiteral("free LOCKED text"));
     }
@@ -206,7 +202,7 @@ private slots:
         QCOMPARE(editor.SelStart(), 6); // after the inserted text, one position per break
 
         QCOMPARE(editor.LineCount(), 5);
-        QCOMPARE(editor.Lines(), QStringList({"ab", "X", "Y", "", "ef"}));
+        QCOMPARE(editor.Lines(), QStringList({ "ab", "X", "Y", "", "ef" }));
         editor.SetSelStart(9);
         QCOMPARE(editor.CaretLine(), 4);
         QCOMPARE(editor.CaretColumn(), 1);
@@ -227,10 +223,10 @@ private slots:
         QTest::newRow("utf16le bom") << QByteArray(le.encode(umlauts)) << umlauts;
         QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
         QTest::newRow("utf16be bom") << QByteArray(be.encode(umlauts)) << umlauts;
-        QTest::newRow("windows-1252") << QByteArray("caf\xE9 \x80 \x93q\x94 \x81")
-                                      << QStringLiteral("café € “q” \u0081");
-        QTest::newRow("crlf line ends") << QByteArray("one\r\ntwo\rthree\n")
-                                        << QStringLiteral("one\ntwo\nthree\n");
+        QTest::newRow("windows-1252")
+            << QByteArray("caf\xE9 \x80 \x93q\x94 \x81") << QStringLiteral("café € “q” \u0081");
+        QTest::newRow("crlf line ends")
+            << QByteArray("one\r\ntwo\rthree\n") << QStringLiteral("one\ntwo\nthree\n");
     }
     void plainTextLoading()
     {
@@ -280,7 +276,7 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<bool>("allow");
         QTest::addColumn<QString>("allowedText");
-        for (bool allow : {false, true}) {
+        for (bool allow : { false, true }) {
             const char *suffix = allow ? " allowed" : " refused";
             const auto row = [&](const char *name, const char *result) {
                 QTest::newRow(QByteArray(name).append(suffix).constData())
@@ -305,8 +301,10 @@ private slots:
         TRichEditor editor;
         fillWithProtectedWord(editor);
         QList<QPair<int, int>> asked;
-        connect(&editor, &TRichEditor::ProtectChange, &editor,
-                [&](int s, int e, bool &ok) { asked.append({s, e}); ok = allow; });
+        connect(&editor, &TRichEditor::ProtectChange, &editor, [&](int s, int e, bool &ok) {
+            asked.append({ s, e });
+            ok = allow;
+        });
 
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         if (edit == "type inside") {
@@ -412,10 +410,13 @@ private slots:
         QTest::newRow("right to the run") << 1 << int(Qt::Key_Right) << 0 << 2 << 2 << text;
         QTest::newRow("left over the run") << 8 << int(Qt::Key_Left) << 0 << 1 << 1 << text;
         QTest::newRow("left to the run") << 9 << int(Qt::Key_Left) << 0 << 8 << 8 << text;
-        QTest::newRow("shift right selects over it") << 2 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 9 << 2 << text;
+        QTest::newRow("shift right selects over it")
+            << 2 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 9 << 2 << text;
         QTest::newRow("end stays at the end") << 0 << int(Qt::Key_End) << 0 << 10 << 10 << text;
-        QTest::newRow("backspace takes the visible character") << 8 << int(Qt::Key_Backspace) << 0 << 1 << 1 << "aHIDDENcd";
-        QTest::newRow("delete takes the visible character") << 2 << int(Qt::Key_Delete) << 0 << 8 << 8 << "abHIDDENd";
+        QTest::newRow("backspace takes the visible character")
+            << 8 << int(Qt::Key_Backspace) << 0 << 1 << 1 << "aHIDDENcd";
+        QTest::newRow("delete takes the visible character")
+            << 2 << int(Qt::Key_Delete) << 0 << 8 << 8 << "abHIDDENd";
     }
     void caretStepsOverHiddenText()
     {
@@ -455,8 +456,9 @@ private slots:
     void advancedTypographyJustifiesPages()
     {
         TRichEditor editor;
-        editor.setPlainText(QStringLiteral("A paragraph long enough to wrap over several lines of the page, "
-                                           "so that justification has spaces to widen on every line."));
+        editor.setPlainText(
+            QStringLiteral("A paragraph long enough to wrap over several lines of the page, "
+                           "so that justification has spaces to widen on every line."));
         QTextBlockFormat justify;
         justify.setAlignment(Qt::AlignJustify);
         QTextCursor(editor.document()).setBlockFormat(justify);
@@ -549,7 +551,8 @@ private slots:
         off.SetProtected(false);
         off.SetPosition(TTextAttributes::VerticalPosition::Normal);
         editor.Select(5, 9);
-        connect(&editor, &TRichEditor::ProtectChange, &editor, [](int, int, bool &ok) { ok = true; });
+        connect(
+            &editor, &TRichEditor::ProtectChange, &editor, [](int, int, bool &ok) { ok = true; });
         QVERIFY(editor.SetSelAttributes(off));
         const TTextAttributes now = editor.SelAttributes();
         QVERIFY(!now.BackColor().isValid());
@@ -629,12 +632,12 @@ private slots:
         p.SetSpaceAfter(3);
         p.SetLineSpacing(LineSpacing(rule), amount);
         p.SetBullets(true);
-        p.SetTabs({144, 72});
+        p.SetTabs({ 144, 72 });
         p.SetStyleNumber(2);
         p.SetKeepWithNext(true);
         QVERIFY(editor.SetParagraph(p));
         QCOMPARE(editor.Paragraph(), p);
-        QCOMPARE(editor.Paragraph().Tabs(), QList<int>({72, 144}));
+        QCOMPARE(editor.Paragraph().Tabs(), QList<int>({ 72, 144 }));
         editor.SetSelStart(5);
         QCOMPARE(editor.Paragraph(), p);
         QVERIFY(editor.document()->findBlock(5).textList());
@@ -735,7 +738,8 @@ private slots:
         }
         const qreal height = editor.document()->documentLayout()->documentSize().height();
         if (accepted && num > den)
-            QVERIFY2(height > plainHeight * 1.3, qPrintable(QStringLiteral("%1 vs %2").arg(height).arg(plainHeight)));
+            QVERIFY2(height > plainHeight * 1.3,
+                qPrintable(QStringLiteral("%1 vs %2").arg(height).arg(plainHeight)));
         else
             QCOMPARE(height, plainHeight);
     }

@@ -3,9 +3,11 @@
 # once more built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and
 # fuzzes the document readers for a minute (build-fuzz/, scripts/fuzz.sh). The printing tests
 # print on a PDF queue of a private CUPS server started here and stopped at the end.
+# Unformatted sources fail the run before anything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check-format.sh
 bash scripts/build.sh
 BUILD_DIR=${TESSARY_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen

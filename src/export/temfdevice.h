@@ -12,17 +12,15 @@
 class QIODevice;
 class TEmfPaintEngine;
 
-/*!
- * A paint device that records what a QPainter draws as a vector Enhanced
- * Metafile: text as EMR_EXTTEXTOUTW records with their font, lines,
- * rectangles, polygons and paths as GDI drawing records, pictures as
- * device-independent bitmaps.
- *
- * The metafile is sizePixels large at the given resolution; its frame, in
- * 0.01 mm, is that size converted with the resolution. The header description
- * holds the application name and a description line. The painter must have
- * ended before data() or save() are called.
- */
+/// A paint device that records what a QPainter draws as a vector Enhanced
+/// Metafile: text as EMR_EXTTEXTOUTW records with their font, lines,
+/// rectangles, polygons and paths as GDI drawing records, pictures as
+/// device-independent bitmaps.
+///
+/// The metafile is sizePixels large at the given resolution; its frame, in
+/// 0.01 mm, is that size converted with the resolution. The header description
+/// holds the application name and a description line. The painter must have
+/// ended before data() or save() are called.
 class TEmfDevice : public QPaintDevice {
 public:
     explicit TEmfDevice(QSize sizePixels, int dpiX = 96, int dpiY = 96);
@@ -33,15 +31,15 @@ public:
     QString description() const { return m_description; }
 
     QSize size() const { return m_size; }
-    //! The frame of the header in 0.01 mm (right and bottom exclusive).
+    /// The frame of the header in 0.01 mm (right and bottom exclusive).
     QSize frameSize() const;
 
     QPaintEngine *paintEngine() const override;
 
-    //! The complete metafile: header, the records drawn so far, end-of-file record.
+    /// The complete metafile: header, the records drawn so far, end-of-file record.
     QByteArray data() const;
     TExportResult save(QIODevice &device) const;
-    //! An existing file is replaced only when the new one is complete.
+    /// An existing file is replaced only when the new one is complete.
     TExportResult saveToFile(const QString &fileName) const;
 
 protected:

@@ -42,7 +42,7 @@ public:
         EmrExtTextOutW = 84,
         EmrExtCreatePen = 95,
     };
-    //! Object table slots: 0 is reserved, then pen, brush and font.
+    /// Object table slots: 0 is reserved, then pen, brush and font.
     static constexpr quint32 HandleCount = 4;
 
     explicit TEmfPaintEngine(TEmfDevice *device);

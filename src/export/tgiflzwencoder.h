@@ -5,22 +5,20 @@
 #include <array>
 #include <vector>
 
-/*!
- * The variable-length LZW coder of GIF89a: turns colour indices into the
- * packed code stream of one image (clear code first, end-of-information code
- * last, codes of up to 12 bits packed from the least significant bit). The
- * caller frames the stream into sub-blocks, see toSubBlocks().
- */
+/// The variable-length LZW coder of GIF89a: turns colour indices into the
+/// packed code stream of one image (clear code first, end-of-information code
+/// last, codes of up to 12 bits packed from the least significant bit). The
+/// caller frames the stream into sub-blocks, see toSubBlocks().
 class TGifLzwEncoder {
 public:
-    //! minimumCodeSize is the "LZW minimum code size" byte of the image, 2 to 8;
-    //! every index must be below 2 to that power.
+    /// minimumCodeSize is the "LZW minimum code size" byte of the image, 2 to 8;
+    /// every index must be below 2 to that power.
     explicit TGifLzwEncoder(int minimumCodeSize = 8);
 
     QByteArray encode(const uchar *indices, qsizetype count);
 
-    //! The image data as it is stored: the minimum code size byte, the code
-    //! stream in sub-blocks of at most 255 bytes, and the block terminator.
+    /// The image data as it is stored: the minimum code size byte, the code
+    /// stream in sub-blocks of at most 255 bytes, and the block terminator.
     static QByteArray toSubBlocks(int minimumCodeSize, const QByteArray &codes);
 
 private:

@@ -6,10 +6,8 @@ class QIODevice;
 class QImage;
 class QString;
 
-/*!
- * Writes a bitmap as a baseline colour JPEG file with libjpeg, at quality 100
- * and the encoder's defaults otherwise.
- */
+/// Writes a bitmap as a baseline colour JPEG file with libjpeg, at quality 100
+/// and the encoder's defaults otherwise.
 class TJpegWriter {
 public:
     static TExportResult WriteJPEGStream(

@@ -14,22 +14,20 @@ class QIODevice;
 class QImage;
 class QTemporaryFile;
 
-/*!
- * Writes one PDF 1.4 file of fixed-size pages holding lines of text in the
- * standard fonts and RGB pictures.
- *
- * Calling order: set the properties, BeginDoc(), any number of TextOut() and
- * Draw() calls with NewPage() between pages, then EndDoc(). The information
- * texts and Compress are read by BeginDoc() and hold for the whole document.
- *
- * The file is assembled in memory and written by EndDoc() only. Pictures wait
- * in a private, uniquely named temporary file until EndDoc(), which removes it
- * whether or not writing succeeds (as does the destructor).
- *
- * Text goes out in WinAnsiEncoding; a character the encoding lacks becomes '?'.
- * Backslashes and parentheses in every literal string are escaped, so any text
- * reaches the reader as it was given.
- */
+/// Writes one PDF 1.4 file of fixed-size pages holding lines of text in the
+/// standard fonts and RGB pictures.
+///
+/// Calling order: set the properties, BeginDoc(), any number of TextOut() and
+/// Draw() calls with NewPage() between pages, then EndDoc(). The information
+/// texts and Compress are read by BeginDoc() and hold for the whole document.
+///
+/// The file is assembled in memory and written by EndDoc() only. Pictures wait
+/// in a private, uniquely named temporary file until EndDoc(), which removes it
+/// whether or not writing succeeds (as does the destructor).
+///
+/// Text goes out in WinAnsiEncoding; a character the encoding lacks becomes '?'.
+/// Backslashes and parentheses in every literal string are escaped, so any text
+/// reaches the reader as it was given.
 class TPdfWriter {
 public:
     TPdfWriter();
@@ -65,25 +63,25 @@ public:
     bool Compress() const { return m_compress; }
     void setCompress(bool on) { m_compress = on; }
 
-    //! The creation date written by BeginDoc(); an invalid value (the default)
-    //! means the local time at BeginDoc().
+    /// The creation date written by BeginDoc(); an invalid value (the default)
+    /// means the local time at BeginDoc().
     void setCreationDate(const QDateTime &when) { m_creationDate = when; }
-    //! Screen pixels per inch, from which Draw() scales pictures (default 96).
+    /// Screen pixels per inch, from which Draw() scales pictures (default 96).
     void setScreenResolution(int horizontal, int vertical);
 
-    //! The fixed credit text that Author, Creator and Producer start with.
+    /// The fixed credit text that Author, Creator and Producer start with.
     static QString defaultCreditText();
 
     void BeginDoc();
     void TextOut(int x, int y, const QString &text);
-    //! Places bitmap with its top-left corner at (x, y) points from the
-    //! top-left of the page. Fails only when the picture cannot be parked.
+    /// Places bitmap with its top-left corner at (x, y) points from the
+    /// top-left of the page. Fails only when the picture cannot be parked.
     TExportResult Draw(int x, int y, const QImage &bitmap);
     void NewPage();
-    //! Finishes the document and writes it to FileName, replacing an existing
-    //! file only when the new one was written completely.
+    /// Finishes the document and writes it to FileName, replacing an existing
+    /// file only when the new one was written completely.
     TExportResult EndDoc();
-    //! Finishes the document and writes it to device.
+    /// Finishes the document and writes it to device.
     TExportResult EndDoc(QIODevice &device);
 
 private:

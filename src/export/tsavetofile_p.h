@@ -10,8 +10,8 @@
 
 namespace TessaryExport {
 
-//! Calls write(QIODevice&) on a QSaveFile for fileName and commits it only when
-//! write succeeded. openError is the reason given when the file cannot be created.
+/// Calls write(QIODevice&) on a QSaveFile for fileName and commits it only when
+/// write succeeded. openError is the reason given when the file cannot be created.
 template <typename Write>
 TExportResult saveToFile(const QString &fileName, const QString &openError, Write &&write)
 {
@@ -34,7 +34,7 @@ inline QString defaultOpenError(const QString &fileName)
     return QStringLiteral("Error Opening File %1!").arg(QDir::toNativeSeparators(fileName));
 }
 
-//! Writes all of data to device; a short or refused write is a failure.
+/// Writes all of data to device; a short or refused write is a failure.
 inline bool writeAll(QIODevice &device, const char *data, qint64 size)
 {
     while (size > 0) {

@@ -26,7 +26,7 @@ static QList<QRgb> paint(const QList<QColor> &colours, int length, bool horizont
     return lines;
 }
 
-class TstGradientFill : public QObject {
+class TestGradientFill : public QObject {
     Q_OBJECT
 
 private slots:
@@ -96,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstGradientFill)
+QTEST_GUILESS_MAIN(TestGradientFill)
 #include "tst_gradientfill.moc"

@@ -75,7 +75,7 @@ QRect inkBox(const QImage &image)
 
 } // namespace
 
-class TstPagination : public QObject {
+class TestPagination : public QObject {
     Q_OBJECT
 
 private slots:
@@ -107,19 +107,19 @@ private:
     QString m_ini;
 };
 
-void TstPagination::initTestCase()
+void TestPagination::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_ini = m_dir.filePath(QStringLiteral("TessaryEditor.ini"));
     TEditorSettings::SetPathOverride(m_ini);
 }
 
-void TstPagination::init()
+void TestPagination::init()
 {
     QFile::remove(m_ini);
 }
 
-void TstPagination::emptyDocumentHasOnePage()
+void TestPagination::emptyDocumentHasOnePage()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     window.Repaginate();
@@ -128,7 +128,7 @@ void TstPagination::emptyDocumentHasOnePage()
     QCOMPARE(window.PgThumbnails1->ThumbnailCount(), 1);
 }
 
-void TstPagination::onlyWordEndsRepaginate_data()
+void TestPagination::onlyWordEndsRepaginate_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("repaginates");
@@ -142,7 +142,7 @@ void TstPagination::onlyWordEndsRepaginate_data()
     QTest::newRow("arrow") << int(Qt::Key_Left) << false;
 }
 
-void TstPagination::onlyWordEndsRepaginate()
+void TestPagination::onlyWordEndsRepaginate()
 {
     QFETCH(int, key);
     QFETCH(bool, repaginates);
@@ -158,7 +158,7 @@ void TstPagination::onlyWordEndsRepaginate()
     if (repaginates) QCOMPARE(window.PageStarts.value(0, -1), 0);
 }
 
-void TstPagination::heldKeyRepaginatesOnce()
+void TestPagination::heldKeyRepaginatesOnce()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 3);
@@ -180,7 +180,7 @@ void TstPagination::heldKeyRepaginatesOnce()
     QCOMPARE(rebuilds, 1);
 }
 
-void TstPagination::envelopeAndBack()
+void TestPagination::envelopeAndBack()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 10);
@@ -209,7 +209,7 @@ void TstPagination::envelopeAndBack()
     QCOMPARE(window.PgThumbnails1->toolTip(), QStringLiteral("Print Preview - A4 Paper"));
 }
 
-void TstPagination::rememberedPageIsClamped()
+void TestPagination::rememberedPageIsClamped()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 200);
@@ -228,7 +228,7 @@ void TstPagination::rememberedPageIsClamped()
     QCOMPARE(window.PgThumbnails1->SelectedIndex(), 4);
 }
 
-void TstPagination::landscapePagesFitOrScroll()
+void TestPagination::landscapePagesFitOrScroll()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     window.resize(1000, 700);
@@ -253,7 +253,7 @@ void TstPagination::landscapePagesFitOrScroll()
     QVERIFY(reachable());
 }
 
-void TstPagination::incrementalBuildEqualsFullBuild_data()
+void TestPagination::incrementalBuildEqualsFullBuild_data()
 {
     QTest::addColumn<int>("edit");
     QTest::newRow("word and space") << 0;
@@ -263,7 +263,7 @@ void TstPagination::incrementalBuildEqualsFullBuild_data()
     QTest::newRow("item removed from a list of every other paragraph") << 4;
 }
 
-void TstPagination::incrementalBuildEqualsFullBuild()
+void TestPagination::incrementalBuildEqualsFullBuild()
 {
     QFETCH(int, edit);
     TMDIChild window(nullptr, QStringLiteral("New Document"));
@@ -354,7 +354,7 @@ void TstPagination::incrementalBuildEqualsFullBuild()
         QVERIFY2(incremental.at(i) == full.at(i), qPrintable(QStringLiteral("page %1").arg(i + 1)));
 }
 
-void TstPagination::thumbnailClickMovesCaret()
+void TestPagination::thumbnailClickMovesCaret()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 100);
@@ -371,7 +371,7 @@ void TstPagination::thumbnailClickMovesCaret()
     QCOMPARE(window.Editor->textCursor().selectionStart(), window.PageStarts.at(2));
 }
 
-void TstPagination::settingsDefaults()
+void TestPagination::settingsDefaults()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     const TEditorSettings &s = window.Settings();
@@ -390,7 +390,7 @@ void TstPagination::settingsDefaults()
     QCOMPARE(qRound(p->Footer().Height(pgMillimeters)), 10);
 }
 
-void TstPagination::storedZoom_data()
+void TestPagination::storedZoom_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("position");
@@ -405,7 +405,7 @@ void TstPagination::storedZoom_data()
     QTest::newRow("unreadable") << "lots" << 100 << 0 << 0 << "Zoom: 100%";
 }
 
-void TstPagination::storedZoom()
+void TestPagination::storedZoom()
 {
     QFETCH(QString, stored);
     QFETCH(int, position);
@@ -425,7 +425,7 @@ void TstPagination::storedZoom()
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), label);
 }
 
-void TstPagination::marginsWiderThanThePaper()
+void TestPagination::marginsWiderThanThePaper()
 {
     {
         QFile f(m_ini);
@@ -446,7 +446,7 @@ void TstPagination::marginsWiderThanThePaper()
         QVERIFY(window.PageStarts.at(i) > window.PageStarts.at(i - 1));
 }
 
-void TstPagination::settingsFileText()
+void TestPagination::settingsFileText()
 {
     {
         QFile f(m_ini);
@@ -470,7 +470,7 @@ void TstPagination::settingsFileText()
 }
 
 // The chosen background colours the editor and its strips, and the file keeps it.
-void TstPagination::editorBackgroundIsKept()
+void TestPagination::editorBackgroundIsKept()
 {
     const QColor chosen(200, 220, 240);
     {
@@ -503,7 +503,7 @@ void TstPagination::editorBackgroundIsKept()
     QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
 }
 
-void TstPagination::pagesFillTheirPaper_data()
+void TestPagination::pagesFillTheirPaper_data()
 {
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QString>("orientation");
@@ -516,7 +516,7 @@ void TstPagination::pagesFillTheirPaper_data()
 
 // The first page's text reaches down to the last line that fits above the bottom margin
 // and across to the right margin: nothing of the content area is cut off.
-void TstPagination::pagesFillTheirPaper()
+void TestPagination::pagesFillTheirPaper()
 {
     QFETCH(QString, paper);
     QFETCH(QString, orientation);
@@ -545,7 +545,7 @@ void TstPagination::pagesFillTheirPaper()
                        .arg(content.right * 100)));
 }
 
-void TstPagination::printedPageMatchesTheStrip_data()
+void TestPagination::printedPageMatchesTheStrip_data()
 {
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QString>("orientation");
@@ -555,7 +555,7 @@ void TstPagination::printedPageMatchesTheStrip_data()
     QTest::newRow("Envelope_DL") << QStringLiteral("Envelope_DL") << QStringLiteral("Landscape");
 }
 
-void TstPagination::printedPageMatchesTheStrip()
+void TestPagination::printedPageMatchesTheStrip()
 {
     QFETCH(QString, paper);
     QFETCH(QString, orientation);
@@ -600,5 +600,5 @@ void TstPagination::printedPageMatchesTheStrip()
                        .arg(b.height())));
 }
 
-QTEST_MAIN(TstPagination)
+QTEST_MAIN(TestPagination)
 #include "tst_pagination.moc"

@@ -12,7 +12,7 @@
 
 // "Insert Picture..." of the document window: the picture dialog's filter,
 // the picture in the text at its size, and a message for a file that is none.
-class tst_TMDIChildPicture : public QObject {
+class TestTMDIChildPicture : public QObject {
     Q_OBJECT
 private slots:
     void insertPicture()
@@ -66,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TMDIChildPicture)
+QTEST_MAIN(TestTMDIChildPicture)
 #include "tst_tmdichildpicture.moc"

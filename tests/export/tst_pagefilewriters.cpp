@@ -47,7 +47,7 @@ QImage readPng(const QByteArray &data, int *colourType, QString *software)
 
 } // namespace
 
-class TstPageFileWriters : public QObject {
+class TestPageFileWriters : public QObject {
     Q_OBJECT
 
 private:
@@ -62,14 +62,14 @@ private slots:
     void failuresKeepTheOldFile();
 };
 
-void TstPageFileWriters::pngTransparency_data()
+void TestPageFileWriters::pngTransparency_data()
 {
     QTest::addColumn<bool>("withTransparentColour");
     QTest::newRow("transparent RGB(247, 247, 247)") << true;
     QTest::newRow("no transparent colour") << false;
 }
 
-void TstPageFileWriters::pngTransparency()
+void TestPageFileWriters::pngTransparency()
 {
     QFETCH(bool, withTransparentColour);
     const QImage page = exportPage();
@@ -104,7 +104,7 @@ void TstPageFileWriters::pngTransparency()
     QVERIFY2(check.out.contains(withTransparentColour ? "RGB+alpha" : "RGB,"), check.out);
 }
 
-void TstPageFileWriters::pngOpenError()
+void TestPageFileWriters::pngOpenError()
 {
     const QString path = m_dir.filePath(QStringLiteral("No/Such/Folder/a - Page 1.png"));
     const TExportResult result
@@ -116,7 +116,7 @@ void TstPageFileWriters::pngOpenError()
         QStringLiteral("Error Writing PNG File!"));
 }
 
-void TstPageFileWriters::bitmapFile()
+void TestPageFileWriters::bitmapFile()
 {
     const QImage page = exportPage();
     QBuffer buffer;
@@ -137,7 +137,7 @@ void TstPageFileWriters::bitmapFile()
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), page);
 }
 
-void TstPageFileWriters::jpegFile()
+void TestPageFileWriters::jpegFile()
 {
     const QImage page = exportPage();
     const QString path = m_dir.filePath(QStringLiteral("page.jpg"));
@@ -163,7 +163,7 @@ void TstPageFileWriters::jpegFile()
     QCOMPARE(identify.out.trimmed(), QByteArray("100 None"));
 }
 
-void TstPageFileWriters::failuresKeepTheOldFile()
+void TestPageFileWriters::failuresKeepTheOldFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("keep.bmp"));
     QFile old(path);
@@ -177,5 +177,5 @@ void TstPageFileWriters::failuresKeepTheOldFile()
     QCOMPARE(old.readAll(), QByteArray("old contents"));
 }
 
-QTEST_GUILESS_MAIN(TstPageFileWriters)
+QTEST_GUILESS_MAIN(TestPageFileWriters)
 #include "tst_pagefilewriters.moc"

@@ -77,7 +77,7 @@ void drawSamplePage(TEmfDevice &device)
 
 } // namespace
 
-class TstTEmfDevice : public QObject {
+class TestTEmfDevice : public QObject {
     Q_OBJECT
 
 private:
@@ -91,7 +91,7 @@ private slots:
     void savingWhilePaintingIsRefused();
 };
 
-void TstTEmfDevice::headerOfAPage_data()
+void TestTEmfDevice::headerOfAPage_data()
 {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("frameRight");
@@ -100,7 +100,7 @@ void TstTEmfDevice::headerOfAPage_data()
     QTest::newRow("120 dpi") << 120 << 14667 << 20107;
 }
 
-void TstTEmfDevice::headerOfAPage()
+void TestTEmfDevice::headerOfAPage()
 {
     QFETCH(int, dpi);
     QFETCH(int, frameRight);
@@ -130,7 +130,7 @@ void TstTEmfDevice::headerOfAPage()
     QCOMPARE(list.last().type, 14u); // EMR_EOF
 }
 
-void TstTEmfDevice::drawingBecomesVectorRecords()
+void TestTEmfDevice::drawingBecomesVectorRecords()
 {
     TEmfDevice device(QSize(693, 950));
     drawSamplePage(device);
@@ -174,7 +174,7 @@ void TstTEmfDevice::drawingBecomesVectorRecords()
     QVERIFY(types.contains(81));
 }
 
-void TstTEmfDevice::otherProgramsOpenIt()
+void TestTEmfDevice::otherProgramsOpenIt()
 {
     TEmfDevice device(QSize(693, 950));
     drawSamplePage(device);
@@ -193,7 +193,7 @@ void TstTEmfDevice::otherProgramsOpenIt()
     QVERIFY2(out.contains("stroke-width=\"3"), out.left(3000)); // the pen keeps its width
 }
 
-void TstTEmfDevice::savingWhilePaintingIsRefused()
+void TestTEmfDevice::savingWhilePaintingIsRefused()
 {
     TEmfDevice device(QSize(10, 10));
     QPainter painter(&device);
@@ -204,5 +204,5 @@ void TstTEmfDevice::savingWhilePaintingIsRefused()
     QVERIFY(device.save(buffer));
 }
 
-QTEST_MAIN(TstTEmfDevice)
+QTEST_MAIN(TestTEmfDevice)
 #include "tst_temfdevice.moc"

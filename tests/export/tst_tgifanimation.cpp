@@ -144,7 +144,7 @@ TGifAnimation exportAnimation(int pages, int seconds)
 
 } // namespace
 
-class TstTGifAnimation : public QObject {
+class TestTGifAnimation : public QObject {
     Q_OBJECT
 
 private:
@@ -163,7 +163,7 @@ private slots:
     void framesOfDifferentSizes();
 };
 
-void TstTGifAnimation::onePageExport()
+void TestTGifAnimation::onePageExport()
 {
     const TGifAnimation gif = exportAnimation(1, 5);
     const QByteArray file = save(gif);
@@ -195,7 +195,7 @@ void TstTGifAnimation::onePageExport()
     QVERIFY2(info.out.contains("delay 5.00s"), info.out);
 }
 
-void TstTGifAnimation::threePageExport()
+void TestTGifAnimation::threePageExport()
 {
     const TGifAnimation gif = exportAnimation(3, 15);
     const QByteArray file = save(gif);
@@ -223,7 +223,7 @@ void TstTGifAnimation::threePageExport()
     QCOMPARE(decode(save(minute)).delays, QList<int> { 6000 });
 }
 
-void TstTGifAnimation::lzwRoundTrip_data()
+void TestTGifAnimation::lzwRoundTrip_data()
 {
     QTest::addColumn<QImage>("indexed");
     auto make = [](int w, int h, auto index) {
@@ -248,7 +248,7 @@ void TstTGifAnimation::lzwRoundTrip_data()
     QTest::newRow("gradient") << make(256, 256, [](int x, int y) { return (x ^ y) & 0xFF; });
 }
 
-void TstTGifAnimation::lzwRoundTrip()
+void TestTGifAnimation::lzwRoundTrip()
 {
     QFETCH(QImage, indexed);
     TGifAnimation gif;
@@ -262,7 +262,7 @@ void TstTGifAnimation::lzwRoundTrip()
     QCOMPARE(d.frameIndices[0], expected);
 }
 
-void TstTGifAnimation::reductionPalette()
+void TestTGifAnimation::reductionPalette()
 {
     QImage page(40, 30, QImage::Format_ARGB32);
     page.fill(Qt::white);
@@ -279,7 +279,7 @@ void TstTGifAnimation::reductionPalette()
     QCOMPARE(reduced.pixelIndex(3, 6), 0);
 }
 
-void TstTGifAnimation::reductionTieGoesToFirstMetFromBottom()
+void TestTGifAnimation::reductionTieGoesToFirstMetFromBottom()
 {
     QImage image(2, 2, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(0, 0, 255));
@@ -294,7 +294,7 @@ void TstTGifAnimation::reductionTieGoesToFirstMetFromBottom()
     QCOMPARE(reduced.pixelIndex(0, 0), 1);
 }
 
-void TstTGifAnimation::reductionMapsLeftoverColoursToNearest()
+void TestTGifAnimation::reductionMapsLeftoverColoursToNearest()
 {
     // 256 frequent greys (two pixels each) and one rare colour next to grey 100.
     QImage image(513, 1, QImage::Format_RGB32);
@@ -309,7 +309,7 @@ void TstTGifAnimation::reductionMapsLeftoverColoursToNearest()
         QCOMPARE(reduced.color(reduced.pixelIndex(2 * i, 0)), qRgb(i, i, i));
 }
 
-void TstTGifAnimation::reductionNarrowsMasksBeyond2049Colours()
+void TestTGifAnimation::reductionNarrowsMasksBeyond2049Colours()
 {
     // 4096 distinct colours: losing blue's lowest bit leaves 2048.
     QImage image(256, 16, QImage::Format_RGB32);
@@ -331,7 +331,7 @@ void TstTGifAnimation::reductionNarrowsMasksBeyond2049Colours()
     QCOMPARE(reduced.pixelIndex(255, 1), 255);
 }
 
-void TstTGifAnimation::commentsAreCutAndSkipped()
+void TestTGifAnimation::commentsAreCutAndSkipped()
 {
     TGifAnimation gif;
     QImage image(3, 3, QImage::Format_RGB32);
@@ -343,7 +343,7 @@ void TstTGifAnimation::commentsAreCutAndSkipped()
     QCOMPARE(d.delays, QList<int> { -1 }); // no display time, no control extension
 }
 
-void TstTGifAnimation::framesOfDifferentSizes()
+void TestTGifAnimation::framesOfDifferentSizes()
 {
     TGifAnimation gif;
     gif.setLooping(true);
@@ -364,5 +364,5 @@ void TstTGifAnimation::framesOfDifferentSizes()
     QCOMPARE(d.background, 0);
 }
 
-QTEST_GUILESS_MAIN(TstTGifAnimation)
+QTEST_GUILESS_MAIN(TestTGifAnimation)
 #include "tst_tgifanimation.moc"

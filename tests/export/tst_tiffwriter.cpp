@@ -85,7 +85,7 @@ QImage indexedImage(int width, int height, int colours)
 
 } // namespace
 
-class TstTiffWriter : public QObject {
+class TestTiffWriter : public QObject {
     Q_OBJECT
 
 private:
@@ -101,7 +101,7 @@ private slots:
     void fileWrapperKeepsOldFileOnFailure();
 };
 
-void TstTiffWriter::exportPageLayout()
+void TestTiffWriter::exportPageLayout()
 {
     QImage page(693, 950, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -127,7 +127,7 @@ void TstTiffWriter::exportPageLayout()
     QCOMPARE(marked.mid(44 + 1975050 - 3, 3), QByteArray("\x09\x08\x07"));
 }
 
-void TstTiffWriter::readersSeeTheSamePicture_data()
+void TestTiffWriter::readersSeeTheSamePicture_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("bitsPerPixel");
@@ -150,7 +150,7 @@ void TstTiffWriter::readersSeeTheSamePicture_data()
     QTest::newRow("1 bit, width 13") << mono << 0 << 1;
 }
 
-void TstTiffWriter::readersSeeTheSamePicture()
+void TestTiffWriter::readersSeeTheSamePicture()
 {
     QFETCH(QImage, image);
     QFETCH(int, bitsPerPixel);
@@ -182,7 +182,7 @@ void TstTiffWriter::readersSeeTheSamePicture()
         }
 }
 
-void TstTiffWriter::paletteRowsHaveNoPadding()
+void TestTiffWriter::paletteRowsHaveNoPadding()
 {
     const QImage eight = indexedImage(10, 4, 256);
     QCOMPARE(eight.bytesPerLine(), 12);
@@ -202,7 +202,7 @@ void TstTiffWriter::paletteRowsHaveNoPadding()
     QCOMPARE(entryValue(four, 279), 8u); // 2 rows of 4 bytes
 }
 
-void TstTiffWriter::monochromeFollowsColourTable()
+void TestTiffWriter::monochromeFollowsColourTable()
 {
     // Index 0 white: the bits are turned so that the file still shows black dots.
     QImage mono(8, 1, QImage::Format_Mono);
@@ -216,7 +216,7 @@ void TstTiffWriter::monochromeFollowsColourTable()
     QCOMPARE(entryValue(file, 262), 1u);
 }
 
-void TstTiffWriter::emptyPictureIsRefused()
+void TestTiffWriter::emptyPictureIsRefused()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -224,7 +224,7 @@ void TstTiffWriter::emptyPictureIsRefused()
     QCOMPARE(buffer.size(), 0);
 }
 
-void TstTiffWriter::fileWrapperKeepsOldFileOnFailure()
+void TestTiffWriter::fileWrapperKeepsOldFileOnFailure()
 {
     const QString path = m_dir.filePath(QStringLiteral("old.tiff"));
     QImage image(4, 4, QImage::Format_RGB32);
@@ -239,5 +239,5 @@ void TstTiffWriter::fileWrapperKeepsOldFileOnFailure()
     QVERIFY(missing.reason.startsWith(QStringLiteral("Error Opening File ")));
 }
 
-QTEST_GUILESS_MAIN(TstTiffWriter)
+QTEST_GUILESS_MAIN(TestTiffWriter)
 #include "tst_tiffwriter.moc"

@@ -91,7 +91,7 @@ QStringList leftoverPictureFiles()
 
 } // namespace
 
-class TstTPdfWriter : public QObject {
+class TestTPdfWriter : public QObject {
     Q_OBJECT
 
 private:
@@ -128,14 +128,14 @@ private slots:
     void failedSaveRemovesTemporaryFileAndKeepsOldFile();
 };
 
-void TstTPdfWriter::emptyDocument_data()
+void TestTPdfWriter::emptyDocument_data()
 {
     QTest::addColumn<bool>("compress");
     QTest::newRow("compressed") << true;
     QTest::newRow("uncompressed") << false;
 }
 
-void TstTPdfWriter::emptyDocument()
+void TestTPdfWriter::emptyDocument()
 {
     QFETCH(bool, compress);
     TPdfWriter writer;
@@ -167,7 +167,7 @@ void TstTPdfWriter::emptyDocument()
     checkWithQpdf(pdf);
 }
 
-void TstTPdfWriter::crossReferenceMatchesObjects_data()
+void TestTPdfWriter::crossReferenceMatchesObjects_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("withPictures");
@@ -176,7 +176,7 @@ void TstTPdfWriter::crossReferenceMatchesObjects_data()
     QTest::newRow("three pages with pictures") << 3 << true;
 }
 
-void TstTPdfWriter::crossReferenceMatchesObjects()
+void TestTPdfWriter::crossReferenceMatchesObjects()
 {
     QFETCH(int, pages);
     QFETCH(bool, withPictures);
@@ -213,7 +213,7 @@ void TstTPdfWriter::crossReferenceMatchesObjects()
     QCOMPARE(text.out.count('\f'), pages);
 }
 
-void TstTPdfWriter::textOutLines()
+void TestTPdfWriter::textOutLines()
 {
     TPdfWriter writer;
     writer.setCompress(false);
@@ -233,7 +233,7 @@ void TstTPdfWriter::textOutLines()
                                          "/Encoding /WinAnsiEncoding"));
 }
 
-void TstTPdfWriter::literalStringsAreEscaped_data()
+void TestTPdfWriter::literalStringsAreEscaped_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("literal");
@@ -255,7 +255,7 @@ void TstTPdfWriter::literalStringsAreEscaped_data()
     QTest::newRow("line end") << QStringLiteral("a\rb") << QByteArray("(a\\rb)") << QString();
 }
 
-void TstTPdfWriter::literalStringsAreEscaped()
+void TestTPdfWriter::literalStringsAreEscaped()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, literal);
@@ -275,7 +275,7 @@ void TstTPdfWriter::literalStringsAreEscaped()
     QCOMPARE(QString::fromUtf8(run.out).trimmed(), extracted);
 }
 
-void TstTPdfWriter::informationTextsReachReaders()
+void TestTPdfWriter::informationTextsReachReaders()
 {
     TPdfWriter writer;
     writer.setTITLE(QStringLiteral("Budget (draft.pdf"));
@@ -305,7 +305,7 @@ void TstTPdfWriter::informationTextsReachReaders()
     QCOMPARE(fields.value(QStringLiteral("Pages")), QStringLiteral("1"));
 }
 
-void TstTPdfWriter::pictureScaleAndPixels()
+void TestTPdfWriter::pictureScaleAndPixels()
 {
     TPdfWriter writer;
     writer.setPageWidth(596);
@@ -344,7 +344,7 @@ void TstTPdfWriter::pictureScaleAndPixels()
     QVERIFY2(run.out.contains("image     693   950  rgb     3   8  image"), run.out);
 }
 
-void TstTPdfWriter::picturesFollowResources()
+void TestTPdfWriter::picturesFollowResources()
 {
     TPdfWriter writer;
     writer.setCompress(false);
@@ -370,7 +370,7 @@ void TstTPdfWriter::picturesFollowResources()
     checkWithQpdf(pdf);
 }
 
-void TstTPdfWriter::writersDoNotShareTemporaryFiles()
+void TestTPdfWriter::writersDoNotShareTemporaryFiles()
 {
     const QStringList before = leftoverPictureFiles();
     TPdfWriter first;
@@ -392,7 +392,7 @@ void TstTPdfWriter::writersDoNotShareTemporaryFiles()
     QCOMPARE(leftoverPictureFiles(), before);
 }
 
-void TstTPdfWriter::failedSaveRemovesTemporaryFileAndKeepsOldFile()
+void TestTPdfWriter::failedSaveRemovesTemporaryFileAndKeepsOldFile()
 {
     const QStringList before = leftoverPictureFiles();
     TPdfWriter writer;
@@ -418,5 +418,5 @@ void TstTPdfWriter::failedSaveRemovesTemporaryFileAndKeepsOldFile()
     QCOMPARE(parse(file.readAll()).size, 23);
 }
 
-QTEST_GUILESS_MAIN(TstTPdfWriter)
+QTEST_GUILESS_MAIN(TestTPdfWriter)
 #include "tst_tpdfwriter.moc"

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QtTest>
 
-class TstPgEngine : public QObject {
+class TestPgEngine : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,7 +35,7 @@ private slots:
     void advancesCarryFractions();
 };
 
-void TstPgEngine::convertValue_data()
+void TestPgEngine::convertValue_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -48,7 +48,7 @@ void TstPgEngine::convertValue_data()
     QTest::newRow("bad unit is inches") << 99 << int(pgTwips) << 1.0 << 1440.0;
 }
 
-void TstPgEngine::convertValue()
+void TestPgEngine::convertValue()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -59,7 +59,7 @@ void TstPgEngine::convertValue()
     QCOMPARE(ConvertValue(pgMillimeters, pgMillimeters, odd), odd);
 }
 
-void TstPgEngine::asTwipsRounding()
+void TestPgEngine::asTwipsRounding()
 {
     TPgValue v;
     v.SetAsInches(0.5);
@@ -71,7 +71,7 @@ void TstPgEngine::asTwipsRounding()
     QCOMPARE(pgTrunc(-2.7), -2);
 }
 
-void TstPgEngine::equalWriteSendsNothing()
+void TestPgEngine::equalWriteSendsNothing()
 {
     int changes = 0;
     TPgMargins margins(nullptr, [&] { ++changes; });
@@ -82,7 +82,7 @@ void TstPgEngine::equalWriteSendsNothing()
     QVERIFY(changes >= 1);
 }
 
-void TstPgEngine::paperSizes()
+void TestPgEngine::paperSizes()
 {
     const TPgPageSize a4 = PaperPageSize(TPgPaperSize::A4, pgPortrait);
     QCOMPARE(a4.width, 210 / 25.4);
@@ -95,7 +95,7 @@ void TstPgEngine::paperSizes()
     QCOMPARE(PaperSizeNames().size(), 22);
 }
 
-void TstPgEngine::contentRectA4()
+void TestPgEngine::contentRectA4()
 {
     TPgPageList list;
     list.AddPage(-1);
@@ -112,7 +112,7 @@ void TstPgEngine::contentRectA4()
     QVERIFY(list.Header().Height(pgInches) > 0); // automatic, even while not visible
 }
 
-void TstPgEngine::marginValuesText()
+void TestPgEngine::marginValuesText()
 {
     TPgMargins m;
     QCOMPARE(m.MarginValues(), QString("720,720,720,720,\"12632256,1,2,4\",\"12632256,1,2,4\""));
@@ -129,7 +129,7 @@ void TstPgEngine::marginValuesText()
     QCOMPARE(back.MarginValues(), m.MarginValues());
 }
 
-void TstPgEngine::marginValuesRejectsDamage_data()
+void TestPgEngine::marginValuesRejectsDamage_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("three items") << "1,2,3";
@@ -139,7 +139,7 @@ void TstPgEngine::marginValuesRejectsDamage_data()
     QTest::newRow("pen style out of range") << "1,2,3,4,\"0,1,9,4\",\"0,1,2,4\"";
 }
 
-void TstPgEngine::marginValuesRejectsDamage()
+void TestPgEngine::marginValuesRejectsDamage()
 {
     QFETCH(QString, text);
     TPgMargins m;
@@ -150,7 +150,7 @@ void TstPgEngine::marginValuesRejectsDamage()
     QCOMPARE(m.MarginValues(), before);
 }
 
-void TstPgEngine::updateBracketHoldsBack()
+void TestPgEngine::updateBracketHoldsBack()
 {
     TPgPageList list;
     QStringList log;
@@ -175,7 +175,7 @@ void TstPgEngine::updateBracketHoldsBack()
     QVERIFY(log.isEmpty());
 }
 
-void TstPgEngine::deletePageRules()
+void TestPgEngine::deletePageRules()
 {
     TPgPageList list;
     int currentChanges = 0;
@@ -206,7 +206,7 @@ void TstPgEngine::deletePageRules()
     QCOMPARE(list.Resources().Graphics().Count(), 0);
 }
 
-void TstPgEngine::orientationRoundTripLedger()
+void TestPgEngine::orientationRoundTripLedger()
 {
     TPgPageList list;
     list.SetPaperSize(TPgPaperSize::Ledger);
@@ -219,7 +219,7 @@ void TstPgEngine::orientationRoundTripLedger()
     QCOMPARE(list.GetPage(1)->PageSize(), (TPgPageSize { 11, 17 }));
 }
 
-void TstPgEngine::expandTokens_data()
+void TestPgEngine::expandTokens_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -235,7 +235,7 @@ void TstPgEngine::expandTokens_data()
                           << "14/35";
 }
 
-void TstPgEngine::expandTokens()
+void TestPgEngine::expandTokens()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -244,7 +244,7 @@ void TstPgEngine::expandTokens()
         ExpandTokens(text, 2, 5, pgDefaultDatePattern, pgDefaultTimePattern, when, '/'), expected);
 }
 
-void TstPgEngine::gridLineCounts()
+void TestPgEngine::gridLineCounts()
 {
     TPgPageGrid grid;
     grid.SetGridStyle(pgLines);
@@ -264,7 +264,7 @@ void TstPgEngine::gridLineCounts()
     QCOMPARE(columns, 21);
 }
 
-void TstPgEngine::headerLineOriginObject()
+void TestPgEngine::headerLineOriginObject()
 {
     TPgPageList list;
     list.AddPage(-1);
@@ -277,7 +277,7 @@ void TstPgEngine::headerLineOriginObject()
     QCOMPARE(list.GetPage(1)->ObjectAt(pgInches, 0.4, 0.8), nullptr);
 }
 
-void TstPgEngine::captionPlacement()
+void TestPgEngine::captionPlacement()
 {
     const QRect band(100, 50, 200, 30); // edges 100..300
     QCOMPARE(TPgHeaderFooterCaption::AlignedX(band, 1.0, 0, 100), 100);
@@ -298,7 +298,7 @@ void TstPgEngine::captionPlacement()
     QCOMPARE(f.top() + f.height(), pgRound((s.height - 0.5) * 600));
 }
 
-void TstPgEngine::advancesCarryFractions()
+void TestPgEngine::advancesCarryFractions()
 {
     const QVector<double> exact(4, 2.75);
     const QVector<int> dx = TPgFontMapper::SpreadAdvances(exact);
@@ -311,5 +311,5 @@ void TstPgEngine::advancesCarryFractions()
     QVERIFY(text.at(0) > 0);
 }
 
-QTEST_MAIN(TstPgEngine)
+QTEST_MAIN(TestPgEngine)
 #include "tst_pgengine.moc"

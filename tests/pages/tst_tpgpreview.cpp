@@ -16,7 +16,7 @@ struct Recorder : TPgPreviewListener {
 
 } // namespace
 
-class TstTPgPreview : public QObject {
+class TestTPgPreview : public QObject {
     Q_OBJECT
 
 private slots:
@@ -40,7 +40,7 @@ private slots:
     void dragOverPaper();
 };
 
-void TstTPgPreview::startsWithOnePage()
+void TestTPgPreview::startsWithOnePage()
 {
     TPgPreview preview;
     QCOMPARE(preview.PageCount(), 1);
@@ -48,7 +48,7 @@ void TstTPgPreview::startsWithOnePage()
     QCOMPARE(preview.Zoom(), 20);
 }
 
-void TstTPgPreview::updateBracketSilencesControls()
+void TestTPgPreview::updateBracketSilencesControls()
 {
     TPgPreview preview;
     Recorder rec;
@@ -70,7 +70,7 @@ void TstTPgPreview::updateBracketSilencesControls()
     QCOMPARE(rec.kinds, QList<int>({ 7047 }));
 }
 
-void TstTPgPreview::destroyedListenerIsForgotten()
+void TestTPgPreview::destroyedListenerIsForgotten()
 {
     TPgPreview preview;
     {
@@ -81,7 +81,7 @@ void TstTPgPreview::destroyedListenerIsForgotten()
     QCOMPARE(preview.PageCount(), 2);
 }
 
-void TstTPgPreview::zoomSteps_data()
+void TestTPgPreview::zoomSteps_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("start");
@@ -94,7 +94,7 @@ void TstTPgPreview::zoomSteps_data()
     QTest::newRow("fixed in at 35") << int(pgFixedZoom) << 35 << true << 50;
 }
 
-void TstTPgPreview::zoomSteps()
+void TestTPgPreview::zoomSteps()
 {
     QFETCH(int, style);
     QFETCH(int, start);
@@ -109,7 +109,7 @@ void TstTPgPreview::zoomSteps()
     QCOMPARE(preview.Zoom(), expected);
 }
 
-void TstTPgPreview::zoomLimits()
+void TestTPgPreview::zoomLimits()
 {
     TPgPreview preview;
     preview.SetZoom(1000);
@@ -119,7 +119,7 @@ void TstTPgPreview::zoomLimits()
     QCOMPARE(preview.Zoom(), 5);
 }
 
-void TstTPgPreview::fitWholePage()
+void TestTPgPreview::fitWholePage()
 {
     TPgPreview preview;
     preview.resize(600, 500);
@@ -128,7 +128,7 @@ void TstTPgPreview::fitWholePage()
     QCOMPARE(preview.Zoom(), 39);
 }
 
-void TstTPgPreview::scrollPercentageKeptAcrossZoom()
+void TestTPgPreview::scrollPercentageKeptAcrossZoom()
 {
     TPgPreview preview;
     preview.resize(300, 300);
@@ -142,7 +142,7 @@ void TstTPgPreview::scrollPercentageKeptAcrossZoom()
     QVERIFY(qAbs(bar->value() - bar->maximum() / 2) <= 1);
 }
 
-void TstTPgPreview::rendersPaperMarginsGridShadow()
+void TestTPgPreview::rendersPaperMarginsGridShadow()
 {
     TPgPreview preview;
     preview.resize(400, 500);
@@ -189,7 +189,7 @@ void TstTPgPreview::rendersPaperMarginsGridShadow()
     QVERIFY(redFound);
 }
 
-void TstTPgPreview::keys_data()
+void TestTPgPreview::keys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("landscape");
@@ -215,7 +215,7 @@ void TstTPgPreview::keys_data()
     QTest::newRow("page down, no bars") << int(Qt::Key_PageDown) << false << 5 << 0 << 0 << 0;
 }
 
-void TstTPgPreview::keys()
+void TestTPgPreview::keys()
 {
     QFETCH(int, key);
     QFETCH(bool, landscape);
@@ -248,7 +248,7 @@ void TstTPgPreview::keys()
     }
 }
 
-void TstTPgPreview::zoomCursors_data()
+void TestTPgPreview::zoomCursors_data()
 {
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("plus");
@@ -256,7 +256,7 @@ void TstTPgPreview::zoomCursors_data()
     QTest::newRow("zoom out, slot 102") << 102 << false;
 }
 
-void TstTPgPreview::zoomCursors()
+void TestTPgPreview::zoomCursors()
 {
     QFETCH(int, slot);
     QFETCH(bool, plus);
@@ -272,7 +272,7 @@ void TstTPgPreview::zoomCursors()
     QCOMPARE(TPgPreview::ScreenCursor(0).shape(), Qt::ArrowCursor);
 }
 
-void TstTPgPreview::paperMouseEvents()
+void TestTPgPreview::paperMouseEvents()
 {
     TPgPreview preview;
     preview.resize(400, 500);
@@ -300,7 +300,7 @@ void TstTPgPreview::paperMouseEvents()
     QVERIFY(preview.hasFocus());
 }
 
-void TstTPgPreview::panEnds_data()
+void TestTPgPreview::panEnds_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("button released on the paper") << "release";
@@ -308,7 +308,7 @@ void TstTPgPreview::panEnds_data()
     QTest::newRow("mouse leaves the preview") << "leave preview";
 }
 
-void TstTPgPreview::panEnds()
+void TestTPgPreview::panEnds()
 {
     QFETCH(QString, how);
     TPgPreview preview;
@@ -331,7 +331,7 @@ void TstTPgPreview::panEnds()
     QCOMPARE(leaves, how == "leave paper" ? 1 : 0);
 }
 
-void TstTPgPreview::dragOverPaper_data()
+void TestTPgPreview::dragOverPaper_data()
 {
     QTest::addColumn<bool>("listening");
     QTest::addColumn<bool>("refuse");
@@ -341,7 +341,7 @@ void TstTPgPreview::dragOverPaper_data()
     QTest::newRow("listener refuses") << true << true << false;
 }
 
-void TstTPgPreview::dragOverPaper()
+void TestTPgPreview::dragOverPaper()
 {
     QFETCH(bool, listening);
     QFETCH(bool, refuse);
@@ -376,5 +376,5 @@ void TstTPgPreview::dragOverPaper()
     }
 }
 
-QTEST_MAIN(TstTPgPreview)
+QTEST_MAIN(TestTPgPreview)
 #include "tst_tpgpreview.moc"

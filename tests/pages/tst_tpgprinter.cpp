@@ -108,7 +108,7 @@ QString waitForQueueOutput(const QString &title)
 
 } // namespace
 
-class TstTPgPrinter : public QObject {
+class TestTPgPrinter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -131,7 +131,7 @@ private:
     QStringList m_messages;
 };
 
-void TstTPgPrinter::init()
+void TestTPgPrinter::init()
 {
     m_messages.clear();
     TMessageBox::setHandler(
@@ -141,12 +141,12 @@ void TstTPgPrinter::init()
         });
 }
 
-void TstTPgPrinter::cleanup()
+void TestTPgPrinter::cleanup()
 {
     TMessageBox::setHandler({});
 }
 
-void TstTPgPrinter::defaultMetricsWithoutPrinter()
+void TestTPgPrinter::defaultMetricsWithoutPrinter()
 {
     if (havePrinter()) QSKIP("a printer is installed; this runs in the no-printer test instance");
     TPgPrinter printer;
@@ -166,7 +166,7 @@ void TstTPgPrinter::defaultMetricsWithoutPrinter()
     QCOMPARE(printer.PrinterIndex(), -1);
 }
 
-void TstTPgPrinter::noPrinterRefusesJob()
+void TestTPgPrinter::noPrinterRefusesJob()
 {
     if (havePrinter()) QSKIP("a printer is installed; this runs in the no-printer test instance");
     TPgPreview preview;
@@ -185,7 +185,7 @@ void TstTPgPrinter::noPrinterRefusesJob()
     QCOMPARE(m_messages.size(), 2);
 }
 
-void TstTPgPrinter::refusedJobSaysWhy_data()
+void TestTPgPrinter::refusedJobSaysWhy_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
@@ -199,7 +199,7 @@ void TstTPgPrinter::refusedJobSaysWhy_data()
         << 1 << 1 << true << QStringLiteral("Unable to print... A print job is already running.");
 }
 
-void TstTPgPrinter::refusedJobSaysWhy()
+void TestTPgPrinter::refusedJobSaysWhy()
 {
     QFETCH(int, first);
     QFETCH(int, last);
@@ -222,7 +222,7 @@ void TstTPgPrinter::refusedJobSaysWhy()
     QVERIFY(!preview.IsUpdating());
 }
 
-void TstTPgPrinter::sheetSlots_data()
+void TestTPgPrinter::sheetSlots_data()
 {
     QTest::addColumn<int>("perSheet");
     QTest::addColumn<int>("orientation");
@@ -249,7 +249,7 @@ void TstTPgPrinter::sheetSlots_data()
                                           << QRect(QPoint(1240, 1753), QPoint(2481, 3507)) << 49;
 }
 
-void TstTPgPrinter::sheetSlots()
+void TestTPgPrinter::sheetSlots()
 {
     QFETCH(int, perSheet);
     QFETCH(int, orientation);
@@ -264,7 +264,7 @@ void TstTPgPrinter::sheetSlots()
     QCOMPARE(s, scale);
 }
 
-void TstTPgPrinter::twoPerSheetTurnsTheSheet()
+void TestTPgPrinter::twoPerSheetTurnsTheSheet()
 {
     if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     QTemporaryDir dir;
@@ -278,7 +278,7 @@ void TstTPgPrinter::twoPerSheetTurnsTheSheet()
     QCOMPARE(printer.Orientation(), pgLandscape);
 }
 
-void TstTPgPrinter::printsToQueue_data()
+void TestTPgPrinter::printsToQueue_data()
 {
     QTest::addColumn<int>("perSheet");
     QTest::addColumn<bool>("currentOnly");
@@ -289,7 +289,7 @@ void TstTPgPrinter::printsToQueue_data()
     QTest::newRow("current page") << int(pgOnePage) << true << 1;
 }
 
-void TstTPgPrinter::printsToQueue()
+void TestTPgPrinter::printsToQueue()
 {
     QFETCH(int, perSheet);
     QFETCH(bool, currentOnly);
@@ -314,7 +314,7 @@ void TstTPgPrinter::printsToQueue()
     QFile::remove(pdf);
 }
 
-void TstTPgPrinter::pdfOutputHoldsText()
+void TestTPgPrinter::pdfOutputHoldsText()
 {
     if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     QTemporaryDir dir;
@@ -331,7 +331,7 @@ void TstTPgPrinter::pdfOutputHoldsText()
     QVERIFY(!text.contains(QStringLiteral("Page 1")));
 }
 
-void TstTPgPrinter::printerChangeNotifies()
+void TestTPgPrinter::printerChangeNotifies()
 {
     if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     struct Recorder : TPgPreviewListener {
@@ -348,7 +348,7 @@ void TstTPgPrinter::printerChangeNotifies()
     QCOMPARE(preview.PgPrinter().PrinterIndex(), 0);
 }
 
-void TstTPgPrinter::unwritableOutputIsReported()
+void TestTPgPrinter::unwritableOutputIsReported()
 {
     if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TPgPreview preview;
@@ -365,5 +365,5 @@ void TstTPgPrinter::unwritableOutputIsReported()
     QCOMPARE(after, 0);
 }
 
-QTEST_MAIN(TstTPgPrinter)
+QTEST_MAIN(TestTPgPrinter)
 #include "tst_tpgprinter.moc"

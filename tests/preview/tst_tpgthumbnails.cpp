@@ -18,7 +18,7 @@ void setPages(TPgPreview &preview, int count)
 
 } // namespace
 
-class TstTPgThumbnails : public QObject {
+class TestTPgThumbnails : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,7 +35,7 @@ private slots:
     void columnWiderThanTheStripStaysAtTheLeft();
 };
 
-void TstTPgThumbnails::followsPreviewPages()
+void TestTPgThumbnails::followsPreviewPages()
 {
     TPgThumbnails strip;
     QCOMPARE(strip.ThumbnailCount(), 0);
@@ -68,7 +68,7 @@ void TstTPgThumbnails::followsPreviewPages()
     QCOMPARE(strip.ThumbnailCount(), 0);
 }
 
-void TstTPgThumbnails::rebuildKeepsThumbnails_data()
+void TestTPgThumbnails::rebuildKeepsThumbnails_data()
 {
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("after");
@@ -77,7 +77,7 @@ void TstTPgThumbnails::rebuildKeepsThumbnails_data()
     QTest::newRow("fewer pages") << 5 << 2;
 }
 
-void TstTPgThumbnails::rebuildKeepsThumbnails()
+void TestTPgThumbnails::rebuildKeepsThumbnails()
 {
     QFETCH(int, before);
     QFETCH(int, after);
@@ -105,7 +105,7 @@ void TstTPgThumbnails::rebuildKeepsThumbnails()
     QVERIFY(strip.Thumbnail(preview.CurrentPage() - 1)->Selected());
 }
 
-void TstTPgThumbnails::captions_data()
+void TestTPgThumbnails::captions_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("third");
@@ -119,7 +119,7 @@ void TstTPgThumbnails::captions_data()
                              << "Page";
 }
 
-void TstTPgThumbnails::captions()
+void TestTPgThumbnails::captions()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, third);
@@ -131,7 +131,7 @@ void TstTPgThumbnails::captions()
     QCOMPARE(strip.Thumbnail(2)->Caption(), third);
 }
 
-void TstTPgThumbnails::layouts_data()
+void TestTPgThumbnails::layouts_data()
 {
     QTest::addColumn<int>("layout");
     QTest::addColumn<int>("pages");
@@ -145,7 +145,7 @@ void TstTPgThumbnails::layouts_data()
                                                { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 0, 2 } };
 }
 
-void TstTPgThumbnails::layouts()
+void TestTPgThumbnails::layouts()
 {
     QFETCH(int, layout);
     QFETCH(int, pages);
@@ -171,7 +171,7 @@ void TstTPgThumbnails::layouts()
     }
 }
 
-void TstTPgThumbnails::backgroundCaptionContrast()
+void TestTPgThumbnails::backgroundCaptionContrast()
 {
     TPgPreview preview;
     TPgThumbnails strip;
@@ -182,7 +182,7 @@ void TstTPgThumbnails::backgroundCaptionContrast()
     QCOMPARE(strip.Thumbnail(0)->CaptionColor(), QColor(255, 255, 0));
 }
 
-void TstTPgThumbnails::clickSelectsPageButNotDuringUpdate()
+void TestTPgThumbnails::clickSelectsPageButNotDuringUpdate()
 {
     TPgPreview preview;
     setPages(preview, 4);
@@ -200,7 +200,7 @@ void TstTPgThumbnails::clickSelectsPageButNotDuringUpdate()
     preview.EndUpdate();
 }
 
-void TstTPgThumbnails::destroyedPreviewEmptiesStrip()
+void TestTPgThumbnails::destroyedPreviewEmptiesStrip()
 {
     TPgThumbnails strip;
     {
@@ -213,7 +213,7 @@ void TstTPgThumbnails::destroyedPreviewEmptiesStrip()
     QCOMPARE(strip.ThumbnailCount(), 0);
 }
 
-void TstTPgThumbnails::columnWiderThanTheStripStaysAtTheLeft()
+void TestTPgThumbnails::columnWiderThanTheStripStaysAtTheLeft()
 {
     TPgPreview preview;
     preview.SetOrientation(pgLandscape);
@@ -232,5 +232,5 @@ void TstTPgThumbnails::columnWiderThanTheStripStaysAtTheLeft()
     QCOMPARE(strip.horizontalScrollBar()->value(), 0);
 }
 
-QTEST_MAIN(TstTPgThumbnails)
+QTEST_MAIN(TestTPgThumbnails)
 #include "tst_tpgthumbnails.moc"

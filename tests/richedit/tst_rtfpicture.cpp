@@ -15,7 +15,7 @@
 #include <QtTest>
 
 // Pictures in RTF: read, shown at their size, kept and written back.
-class tst_RtfPicture : public QObject {
+class TestRtfPicture : public QObject {
     Q_OBJECT
 private slots:
     void read_data();
@@ -110,7 +110,7 @@ QByteArray pict(const QByteArray &words, const QByteArray &bytes)
 
 } // namespace
 
-void tst_RtfPicture::read_data()
+void TestRtfPicture::read_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -179,7 +179,7 @@ void tst_RtfPicture::read_data()
         << QByteArray("{\\rtf1 a{\\pict\\pngblip}b}") << "ab" << 0 << QSize() << 0 << false;
 }
 
-void tst_RtfPicture::read()
+void TestRtfPicture::read()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
@@ -206,7 +206,7 @@ void tst_RtfPicture::read()
         QCOMPARE(red, drawn); // the sample is red, the placeholder grey
 }
 
-void tst_RtfPicture::roundTrip_data()
+void TestRtfPicture::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("words");
     QTest::addColumn<QByteArray>("bytes");
@@ -230,7 +230,7 @@ void tst_RtfPicture::roundTrip_data()
                                   << wmf();
 }
 
-void tst_RtfPicture::roundTrip()
+void TestRtfPicture::roundTrip()
 {
     QFETCH(QByteArray, words);
     QFETCH(QByteArray, bytes);
@@ -254,7 +254,7 @@ void tst_RtfPicture::roundTrip()
     QCOMPARE(RtfWriter::write(second), written);
 }
 
-void tst_RtfPicture::hostileSizes()
+void TestRtfPicture::hostileSizes()
 {
     QTextDocument doc;
     // a picture claiming a billion pixels a side and a huge \bin: bounded, no crash
@@ -275,7 +275,7 @@ void tst_RtfPicture::hostileSizes()
 
 // Pictures the editor got another way (dropped images, loaded files) are
 // written as PNG at the size they are shown.
-void tst_RtfPicture::picturesFromElsewhere()
+void TestRtfPicture::picturesFromElsewhere()
 {
     QTextDocument doc;
     doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("dropped")), sample());
@@ -299,7 +299,7 @@ void tst_RtfPicture::picturesFromElsewhere()
     }
 }
 
-void tst_RtfPicture::emfDrawn()
+void TestRtfPicture::emfDrawn()
 {
     // an enhanced metafile of 200 x 100 pixels: a red rectangle on white
     TEmfDevice emf(QSize(200, 100));
@@ -363,7 +363,7 @@ static QByteArray metafile(
     return out + body;
 }
 
-void tst_RtfPicture::wmfDrawn_data()
+void TestRtfPicture::wmfDrawn_data()
 {
     QTest::addColumn<QByteArray>("wmf");
     // window 0,0 - 1000 x 500; a red brush; a rectangle over the middle
@@ -380,7 +380,7 @@ void tst_RtfPicture::wmfDrawn_data()
         dib());
 }
 
-void tst_RtfPicture::wmfDrawn()
+void TestRtfPicture::wmfDrawn()
 {
     QFETCH(QByteArray, wmf);
     QTextDocument doc;
@@ -396,7 +396,7 @@ void tst_RtfPicture::wmfDrawn()
     QCOMPARE(pics[0].kept, wmf);
 }
 
-void tst_RtfPicture::metafileText_data()
+void TestRtfPicture::metafileText_data()
 {
     QTest::addColumn<QByteArray>("wmf");
     QTest::addColumn<bool>("drawn");
@@ -412,7 +412,7 @@ void tst_RtfPicture::metafileText_data()
 }
 
 // Text of a metafile is read only from inside its record.
-void tst_RtfPicture::metafileText()
+void TestRtfPicture::metafileText()
 {
     QFETCH(QByteArray, wmf);
     QFETCH(bool, drawn);
@@ -426,7 +426,7 @@ void tst_RtfPicture::metafileText()
     QCOMPARE(wasDrawn, drawn);
 }
 
-void tst_RtfPicture::fallbackPictures_data()
+void TestRtfPicture::fallbackPictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<int>("count");
@@ -440,7 +440,7 @@ void tst_RtfPicture::fallbackPictures_data()
         << "{\\rtf1 " + a + "{\\*\\shppict{\\pict\\pngblip}}{\\nonshppict" + b + "}}" << 2;
 }
 
-void tst_RtfPicture::fallbackPictures()
+void TestRtfPicture::fallbackPictures()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(int, count);
@@ -450,7 +450,7 @@ void tst_RtfPicture::fallbackPictures()
 }
 
 // An enhanced metafile whose frame spans more than an int: sized, not wrapped
-void tst_RtfPicture::emfFrameOverflow()
+void TestRtfPicture::emfFrameOverflow()
 {
     QByteArray emf(88, '\0');
     const auto set32 = [&emf](int at, quint32 v) {
@@ -481,7 +481,7 @@ void tst_RtfPicture::emfFrameOverflow()
     QCOMPARE(d.pich, INT_MAX);
 }
 
-void tst_RtfPicture::metafileWorkBounded()
+void TestRtfPicture::metafileWorkBounded()
 {
     // six small pictures of 60,000 lines each: the read draws some and shows
     // the rest as placeholders that keep their bytes
@@ -505,7 +505,7 @@ void tst_RtfPicture::metafileWorkBounded()
         QCOMPARE(p.kept, wmf);
 }
 
-void tst_RtfPicture::pixelBudget_data()
+void TestRtfPicture::pixelBudget_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("bytes");
@@ -530,7 +530,7 @@ void tst_RtfPicture::pixelBudget_data()
         << Jpeg << jpeg() << qint64(150) << qint64(1000) << true << qint64(400);
 }
 
-void tst_RtfPicture::pixelBudget()
+void TestRtfPicture::pixelBudget()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, bytes);
@@ -550,7 +550,7 @@ void tst_RtfPicture::pixelBudget()
     if (drawn) QVERIFY(qint64(image.width()) * image.height() <= maxPixels);
 }
 
-void tst_RtfPicture::runFormat_data()
+void TestRtfPicture::runFormat_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("href");
@@ -565,7 +565,7 @@ void tst_RtfPicture::runFormat_data()
 
 // A picture takes the format of the text it stands in: a link stays a link
 // and hidden stays hidden, also after saving and reading again.
-void tst_RtfPicture::runFormat()
+void TestRtfPicture::runFormat()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, href);
@@ -584,7 +584,7 @@ void tst_RtfPicture::runFormat()
     }
 }
 
-void tst_RtfPicture::insertFromFile_data()
+void TestRtfPicture::insertFromFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -601,7 +601,7 @@ void tst_RtfPicture::insertFromFile_data()
         << int(PictureKind::Wmf) << false;
 }
 
-void tst_RtfPicture::insertFromFile()
+void TestRtfPicture::insertFromFile()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -635,5 +635,5 @@ void tst_RtfPicture::insertFromFile()
     QVERIFY(!RtfPicture::fromFile(junk.fileName(), &data, &error));
 }
 
-QTEST_MAIN(tst_RtfPicture)
+QTEST_MAIN(TestRtfPicture)
 #include "tst_rtfpicture.moc"

@@ -13,7 +13,7 @@
 #include <QTextTable>
 #include <QtTest>
 
-class tst_RtfReader : public QObject {
+class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
     void text_data();
@@ -51,7 +51,7 @@ static QString plain(const QByteArray &rtf)
                 : QStringLiteral("<error>");
 }
 
-void tst_RtfReader::text_data()
+void TestRtfReader::text_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -137,14 +137,14 @@ void tst_RtfReader::text_data()
     QTest::newRow("minimal") << QByteArray("{\\rtf1foobar}") << "foobar";
 }
 
-void tst_RtfReader::text()
+void TestRtfReader::text()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QCOMPARE(plain(rtf), expected);
 }
 
-void tst_RtfReader::charFormat_data()
+void TestRtfReader::charFormat_data()
 {
     QTest::addColumn<QByteArray>("words");
     QTest::addColumn<int>("property");
@@ -183,7 +183,7 @@ void tst_RtfReader::charFormat_data()
                                << QVariant(QBrush(QColor(255, 0, 0)));
 }
 
-void tst_RtfReader::charFormat()
+void TestRtfReader::charFormat()
 {
     QFETCH(QByteArray, words);
     QFETCH(int, property);
@@ -204,7 +204,7 @@ void tst_RtfReader::charFormat()
     QVERIFY(c.charFormat().property(property) != value);
 }
 
-void tst_RtfReader::runs_data()
+void TestRtfReader::runs_data()
 {
     // Each character of the text as b (bold), i (italic), x (both) or . (neither).
     QTest::addColumn<QByteArray>("rtf");
@@ -220,7 +220,7 @@ void tst_RtfReader::runs_data()
     QTest::newRow("across paragraphs") << QByteArray("{\\rtf1 {\\b a\\par b}\\par c}") << "b\nb\n.";
 }
 
-void tst_RtfReader::runs()
+void TestRtfReader::runs()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -243,7 +243,7 @@ void tst_RtfReader::runs()
     QCOMPARE(got, expected);
 }
 
-void tst_RtfReader::blockFormat()
+void TestRtfReader::blockFormat()
 {
     const QByteArray rtf
         = "{\\rtf1 \\pard\\qc\\fi-360\\li720\\ri100\\sb240\\sa120\\sl360\\slmult1"
@@ -274,7 +274,7 @@ void tst_RtfReader::blockFormat()
         & QTextFormat::PageBreak_AlwaysBefore);
 }
 
-void tst_RtfReader::refused_data()
+void TestRtfReader::refused_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("empty") << QByteArray();
@@ -282,7 +282,7 @@ void tst_RtfReader::refused_data()
     QTest::newRow("spaces only") << QByteArray("   \n ");
 }
 
-void tst_RtfReader::refused()
+void TestRtfReader::refused()
 {
     QFETCH(QByteArray, data);
     QTextDocument doc;
@@ -293,7 +293,7 @@ void tst_RtfReader::refused()
     QCOMPARE(doc.toPlainText(), QStringLiteral("previous"));
 }
 
-void tst_RtfReader::recovered_data()
+void TestRtfReader::recovered_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("expected");
@@ -304,7 +304,7 @@ void tst_RtfReader::recovered_data()
     QTest::newRow("no rtf word") << QByteArray("{\\ansi Hello}") << "Hello";
 }
 
-void tst_RtfReader::recovered()
+void TestRtfReader::recovered()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, expected);
@@ -315,7 +315,7 @@ void tst_RtfReader::recovered()
     QCOMPARE(doc.toPlainText(), expected);
 }
 
-void tst_RtfReader::deepNesting()
+void TestRtfReader::deepNesting()
 {
     const int depth = 1000000;
     QByteArray rtf = "{\\rtf1 ";
@@ -329,7 +329,7 @@ void tst_RtfReader::deepNesting()
     QCOMPARE(doc.toPlainText(), QStringLiteral("deep after"));
 }
 
-void tst_RtfReader::hugeBin()
+void TestRtfReader::hugeBin()
 {
     QTextDocument doc;
     const RtfReadResult r = RtfReader::read("{\\rtf1 a\\bin2000000000 xyz}", doc);
@@ -339,7 +339,7 @@ void tst_RtfReader::hugeBin()
     QCOMPARE(doc.toPlainText(), QString::fromUtf8("é"));
 }
 
-void tst_RtfReader::hyperlink()
+void TestRtfReader::hyperlink()
 {
     QTextDocument doc;
     QVERIFY(RtfReader::read("{\\rtf1 go {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
@@ -364,7 +364,7 @@ void tst_RtfReader::hyperlink()
     QCOMPARE(d.charFormat().anchorHref(), QStringLiteral("https://example.org/"));
 }
 
-void tst_RtfReader::roundTrip_data()
+void TestRtfReader::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("formats") << QByteArray(
@@ -414,7 +414,7 @@ static void compareDocuments(const QTextDocument &a, const QTextDocument &b)
     }
 }
 
-void tst_RtfReader::roundTrip()
+void TestRtfReader::roundTrip()
 {
     QFETCH(QByteArray, rtf);
     QTextDocument first;
@@ -429,7 +429,7 @@ void tst_RtfReader::roundTrip()
     compareDocuments(first, second);
 }
 
-void tst_RtfReader::insertAndRange()
+void TestRtfReader::insertAndRange()
 {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("one two"));
@@ -450,7 +450,7 @@ void tst_RtfReader::insertAndRange()
     QCOMPARE(part.toPlainText(), QStringLiteral("pha\nbeta"));
 }
 
-void tst_RtfReader::bullets()
+void TestRtfReader::bullets()
 {
     const QByteArray rtf = "{\\rtf1 {\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}one\\par"
                            "{\\pntext\\'b7\\tab}two\\par\\pard three\\par}";
@@ -488,7 +488,7 @@ static QString listing(const QTextDocument &doc)
     return out.join(QLatin1Char('|'));
 }
 
-void tst_RtfReader::lists_data()
+void TestRtfReader::lists_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -523,7 +523,7 @@ void tst_RtfReader::lists_data()
         << "x#1.|y#2.|";
 }
 
-void tst_RtfReader::lists()
+void TestRtfReader::lists()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -547,7 +547,7 @@ void tst_RtfReader::lists()
     QCOMPARE(listing(again), listing(doc));
 }
 
-void tst_RtfReader::corpus_data()
+void TestRtfReader::corpus_data()
 {
     QTest::addColumn<QString>("path");
     const QDir dir(QStringLiteral(TESSARY_CORPUS_DIR "/rtf"));
@@ -557,7 +557,7 @@ void tst_RtfReader::corpus_data()
         QTest::newRow(qPrintable(f)) << dir.filePath(f);
 }
 
-void tst_RtfReader::corpus()
+void TestRtfReader::corpus()
 {
     QFETCH(QString, path);
     QFile file(path);
@@ -625,7 +625,7 @@ Content contentOf(const QTextDocument &doc)
 // What the corpus files hold, counted in the files: pictures of the body
 // (not those of headers, nor a shape's fallback picture), tables with the
 // rows of their \row and \nestrow, nested tables, lists.
-void tst_RtfReader::corpusContent_data()
+void TestRtfReader::corpusContent_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("pictures");
@@ -661,7 +661,7 @@ void tst_RtfReader::corpusContent_data()
     QTest::newRow("list in table") << "rtfpipe__rtf2xml_list_in_table" << 0 << 1 << 0 << 2 << 2;
 }
 
-void tst_RtfReader::corpusContent()
+void TestRtfReader::corpusContent()
 {
     QFETCH(QString, file);
     QFETCH(int, pictures);
@@ -689,5 +689,5 @@ void tst_RtfReader::corpusContent()
     QCOMPARE(d.lists, c.lists);
 }
 
-QTEST_MAIN(tst_RtfReader)
+QTEST_MAIN(TestRtfReader)
 #include "tst_rtfreader.moc"

@@ -9,7 +9,7 @@
 
 // Tables in RTF: rows, cells, merges and nesting read into text tables and
 // written back as RTF rows.
-class tst_RtfTable : public QObject {
+class TestRtfTable : public QObject {
     Q_OBJECT
 private slots:
     void shapes_data();
@@ -73,7 +73,7 @@ QList<QTextTable *> tables(const QTextDocument &doc)
 
 } // namespace
 
-void tst_RtfTable::shapes_data()
+void TestRtfTable::shapes_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("shape");
@@ -148,7 +148,7 @@ void tst_RtfTable::shapes_data()
     QTest::newRow("cell outside a table") << QByteArray("{\\rtf1 a\\cell b}") << "a\tb";
 }
 
-void tst_RtfTable::shapes()
+void TestRtfTable::shapes()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, shape);
@@ -164,7 +164,7 @@ void tst_RtfTable::shapes()
     QCOMPARE(RtfWriter::write(again), written);
 }
 
-void tst_RtfTable::widthsShadingBorders()
+void TestRtfTable::widthsShadingBorders()
 {
     const QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}"
                            "\\trowd\\trgaph108\\clcbpat1\\clbrdrt\\brdrs\\cellx1440\\cellx4320"
@@ -186,7 +186,7 @@ void tst_RtfTable::widthsShadingBorders()
     }
 }
 
-void tst_RtfTable::widthsFromTheWidestRow()
+void TestRtfTable::widthsFromTheWidestRow()
 {
     // a heading row of one cell over a row of three: the widths come from the row of three
     QTextDocument doc;
@@ -206,7 +206,7 @@ void tst_RtfTable::widthsFromTheWidestRow()
     QCOMPARE(describe(doc), QStringLiteral("T2x3(head*3;a|b|c)"));
 }
 
-void tst_RtfTable::hostile()
+void TestRtfTable::hostile()
 {
     // deep \itap, thousands of empty rows and cells, more cells than a row may have
     QByteArray rtf = "{\\rtf1 \\pard\\intbl\\itap100000 x\\nestcell";
@@ -225,7 +225,7 @@ void tst_RtfTable::hostile()
     QVERIFY(doc.toPlainText().contains(QLatin1Char('x')));
 }
 
-void tst_RtfTable::tooManyTables()
+void TestRtfTable::tooManyTables()
 {
     // every repeat makes a new table of 64 cells: past the read's limit the
     // paragraphs are read as plain text, with a warning
@@ -250,7 +250,7 @@ void tst_RtfTable::tooManyTables()
     QVERIFY(text.endsWith(QStringLiteral("end")));
 }
 
-void tst_RtfTable::rangeInsideACell()
+void TestRtfTable::rangeInsideACell()
 {
     QTextDocument doc;
     QVERIFY(RtfReader::read("{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl alpha\\cell "
@@ -272,5 +272,5 @@ void tst_RtfTable::rangeInsideACell()
     QCOMPARE(describe(whole), QStringLiteral("x/T1x2(alpha|beta gamma)"));
 }
 
-QTEST_MAIN(tst_RtfTable)
+QTEST_MAIN(TestRtfTable)
 #include "tst_rtftable.moc"

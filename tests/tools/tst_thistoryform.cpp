@@ -42,7 +42,7 @@ struct Answers {
 };
 } // namespace
 
-class TstTHistoryForm : public QObject {
+class TestTHistoryForm : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_existing; // a document that exists
@@ -344,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTHistoryForm)
+QTEST_MAIN(TestTHistoryForm)
 #include "tst_thistoryform.moc"

@@ -6,7 +6,7 @@
 
 Q_DECLARE_METATYPE(THistoryFilter)
 
-class TstTHistoryList : public QObject {
+class TestTHistoryList : public QObject {
     Q_OBJECT
 
     static THistoryList make(const QStringList &stored, THistoryFilter filter)
@@ -258,5 +258,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTHistoryList)
+QTEST_GUILESS_MAIN(TestTHistoryList)
 #include "tst_thistorylist.moc"

@@ -1,5 +1,6 @@
 // Live pagination of the document window: the page builder, the typing trigger, the
 // paper-type menu, the remembered page, and the settings file with the zoom table.
+#include "tdocumenthost.h"
 #include "teditorsettings.h"
 #include "tmdichild.h"
 #include "tpagebuilder.h"
@@ -73,6 +74,43 @@ QRect inkBox(const QImage &image)
     return box;
 }
 
+// A frame as the document windows see it, holding the settings they share. The overrides
+// leave out `override` on purpose: the window's demands on its frame may shrink.
+class SettingsHost : public TDocumentHost {
+public:
+    explicit SettingsHost(const QString &path)
+        : settings(path)
+    {
+    }
+    ~SettingsHost() override { settings.Save(); }
+    TSharedSettings *SharedSettings() override { return &settings; }
+
+    QString CurrentFileName() const { return QString(); }
+    void SetCurrentFileName(const QString &) { }
+    void LockRedraw() { }
+    void UnlockRedraw() { }
+    void AddDocumentTab(TMDIChild *) { }
+    void RemoveDocumentTab(TMDIChild *) { }
+    void SetDocumentTabCaption(TMDIChild *, const QString &) { }
+    void SelectDocumentTab(TMDIChild *) { }
+    int DocumentCount() const { return 0; }
+    TMDIChild *ActiveDocument() const { return nullptr; }
+    bool IsFrameMaximized() const { return false; }
+    void SetPdfTextExportEnabled(bool) { }
+    void SetCutCopyEnabled(bool) { }
+    void SetPasteEnabled(bool) { }
+    void RecordHistory(const QString &) { }
+    QString MostRecentHistoryEntry() const { return QString(); }
+    bool HistoryIsEmpty() const { return true; }
+
+    TSharedSettings settings;
+};
+
+int zoomInFile(const QString &ini)
+{
+    return TEditorSettings::Load(ini).Zoom;
+}
+
 } // namespace
 
 class TestPagination : public QObject {
@@ -95,6 +133,7 @@ private slots:
     void storedZoom_data();
     void storedZoom();
     void settingsFileText();
+    void windowsShareTheSettings();
     void marginsWiderThanThePaper();
     void editorBackgroundIsKept();
     void pagesFillTheirPaper_data();
@@ -469,6 +508,42 @@ void TestPagination::settingsFileText()
         "\r\n[Page View]\r\nEditor Colour=-2147483643\r\n"
         "\r\n[Font Settings]\r\nSize=12\r\nName=Arial\r\nZoom=130\r\n");
     QCOMPARE(text, expected);
+}
+
+// A change made in one window survives another window that closes after it, and a window
+// opened later starts with it.
+void TestPagination::windowsShareTheSettings()
+{
+    {
+        SettingsHost frame(m_ini);
+        auto a = std::make_unique<TMDIChild>(&frame, QStringLiteral("New Document"));
+        TMDIChild b(&frame, QStringLiteral("New Document"));
+        QVERIFY(!QFile::exists(m_ini)); // nothing changed yet
+        b.Pages().ZoomBar()->setValue(150);
+        QCOMPARE(zoomInFile(m_ini), 150); // written as it changed
+        QCOMPARE(a->Pages().Settings().Values().Zoom, 150);
+        QCOMPARE(a->Pages().ZoomBar()->value(), 100); // a keeps showing its own zoom
+        a.reset();
+        QCOMPARE(zoomInFile(m_ini), 150);
+
+        // Each window changes its own value; neither undoes the other's.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            dialog->accept();
+        });
+        TMDIChild c(&frame, QStringLiteral("New Document"));
+        QCOMPARE(c.Pages().ZoomBar()->value(), 150);
+        c.EditorBackground1Click();
+        QCOMPARE(zoomInFile(m_ini), 150);
+        QCOMPARE(TEditorSettings::Load(m_ini).EditorColour, 10 + 256 * 20 + 65536 * 30);
+    }
+    QCOMPARE(zoomInFile(m_ini), 150);
+    SettingsHost reopened(m_ini);
+    TMDIChild window(&reopened, QStringLiteral("New Document"));
+    QCOMPARE(window.Pages().ZoomBar()->value(), 150);
+    QCOMPARE(window.Editor->palette().color(QPalette::Base), QColor(10, 20, 30));
 }
 
 // The chosen background colours the editor and its strips, and the file keeps it.

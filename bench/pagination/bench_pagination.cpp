@@ -51,18 +51,18 @@ int main(int argc, char **argv)
 
     std::vector<double> full;
     for (int round = 0; round < 3; ++round) {
-        window.PageBuilder().Invalidate();
+        window.Pages().PageBuilder().Invalidate();
         window.Editor->ReleaseFormatRange();
         t.start();
         window.Repaginate();
         full.push_back(t.nsecsElapsed() / 1e6);
     }
-    const int pageCount = window.PgPreview1->PageCount();
+    const int pageCount = window.Pages().Preview()->PageCount();
 
     // Type a word and a space on page 150 (the middle of a smaller document).
     const int page = std::min(150, pageCount) - 1;
     QTextCursor c = window.Editor->textCursor();
-    c.setPosition(window.PageStarts.value(page) + 40);
+    c.setPosition(window.Pages().PageStarts().value(page) + 40);
     window.Editor->setTextCursor(c);
     std::vector<double> keystroke;
     int rendered = 0;
@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         t.start();
         key(window.Editor, Qt::Key_Space, QStringLiteral(" "));
         keystroke.push_back(t.nsecsElapsed() / 1e6);
-        rendered = window.PageBuilder().PagesRendered();
+        rendered = window.Pages().PageBuilder().PagesRendered();
     }
 
     std::printf("document: %d pages, %d characters\n", pageCount,
@@ -81,6 +81,6 @@ int main(int argc, char **argv)
         median(full), full.size());
     std::printf("word + space repaginate: %7.1f ms median of %zu (target at most 50 ms), "
                 "%d page(s) rendered of %d\n",
-        median(keystroke), keystroke.size(), rendered, window.PgPreview1->PageCount());
+        median(keystroke), keystroke.size(), rendered, window.Pages().Preview()->PageCount());
     return 0;
 }

@@ -90,9 +90,10 @@ TMainForm::~TMainForm()
         delete child;
         delete sub;
     }
-    // Windows the area no longer lists (a sub-window on its way out) still save their
-    // settings into this frame's members, so they too go while those exist.
+    // Windows the area no longer lists (a sub-window on its way out) still refer to this
+    // frame's members, so they too go while those exist.
     qDeleteAll(findChildren<TMDIChild *>());
+    m_settings.Save();
 }
 
 QToolButton *TMainForm::addButton(const QString &name, const QString &hint, const QIcon &icon)

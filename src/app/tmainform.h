@@ -46,8 +46,8 @@ public:
     bool HistoryIsEmpty() const override;
     void ShowWindowSwitcher() override;
     /// Default font, margins in millimetres, zoom and editor colour, shared by the
-    /// document windows (read and written by them).
-    TEditorSettings *SharedSettings() override { return &m_settings; }
+    /// document windows: read once, written when a window changes a value and at exit.
+    TSharedSettings *SharedSettings() override { return &m_settings; }
 
     /// Creates an empty document window captioned caption.
     TMDIChild *CreateNewDocument(const QString &caption);
@@ -79,7 +79,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TEditorSettings m_settings;
+    TSharedSettings m_settings;
 
     void buildToolBar();
     void buildShortcuts();

@@ -3,7 +3,7 @@
 #include <QString>
 
 class TMDIChild;
-struct TEditorSettings;
+class TSharedSettings;
 
 /// What a document window needs of the frame that holds it. The main frame
 /// implements it; the document library does not depend on the frame itself.
@@ -55,6 +55,7 @@ public:
         return false;
     }
     /// The settings every document window shares (default font, margins in millimetres,
-    /// zoom, editor colour); null when the host keeps none, the window then keeps its own.
-    virtual TEditorSettings *SharedSettings() { return nullptr; }
+    /// zoom, editor colour): windows read them and commit their changes to them, the host
+    /// writes them at exit. Null when the host keeps none; the window then keeps its own.
+    virtual TSharedSettings *SharedSettings() { return nullptr; }
 };

@@ -188,6 +188,19 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     return true;
 }
 
+TSharedSettings::TSharedSettings(const QString &path)
+    : m_path(path)
+    , m_values(TEditorSettings::Load(path))
+{
+}
+
+bool TSharedSettings::Commit(const TEditorSettings &values, QString *error)
+{
+    if (values == m_values) return true;
+    m_values = values;
+    return Save(error);
+}
+
 void TEditorSettings::SetPathOverride(const QString &path)
 {
     g_pathOverride = path;

@@ -45,6 +45,32 @@ struct TEditorSettings {
     static int FromColor(const QColor &colour);
 };
 
+/// The settings file's values as every document window of a frame shares them.
+///
+/// The frame holds one; its windows read Values() and change them through Commit(),
+/// which writes the file at once (atomically, TEditorSettings::Save()) when a value
+/// changed. A window that goes therefore never writes values it read long ago over a
+/// change another window made since. The owner calls Save() once more at exit.
+class TSharedSettings {
+public:
+    /// Reads the file at @p path (TEditorSettings::Load(): a missing file gives the
+    /// defaults).
+    explicit TSharedSettings(const QString &path = TEditorSettings::Path());
+
+    const TEditorSettings &Values() const { return m_values; }
+    QString FilePath() const { return m_path; }
+
+    /// Takes @p values and writes the file when they differ from the held ones. False when
+    /// the write failed (@p error then says why); the values are taken all the same.
+    bool Commit(const TEditorSettings &values, QString *error = nullptr);
+    /// Writes the held values.
+    bool Save(QString *error = nullptr) const { return m_values.Save(m_path, error); }
+
+private:
+    QString m_path;
+    TEditorSettings m_values;
+};
+
 /// One row of the zoom table: the editor's zoom ratio (0/0 is 100 %) and the texts of
 /// the status bar and the zoom label.
 struct TZoomStep {

@@ -4,7 +4,7 @@
 #include "tfiledialog.h"
 #include "ticons.h"
 #include "tmessagebox.h"
-#include "tpagebuilder.h"
+#include "tpgthumbnails.h"
 #include "trichedit.h"
 
 #include <QApplication>
@@ -41,14 +41,6 @@ QWidget *makePanel(const QString &name, const QColor &colour, QWidget *parent)
     pal.setColor(QPalette::Window, colour);
     panel->setPalette(pal);
     return panel;
-}
-
-TIcons::Drawing pageDrawing(const QString &name)
-{
-    if (name == QLatin1String("btnStartPage")) return TIcons::Drawing::FirstPage;
-    if (name == QLatin1String("btnPriorPage")) return TIcons::Drawing::PriorPage;
-    if (name == QLatin1String("btnNextPage")) return TIcons::Drawing::NextPage;
-    return TIcons::Drawing::LastPage;
 }
 
 // Shows the busy cursor for the lifetime of the object, also on early returns.
@@ -124,6 +116,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     PageSplitter1->setStretchFactor(0, 1);
     PageSplitter1->setStretchFactor(1, 0);
     PageSplitter1->setSizes({ 1000, 90 });
+    m_pages = std::make_unique<TPageStrip>(this, Editor, m_host);
     buildSidePanels(panel1, panel4);
 
     buildStatusBar();
@@ -135,7 +128,11 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     connect(Editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
     connect(
         QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
-    setUpPages();
+    connect(Editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
+    connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
+        [this](const QString &status) { setStatusPanel(7, status); });
+    connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
+    m_pages->SetUp({ panel1, panel2, panel4, panel5, panel6, PageSplitter1 });
 
     if (m_host) m_host->AddDocumentTab(this);
     m_openTime = QDateTime::currentDateTime();
@@ -145,8 +142,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
 
 TMDIChild::~TMDIChild()
 {
-    SaveSettings();
-    delete m_pagesFilter;
+    m_pages.reset();
 }
 
 void TMDIChild::buildToolBar()
@@ -241,19 +237,13 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     auto *leftLayout = new QHBoxLayout(left);
     leftLayout->setContentsMargins(4, 4, 4, 4);
     leftLayout->setSpacing(4);
-    QWidget *thumbnails = buildPageStrip(left);
+    QWidget *thumbnails = m_pages->Thumbnails();
     thumbnails->setFixedWidth(165);
     leftLayout->addWidget(thumbnails);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     leftLayout->addLayout(column);
-    auto *zoomBar = new QSlider(Qt::Vertical, left);
-    zoomBar->setObjectName(QStringLiteral("ZoomBar"));
-    zoomBar->setToolTip(QStringLiteral("Zoom"));
-    auto *label1 = new QLabel(QStringLiteral("100%"), left);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setAlignment(Qt::AlignCenter);
     lblFontSize = new QLabel(left);
     lblFontSize->setObjectName(QStringLiteral("lblFontSize"));
     lblFontSize->setAlignment(Qt::AlignCenter);
@@ -261,15 +251,14 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     sizeFont.setBold(true);
     sizeFont.setPixelSize(15);
     lblFontSize->setFont(sizeFont);
-    column->addWidget(zoomBar, 1, Qt::AlignHCenter);
-    column->addWidget(label1);
+    column->addWidget(m_pages->ZoomBar(), 1, Qt::AlignHCenter);
+    column->addWidget(m_pages->ZoomLabel());
     column->addWidget(lblFontSize);
     for (const auto &[name, hint, glyph] :
         { std::tuple { "btnIncFontSize", "Increase Font Size", "A+" },
             { "btnDecFontSize", "Decrease Font Size", "A-" },
             { "imgToolTips", "Short-Cut Keys...", "?" },
-            { "imgDocStats", "Document Statistics...", "\u03A3" },
-            { "Image4", "Change Paper Type", "\u25AF" } }) {
+            { "imgDocStats", "Document Statistics...", "\u03A3" } }) {
         auto *b = new QToolButton(left);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromLatin1(hint));
@@ -278,6 +267,7 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
         b->setFocusPolicy(Qt::NoFocus);
         column->addWidget(b, 0, Qt::AlignHCenter);
     }
+    column->addWidget(m_pages->PaperButton(), 0, Qt::AlignHCenter);
 
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(4, 8, 4, 8);
@@ -304,19 +294,8 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     rightLayout->addStretch(1);
     auto *pageButtons = new QHBoxLayout;
     pageButtons->setSpacing(0);
-    for (const auto &[name, hint, glyph] :
-        { std::tuple { "btnStartPage", "First Page", "" }, { "btnPriorPage", "Previous Page", "" },
-            { "btnNextPage", "Next Page", "" }, { "btnEndPage", "Last Page", "" } }) {
-        auto *b = new QToolButton(right);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        Q_UNUSED(glyph);
-        b->setIcon(TIcons::drawn(pageDrawing(QString::fromLatin1(name))));
-        b->setIconSize(QSize(18, 18));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+    for (QToolButton *b : m_pages->PageButtons())
         pageButtons->addWidget(b);
-    }
     rightLayout->addLayout(pageButtons);
 }
 
@@ -609,4 +588,21 @@ void TMDIChild::closeEvent(QCloseEvent *event)
     }
     if (m_host) m_host->RemoveDocumentTab(this);
     event->accept();
+}
+
+void TMDIChild::EditorKeyUp(int key, Qt::KeyboardModifiers)
+{
+    // Key-ups arriving while the pages rebuild after a key are not heard.
+    if (m_pages->RebuildingAfterTyping()) return;
+    headingKeyUp(key);
+    m_pages->EditorKeyUp(key);
+}
+
+void TMDIChild::EditorBackground1Click()
+{
+    QPointer<TMDIChild> self(this);
+    const QColor chosen
+        = PickColour(Editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
+    if (!self || !chosen.isValid()) return;
+    m_pages->SetEditorColour(chosen);
 }

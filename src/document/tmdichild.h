@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tdocumentfile.h"
-#include "teditorsettings.h"
 #include "tformatrules.h"
+#include "tpagestrip.h"
 
 #include "ttextattributes.h"
 
@@ -24,9 +24,6 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TDocumentHost;
-class TPageBuilder;
-class TPgPreview;
-class TPgThumbnails;
 class TRichEditor;
 
 /// One open document: its editor, the page strip beside it, the formatting
@@ -61,7 +58,7 @@ public:
     void UpdatePasteState();
     void UpdateStatus();
     /// Rebuilds the page strip from the editor.
-    void Repaginate();
+    void Repaginate() { m_pages->Repaginate(); }
 
     /// Called by the frame each time this window becomes the active one.
     void Activated();
@@ -97,38 +94,13 @@ public:
     void UpdateKeyIndicators();
     /// The word and character count of the status bar.
     void CountWords();
-    // Pages (tmdichild_pages.cpp): the hidden page container, the strip bound to it,
-    // the settings and the zoom.
-    TPgPreview *PgPreview1 = nullptr;
-    TPgThumbnails *PgThumbnails1 = nullptr;
-    QSlider *ZoomBar = nullptr;
-    /// Entry i is the position at which page i + 1 begins.
-    QList<int> PageStarts;
-    /// A page change of the container moves the caret to that page.
-    bool FollowThumbnails = true;
-    /// A paper or orientation change is running; page changes then leave the caret.
-    bool PaperChanging = false;
-    int ZoomPosition = 100;
-    TPageBuilder &PageBuilder() { return *m_pageBuilder; }
-    /// The shared settings (the frame's, or the window's own without a frame).
-    TEditorSettings &Settings();
-    void LoadSettings();
-    void SaveSettings();
-    void ApplyZoom(int position);
-    /// Chooses a paper size of the paper-type menu by its caption ("A4", "Envelope_DL").
-    void SelectPaperType(const QString &caption);
-    /// "Portrait" or "Landscape".
-    void SelectOrientation(const QString &caption);
+    /// The pages beside the editor: page container, thumbnails, paper menu, zoom bar and
+    /// the window's share of the settings.
+    TPageStrip &Pages() { return *m_pages; }
 
 public slots:
     void EditorKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void PgPreview1PageChanged();
-    void ZoomBarChange(int position);
     void EditorBackground1Click();
-    void btnStartPageClick();
-    void btnPriorPageClick();
-    void btnNextPageClick();
-    void btnEndPageClick();
     void EditorChange();
     void EditorSelectionChange();
     void btnCloseClick();
@@ -198,12 +170,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildPageStrip(QWidget *left);
-    void setUpPages();
-    void repaginateAfterTyping();
-    bool pagesEvent(QObject *watched, QEvent *event);
-    friend class TPagesEventFilter;
-
     void buildToolBar();
     void buildSidePanels(QWidget *left, QWidget *right);
     void buildStatusBar();
@@ -230,9 +196,6 @@ private:
     // Asks for a colour; invalid when cancelled or when the window went meanwhile.
     QColor PickColour(const QColor &initial, const QString &title);
     void resetTrackedIndents();
-    void checkPaperAction(const QString &name);
-    void beginPaperChange();
-    void endPaperChange();
     void stepIndent(std::optional<int> next, const QString &limitMessage, bool hanging);
     void updateAlignmentButtons();
     void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -284,22 +247,10 @@ private:
     TTextAttributes m_capturedAttributes;
     bool m_allowProtectChange = false;
     QDateTime m_openTime;
-    std::unique_ptr<TPageBuilder> m_pageBuilder;
-    /// Deleted first on destruction: the child widgets' last events must not reach a
-    /// window that is no longer a TMDIChild.
-    QPointer<QObject> m_pagesFilter;
-    TEditorSettings m_ownSettings;
-    QMenu *PopupMenu4 = nullptr;
-    QLabel *Label1 = nullptr;
-    QMetaObject::Connection m_keyUpConnection;
+    /// Destroyed first on destruction: the child widgets' last events must not reach it.
+    std::unique_ptr<TPageStrip> m_pages;
     // The counts of the status bar, kept until the text changes.
     std::optional<TFormatRules::WordCount> m_wordCount;
     QPointer<QTextDocument> m_countedDocument;
     QMetaObject::Connection m_countConnection;
-    bool m_repaginating = false;
-    bool m_inWheel = false;
-    int m_rememberedPage = 1;
-    int m_previousRightWidth = 90;
-    QString m_paperType = QStringLiteral("A4");
-    QString m_orientation = QStringLiteral("Portrait");
 };

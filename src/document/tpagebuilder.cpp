@@ -1,9 +1,8 @@
 #include "tpagebuilder.h"
 
+#include "tformatrange.h"
 #include "tpgcanvas.h"
-#include "tpgpreview.h"
-#include "tpgprinter.h"
-#include "trichedit.h"
+#include "tpgpagelist.h"
 
 #include <QPainter>
 #include <QTextBlock>
@@ -32,10 +31,7 @@ int TPageBuilder::PagePicture::metric(PaintDeviceMetric m) const
     }
 }
 
-TPageBuilder::TPageBuilder(TRichEditor *editor)
-    : m_editor(editor)
-{
-}
+TPageBuilder::TPageBuilder() = default;
 
 TPageBuilder::~TPageBuilder()
 {
@@ -47,9 +43,8 @@ void TPageBuilder::Invalidate()
     m_pages.clear();
 }
 
-void TPageBuilder::attach()
+void TPageBuilder::attach(QTextDocument *doc)
 {
-    QTextDocument *doc = m_editor->document();
     if (doc == m_document) return;
     QObject::disconnect(m_connection);
     m_document = doc;
@@ -86,24 +81,24 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
     }
 }
 
-void TPageBuilder::PaginateInto(
-    TPgPreview *preview, QList<int> &pageStarts, int widthTwips, int heightTwips)
+QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
+    int widthTwips, int heightTwips)
 {
     m_rendered = 0;
-    if (!preview || !m_editor) return;
-    attach();
-    TPgPrinter &printer = preview->PgPrinter();
+    QList<int> pageStarts;
+    attach(&document);
+    pages.ClearPages(false, true);
     // Margins that leave the paper no room for text would lay out a word, or a letter,
     // per page: thousands of pages. The text keeps at least an inch each way instead
     // and runs into the margins.
     const QRect layout(
         0, 0, std::max(MinimumLayoutTwips, widthTwips), std::max(MinimumLayoutTwips, heightTwips));
-    m_editor->SetPageRect(layout);
+    const TPgPrinterMetrics &printer = pages.PrinterMetrics();
     const double printableW = printer.PrintableWidth(pgTwips);
     const double printableH = printer.PrintableHeight(pgTwips);
     const QSize frame(qRound(printableW * PictureDpi / TwipsPerInch),
         qRound(printableH * PictureDpi / TwipsPerInch));
-    const QFont font = m_document->defaultFont();
+    const QFont font = document.defaultFont();
     const QString fontKey = font.toString();
     if (layout != m_layout || frame != m_frame || fontKey != m_fontKey) m_pages.clear();
     m_layout = layout;
@@ -115,16 +110,15 @@ void TPageBuilder::PaginateInto(
     old.swap(m_pages);
     size_t oldIndex = 0;
 
-    TPgCanvas &canvas = preview->Canvas();
+    TPgCanvas &canvas = pages.Canvas();
     const bool compare = canvas.CompareGraphics();
     canvas.SetCompareGraphics(false); // every page picture is different
     const TPgCoordsRelative coords = canvas.CoordsRelativeTo();
     canvas.SetCoordsRelativeTo(pgFromPage);
-    const double left = qRound(preview->Margins().LeftMargin().AsUnit(pgTwips));
-    const double top = qRound(preview->Margins().TopMargin().AsUnit(pgTwips))
-        + preview->Header().Height(pgTwips);
+    const double left = qRound(pages.Margins().LeftMargin().AsUnit(pgTwips));
+    const double top
+        = qRound(pages.Margins().TopMargin().AsUnit(pgTwips)) + pages.Header().Height(pgTwips);
 
-    TFormatRange &range = m_editor->formatRange();
     const int end = range.length();
     int start = 0;
     int pageNumber = 1;
@@ -140,14 +134,14 @@ void TPageBuilder::PaginateInto(
         } else {
             PagePicture picture;
             QPainter painter(&picture);
-            page.next = m_editor->FormatRange(&painter, layout, layout, start, end);
+            page.next = range.render(&painter, layout, start, end);
             painter.end();
             picture.setBoundingRect(QRect(QPoint(0, 0), frame));
             page.picture = picture;
             ++m_rendered;
         }
         pageStarts.append(start);
-        if (pageNumber > 1) preview->NewPage();
+        if (pageNumber > 1) pages.AddPage(-1);
         canvas.StretchDraw(left, top, left + printableW, top + printableH,
             TPgGraphic::FromPicture(page.picture), pgTwips);
         const int next = page.next;
@@ -160,4 +154,5 @@ void TPageBuilder::PaginateInto(
     }
     canvas.SetCompareGraphics(compare);
     canvas.SetCoordsRelativeTo(coords);
+    return pageStarts;
 }

@@ -9,38 +9,53 @@
 #include <vector>
 
 class QTextDocument;
-class TPgPreview;
-class TRichEditor;
+class TFormatRange;
+class TPgPageList;
 
-/// The page builder: renders a rich-text editor page by page into page pictures recorded
-/// at 600 units per inch against the printer's printable area, and places each on a page
-/// of a page container (TPgPreview), so that the container shows the document exactly as
+/// The page builder: renders a text document page by page into page pictures recorded at
+/// 600 units per inch against the printer's printable area, and places each on a page of
+/// a page list, so that whatever shows or prints the list shows the document exactly as
 /// it prints.
 ///
-/// One builder serves one editor. It keeps the pictures of its last build and, on the
-/// next one, reuses those of pages whose text and page boundaries have not changed since
-/// (an edit invalidates the pages its paragraph touches); every other page is rendered
-/// again. The result is always the same as a build from scratch.
+/// Its input is the document with the format range that lays it out, and the page
+/// geometry the list carries: paper size and orientation, margins, header and footer
+/// heights and the printer metrics (whose printable area sizes the pictures). Its output
+/// is the list's pages and the first position of every page. It needs QtGui only, no
+/// window and no printer.
+///
+/// A builder keeps the pictures of its last build and, on the next one, reuses those of
+/// pages whose text and page boundaries have not changed since (an edit invalidates the
+/// pages its paragraph touches); every other page is rendered again. The result is always
+/// the same as a build from scratch. One builder serves one document at a time; given
+/// another document it forgets what it kept.
 class TPageBuilder {
 public:
-    explicit TPageBuilder(TRichEditor *editor);
+    TPageBuilder();
     ~TPageBuilder();
 
     TPageBuilder(const TPageBuilder &) = delete;
     TPageBuilder &operator=(const TPageBuilder &) = delete;
 
-    /// Renders the editor into @p preview, which the caller has cleared (one empty page):
-    /// the first picture goes on the current page, each further one on a new page.
-    /// @p pageStarts receives the first position of every page (entry 0 is 0). The text
-    /// is laid out in a rectangle of @p widthTwips x @p heightTwips; the pictures are
-    /// placed at the margins, below the header, as large as the printable area.
-    void PaginateInto(TPgPreview *preview, QList<int> &pageStarts, int widthTwips, int heightTwips);
+    /// Replaces the pages of @p pages by the pages of @p document: the list is cleared
+    /// (its resources too) and every picture goes on a page of its own. @p range must
+    /// lay out @p document (its source) and @p document must outlive the kept pictures'
+    /// use, i.e. the next call or Invalidate(). The caller brackets the call with the
+    /// list's BeginUpdate()/EndUpdate() when listeners should hear one change.
+    ///
+    /// The text is laid out in a rectangle of @p widthTwips x @p heightTwips (at least an
+    /// inch each way); the pictures are placed at the margins, below the header, as large
+    /// as the printable area of the list's PrinterMetrics(). Returns the first position of
+    /// every page (entry 0 is 0).
+    QList<int> Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
+        int widthTwips, int heightTwips);
 
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
 
     /// Pages rendered (not reused) by the last build.
     int PagesRendered() const { return m_rendered; }
+    /// The layout rectangle of the last build, in twips.
+    QRect LayoutRect() const { return m_layout; }
 
     /// The picture kind of the page pictures: a vector picture whose resolution is 600
     /// units per inch, so text is laid out at that resolution.
@@ -57,10 +72,9 @@ private:
         QPicture picture;
     };
 
-    void attach();
+    void attach(QTextDocument *document);
     void contentsChange(int position, int removed, int added);
 
-    TRichEditor *m_editor;
     QPointer<QTextDocument> m_document;
     QMetaObject::Connection m_connection;
     std::vector<Page> m_pages;

@@ -17,13 +17,17 @@
 
 class TPgBaseObject;
 class TPgPage;
-class TPgPrinter;
 
 /// An ordered list of pages with the settings they share: header and footer bands,
 /// margins, paper size, default orientation, pages per sheet, the printer metrics, the
 /// resource store and the drawing facade (Canvas()).
 ///
-/// Page numbers are 1-based, page indexes 0-based. The owner (the preview) learns of
+/// The list is the page builder's output and what the preview control, the printer wrapper
+/// and the exports read; it needs no window and no printer. Whoever knows the target
+/// printer hands its geometry in with SetPrinterMetrics(); until then the list works
+/// with TPgPrinterMetrics::Defaults().
+///
+/// Page numbers are 1-based, page indexes 0-based. The owner (e.g. the preview) learns of
 /// changes through the callbacks of Notifications; "pages changed", "page count changed",
 /// "appearance changed" and "margins changed" are held back while an update bracket is
 /// open and "pages changed" and "page count changed" are sent once when it closes.
@@ -40,7 +44,6 @@ public:
         std::function<void()> appearanceChanged;
         std::function<void()> marginsChanged;
         std::function<void()> cleared;
-        std::function<void(int printed, int total)> printProgress;
     };
 
     TPgPageList();
@@ -100,7 +103,8 @@ public:
     TPgResourceTable &Resources() { return m_resources; }
     TPgCanvas &Canvas() { return m_canvas; }
 
-    /// The printer geometry used for printer margins; the printer wrapper replaces it.
+    /// The printer geometry used for printer margins and for the printable area the page
+    /// builder fills; the owner replaces it with the target printer's.
     const TPgPrinterMetrics &PrinterMetrics() const { return m_printer; }
     void SetPrinterMetrics(const TPgPrinterMetrics &metrics);
 
@@ -118,17 +122,8 @@ public:
     TPgBaseObject *AddObject(std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin);
 
     /// The order in which a range of pages prints: upward when first < last, else downward
-    /// (PrintRange(5, 2) prints 5, 4, 3, 2).
+    /// (RangeOrder(5, 2) is 5, 4, 3, 2).
     static QList<int> RangeOrder(int first, int last);
-    /// Prints pages first..last in RangeOrder() through Printer(). False when nothing
-    /// printed; @p error then holds the reason for the user, if there is one.
-    bool PrintRange(int first, int last, QString *error = nullptr);
-    /// Prints the pages @p pages (1-based) as one job, all in the orientation of the
-    /// first one, with the list's pages per sheet and paper size.
-    bool PrintPages(const QList<int> &pages, QString *error = nullptr);
-
-    /// The printer wrapper; its metrics are the list's PrinterMetrics().
-    TPgPrinter &Printer() { return *m_printerWrapper; }
 
     /// Called by a page after a change of its size, orientation or objects.
     void PageChanged(const TPgPage *page);
@@ -154,5 +149,4 @@ private:
     int m_updateCount = 0;
     TPgValueRect m_bandRect;
     Notifications m_notify;
-    std::unique_ptr<TPgPrinter> m_printerWrapper;
 };

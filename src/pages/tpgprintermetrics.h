@@ -9,10 +9,10 @@
 
 /// Geometry of the current printer in device pixels, read in portrait.
 ///
-/// The page list keeps one of these and hands it to its margins; the printer wrapper
-/// replaces it with the real printer's figures (TPgPageList::SetPrinterMetrics). Until
-/// then, and whenever no printer can be asked, the engine works with Defaults(): an A4
-/// sheet at 300 dots per inch.
+/// The page list keeps one of these and hands it to its margins and to the page builder;
+/// the list's owner replaces it with the real printer's figures as the printer wrapper
+/// reads them (TPgPageList::SetPrinterMetrics). Until then, and whenever no printer can be asked,
+/// the engine works with Defaults(): an A4 sheet at 300 dots per inch.
 class TPgPrinterMetrics {
 public:
     /// A4 at 300 per inch: physical 2481 x 3507, offsets 65, 50, 58, 50, printable

@@ -1,5 +1,6 @@
 // Live pagination of the document window: the page builder, the typing trigger, the
 // paper-type menu, the remembered page, and the settings file with the zoom table.
+#include "tdocumenthost.h"
 #include "teditorsettings.h"
 #include "tmdichild.h"
 #include "tpagebuilder.h"
@@ -42,11 +43,11 @@ void fillParagraphs(TRichEditor *editor, int paragraphs)
 
 // Every page of a container as it looks: drawn at 100 dpi (what a reader of the strip
 // or of the paper sees; the recorded commands may differ outside the page's clip).
-QList<QImage> pageImages(TPgPreview *preview)
+QList<QImage> pageImages(const TPgPageList &pages)
 {
     QList<QImage> images;
-    for (int n = 1; n <= preview->PageCount(); ++n) {
-        const TPgPage *page = preview->GetPage(n);
+    for (int n = 1; n <= pages.PageCount(); ++n) {
+        const TPgPage *page = pages.GetPage(n);
         QImage image(qRound(page->PageSize().width * 100), qRound(page->PageSize().height * 100),
             QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(100 / 0.0254));
@@ -73,6 +74,43 @@ QRect inkBox(const QImage &image)
     return box;
 }
 
+// A frame as the document windows see it, holding the settings they share. The overrides
+// leave out `override` on purpose: the window's demands on its frame may shrink.
+class SettingsHost : public TDocumentHost {
+public:
+    explicit SettingsHost(const QString &path)
+        : settings(path)
+    {
+    }
+    ~SettingsHost() override { settings.Save(); }
+    TSharedSettings *SharedSettings() override { return &settings; }
+
+    QString CurrentFileName() const { return QString(); }
+    void SetCurrentFileName(const QString &) { }
+    void LockRedraw() { }
+    void UnlockRedraw() { }
+    void AddDocumentTab(TMDIChild *) { }
+    void RemoveDocumentTab(TMDIChild *) { }
+    void SetDocumentTabCaption(TMDIChild *, const QString &) { }
+    void SelectDocumentTab(TMDIChild *) { }
+    int DocumentCount() const { return 0; }
+    TMDIChild *ActiveDocument() const { return nullptr; }
+    bool IsFrameMaximized() const { return false; }
+    void SetPdfTextExportEnabled(bool) { }
+    void SetCutCopyEnabled(bool) { }
+    void SetPasteEnabled(bool) { }
+    void RecordHistory(const QString &) { }
+    QString MostRecentHistoryEntry() const { return QString(); }
+    bool HistoryIsEmpty() const { return true; }
+
+    TSharedSettings settings;
+};
+
+int zoomInFile(const QString &ini)
+{
+    return TEditorSettings::Load(ini).Zoom;
+}
+
 } // namespace
 
 class TestPagination : public QObject {
@@ -95,6 +133,7 @@ private slots:
     void storedZoom_data();
     void storedZoom();
     void settingsFileText();
+    void windowsShareTheSettings();
     void marginsWiderThanThePaper();
     void editorBackgroundIsKept();
     void pagesFillTheirPaper_data();
@@ -123,9 +162,9 @@ void TestPagination::emptyDocumentHasOnePage()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     window.Repaginate();
-    QCOMPARE(window.PgPreview1->PageCount(), 1);
-    QCOMPARE(window.PageStarts, QList<int> { 0 });
-    QCOMPARE(window.PgThumbnails1->ThumbnailCount(), 1);
+    QCOMPARE(window.Pages().Preview()->PageCount(), 1);
+    QCOMPARE(window.Pages().PageStarts(), QList<int> { 0 });
+    QCOMPARE(window.Pages().Thumbnails()->ThumbnailCount(), 1);
 }
 
 void TestPagination::onlyWordEndsRepaginate_data()
@@ -149,13 +188,13 @@ void TestPagination::onlyWordEndsRepaginate()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 3);
     int rebuilds = 0;
-    connect(window.PgPreview1, &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
     QTest::keyClicks(window.Editor, QStringLiteral("word"));
     QCOMPARE(rebuilds, 0);
     QTest::keyClick(window.Editor, Qt::Key(key));
     QCOMPARE(rebuilds, repaginates ? 1 : 0);
-    QVERIFY(window.FollowThumbnails);
-    if (repaginates) QCOMPARE(window.PageStarts.value(0, -1), 0);
+    QVERIFY(window.Pages().FollowThumbnails());
+    if (repaginates) QCOMPARE(window.Pages().PageStarts().value(0, -1), 0);
 }
 
 void TestPagination::heldKeyRepaginatesOnce()
@@ -163,7 +202,7 @@ void TestPagination::heldKeyRepaginatesOnce()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 3);
     int rebuilds = 0;
-    connect(window.PgPreview1, &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
     // A held key brings a release with every repeat; only the real one counts.
     for (int i = 0; i < 5; ++i) {
         QKeyEvent press(
@@ -184,29 +223,30 @@ void TestPagination::envelopeAndBack()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 10);
-    TPgPreview *p = window.PgPreview1;
+    TPgPreview *p = window.Pages().Preview();
     QCOMPARE(qRound(p->Margins().LeftMargin().AsMillimeters()), 25);
 
-    window.SelectPaperType(QStringLiteral("Envelope_DL"));
+    window.Pages().SelectPaperType(QStringLiteral("Envelope_DL"));
     QCOMPARE(p->PaperSize(), TPgPaperSize::Envelope_DL);
     QCOMPARE(p->Orientation(), pgLandscape);
     for (const TPgValue *v : { &p->Margins().LeftMargin(), &p->Margins().TopMargin(),
              &p->Margins().RightMargin(), &p->Margins().BottomMargin() })
         QCOMPARE(qRound(v->AsMillimeters() * 1000), 3000);
     QCOMPARE(qRound(p->Header().Height(pgMillimeters) * 1000), 3000);
-    QCOMPARE(window.PgThumbnails1->toolTip(), QStringLiteral("Print Preview - Envelope_DL Paper"));
-    QVERIFY(!window.PaperChanging);
+    QCOMPARE(window.Pages().Thumbnails()->toolTip(),
+        QStringLiteral("Print Preview - Envelope_DL Paper"));
+    QVERIFY(!window.Pages().PaperChanging());
     QVERIFY(!p->IsUpdating());
-    QVERIFY(
-        window.PgThumbnails1->Thumbnail(0)->width() > window.PgThumbnails1->Thumbnail(0)->height());
+    QVERIFY(window.Pages().Thumbnails()->Thumbnail(0)->width()
+        > window.Pages().Thumbnails()->Thumbnail(0)->height());
 
-    window.SelectPaperType(QStringLiteral("A4"));
+    window.Pages().SelectPaperType(QStringLiteral("A4"));
     QCOMPARE(p->PaperSize(), TPgPaperSize::A4);
     QCOMPARE(p->Orientation(), pgLandscape);
     QCOMPARE(qRound(p->Margins().LeftMargin().AsMillimeters() * 1000), 25000);
     QCOMPARE(qRound(p->Margins().TopMargin().AsMillimeters() * 1000), 15000);
     QCOMPARE(qRound(p->Header().Height(pgMillimeters) * 1000), 10000);
-    QCOMPARE(window.PgThumbnails1->toolTip(), QStringLiteral("Print Preview - A4 Paper"));
+    QCOMPARE(window.Pages().Thumbnails()->toolTip(), QStringLiteral("Print Preview - A4 Paper"));
 }
 
 void TestPagination::rememberedPageIsClamped()
@@ -214,18 +254,18 @@ void TestPagination::rememberedPageIsClamped()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 200);
     window.Repaginate();
-    QVERIFY(window.PgPreview1->PageCount() >= 7);
-    window.FollowThumbnails = false;
-    window.PgPreview1->SetCurrentPage(7);
+    QVERIFY(window.Pages().Preview()->PageCount() >= 7);
+    window.Pages().SetFollowThumbnails(false);
+    window.Pages().Preview()->SetCurrentPage(7);
     // Cut the document down to five pages.
     QTextCursor c(window.Editor->document());
-    c.setPosition(window.PageStarts.at(4) + 10);
+    c.setPosition(window.Pages().PageStarts().at(4) + 10);
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     window.Repaginate();
-    QCOMPARE(window.PgPreview1->PageCount(), 5);
-    QCOMPARE(window.PgPreview1->CurrentPage(), 5);
-    QCOMPARE(window.PgThumbnails1->SelectedIndex(), 4);
+    QCOMPARE(window.Pages().Preview()->PageCount(), 5);
+    QCOMPARE(window.Pages().Preview()->CurrentPage(), 5);
+    QCOMPARE(window.Pages().Thumbnails()->SelectedIndex(), 4);
 }
 
 void TestPagination::landscapePagesFitOrScroll()
@@ -236,7 +276,7 @@ void TestPagination::landscapePagesFitOrScroll()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     fillParagraphs(window.Editor, 20);
     window.Repaginate();
-    TPgThumbnails *strip = window.PgThumbnails1;
+    TPgThumbnails *strip = window.Pages().Thumbnails();
     const auto reachable = [strip] {
         const int right = strip->Thumbnail(0)->geometry().right(); // in the scrolled canvas
         const int reach = strip->viewport()->width() - 1
@@ -245,10 +285,10 @@ void TestPagination::landscapePagesFitOrScroll()
         return right <= reach;
     };
     QVERIFY(reachable());
-    window.SelectOrientation(QStringLiteral("Landscape"));
+    window.Pages().SelectOrientation(QStringLiteral("Landscape"));
     QApplication::processEvents();
     QVERIFY2(reachable(), "the right edge of a landscape page can be scrolled to");
-    window.SelectPaperType(QStringLiteral("Legal"));
+    window.Pages().SelectPaperType(QStringLiteral("Legal"));
     QApplication::processEvents();
     QVERIFY(reachable());
 }
@@ -287,11 +327,11 @@ void TestPagination::incrementalBuildEqualsFullBuild()
             items->add(window.Editor->document()->findBlockByNumber(b));
     }
     window.Repaginate();
-    const int pages = window.PgPreview1->PageCount();
+    const int pages = window.Pages().Preview()->PageCount();
     QVERIFY(pages > 10);
     // Type a word and a space in the middle of the document.
     QTextCursor c = window.Editor->textCursor();
-    c.setPosition(window.PageStarts.at(pages / 2) + 30);
+    c.setPosition(window.Pages().PageStarts().at(pages / 2) + 30);
     window.Editor->setTextCursor(c);
     if (edit == 0) {
         QTest::keyClicks(window.Editor, QStringLiteral("inserted"));
@@ -316,7 +356,7 @@ void TestPagination::incrementalBuildEqualsFullBuild()
         window.Repaginate();
     } else if (edit == 2) {
         // The paragraph holding the last line of the middle page's predecessor.
-        c.setPosition(window.PageStarts.at(pages / 2) - 1);
+        c.setPosition(window.Pages().PageStarts().at(pages / 2) - 1);
         QTextBlockFormat centred = c.blockFormat();
         centred.setAlignment(Qt::AlignHCenter);
         centred.setLeftMargin(200);
@@ -330,25 +370,26 @@ void TestPagination::incrementalBuildEqualsFullBuild()
         window.Repaginate();
     }
     if (edit < 3) // list numbers reach any page of the list: it may render all
-        QVERIFY2(window.PageBuilder().PagesRendered() < pages,
+        QVERIFY2(window.Pages().PageBuilder().PagesRendered() < pages,
             "pages before and after the edit are reused");
 
-    // The same document built from scratch.
-    TPgPreview fresh;
-    fresh.Margins().Assign(window.PgPreview1->Margins());
-    fresh.Header().SetHeight(pgTwips, window.PgPreview1->Header().Height(pgTwips));
-    fresh.Footer().SetHeight(pgTwips, window.PgPreview1->Footer().Height(pgTwips));
-    QList<int> starts;
-    TPageBuilder builder(window.Editor);
-    fresh.BeginUpdate();
-    fresh.Clear();
-    builder.PaginateInto(&fresh, starts, qRound(fresh.ContentWidth(pgTwips)) - 14,
-        qRound(fresh.ContentHeight(pgTwips)));
-    fresh.EndUpdate();
+    // The same document built from scratch into a page list of its own, no window.
+    const TPgPageList &shown = window.Pages().Preview()->PageList();
+    TPgPageList fresh;
+    fresh.Margins().Assign(shown.Margins());
+    fresh.Header().SetHeight(pgTwips, shown.Header().Height(pgTwips));
+    fresh.Footer().SetHeight(pgTwips, shown.Footer().Height(pgTwips));
+    fresh.SetPrinterMetrics(shown.PrinterMetrics());
+    TPageBuilder builder;
+    const TPgRectF content = fresh.ContentRectF();
+    const QList<int> starts
+        = builder.Paginate(*window.Editor->document(), window.Editor->formatRange(), fresh,
+            qRound(ConvertValue(pgInches, pgTwips, content.width())) - 14,
+            qRound(ConvertValue(pgInches, pgTwips, content.height())));
     QCOMPARE(builder.PagesRendered(), fresh.PageCount());
-    QCOMPARE(window.PageStarts, starts);
-    const QList<QImage> incremental = pageImages(window.PgPreview1);
-    const QList<QImage> full = pageImages(&fresh);
+    QCOMPARE(window.Pages().PageStarts(), starts);
+    const QList<QImage> incremental = pageImages(shown);
+    const QList<QImage> full = pageImages(fresh);
     QCOMPARE(incremental.size(), full.size());
     for (int i = 0; i < full.size(); ++i)
         QVERIFY2(incremental.at(i) == full.at(i), qPrintable(QStringLiteral("page %1").arg(i + 1)));
@@ -359,29 +400,29 @@ void TestPagination::thumbnailClickMovesCaret()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 100);
     window.Repaginate();
-    QVERIFY(window.PgPreview1->PageCount() >= 3);
-    window.FollowThumbnails = true;
-    QTest::mouseClick(window.PgThumbnails1->Thumbnail(2), Qt::LeftButton);
-    QCOMPARE(window.PgPreview1->CurrentPage(), 3);
-    QCOMPARE(window.Editor->textCursor().selectionStart(), window.PageStarts.at(2));
-    QCOMPARE(window.Editor->textCursor().selectionEnd(), window.PageStarts.at(2) + 1);
+    QVERIFY(window.Pages().Preview()->PageCount() >= 3);
+    window.Pages().SetFollowThumbnails(true);
+    QTest::mouseClick(window.Pages().Thumbnails()->Thumbnail(2), Qt::LeftButton);
+    QCOMPARE(window.Pages().Preview()->CurrentPage(), 3);
+    QCOMPARE(window.Editor->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
+    QCOMPARE(window.Editor->textCursor().selectionEnd(), window.Pages().PageStarts().at(2) + 1);
 
-    window.FollowThumbnails = false;
-    QTest::mouseClick(window.PgThumbnails1->Thumbnail(0), Qt::LeftButton);
-    QCOMPARE(window.Editor->textCursor().selectionStart(), window.PageStarts.at(2));
+    window.Pages().SetFollowThumbnails(false);
+    QTest::mouseClick(window.Pages().Thumbnails()->Thumbnail(0), Qt::LeftButton);
+    QCOMPARE(window.Editor->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
 }
 
 void TestPagination::settingsDefaults()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    const TEditorSettings &s = window.Settings();
+    const TEditorSettings &s = window.Pages().Settings().Values();
     QCOMPARE(s, TEditorSettings());
     QCOMPARE(window.Editor->font().family(), QStringLiteral("Arial"));
     QCOMPARE(window.Editor->font().pointSize(), 12);
-    QCOMPARE(window.ZoomBar->value(), 100);
+    QCOMPARE(window.Pages().ZoomBar()->value(), 100);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusPanel7"))->text(),
         QStringLiteral("Zoom Factor: 100%"));
-    TPgPreview *p = window.PgPreview1;
+    TPgPreview *p = window.Pages().Preview();
     QCOMPARE(qRound(p->Margins().TopMargin().AsMillimeters()), 15);
     QCOMPARE(qRound(p->Margins().LeftMargin().AsMillimeters()), 25);
     QCOMPARE(qRound(p->Margins().BottomMargin().AsMillimeters()), 15);
@@ -418,8 +459,8 @@ void TestPagination::storedZoom()
         f.write(QStringLiteral("[Font Settings]\r\nZoom=%1\r\n").arg(stored).toLatin1());
     }
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    QCOMPARE(window.ZoomBar->value(), position);
-    QCOMPARE(window.ZoomPosition, position);
+    QCOMPARE(window.Pages().ZoomBar()->value(), position);
+    QCOMPARE(window.Pages().ZoomPosition(), position);
     QCOMPARE(window.Editor->ZoomNumerator(), numerator);
     QCOMPARE(window.Editor->ZoomDenominator(), denominator);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), label);
@@ -435,15 +476,15 @@ void TestPagination::marginsWiderThanThePaper()
                 "Bottom Margin=200\r\nHeader Margin=-40\r\n");
     }
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    QCOMPARE(window.Settings().HeaderMarginMm, 10);
-    QCOMPARE(window.Settings().LeftMarginMm, 150);
+    QCOMPARE(window.Pages().Settings().Values().HeaderMarginMm, 10);
+    QCOMPARE(window.Pages().Settings().Values().LeftMarginMm, 150);
     fillParagraphs(window.Editor, 30);
     window.Repaginate();
     // No room for text still gives pages of readable lines, not one word per page.
-    QVERIFY2(window.PgPreview1->PageCount() < 100,
-        qPrintable(QString::number(window.PgPreview1->PageCount())));
-    for (int i = 1; i < window.PageStarts.size(); ++i)
-        QVERIFY(window.PageStarts.at(i) > window.PageStarts.at(i - 1));
+    QVERIFY2(window.Pages().Preview()->PageCount() < 100,
+        qPrintable(QString::number(window.Pages().Preview()->PageCount())));
+    for (int i = 1; i < window.Pages().PageStarts().size(); ++i)
+        QVERIFY(window.Pages().PageStarts().at(i) > window.Pages().PageStarts().at(i - 1));
 }
 
 void TestPagination::settingsFileText()
@@ -455,8 +496,8 @@ void TestPagination::settingsFileText()
     }
     {
         TMDIChild window(nullptr, QStringLiteral("New Document"));
-        QCOMPARE(window.Settings().LeftMarginMm, 30);
-        window.ZoomBar->setValue(130);
+        QCOMPARE(window.Pages().Settings().Values().LeftMarginMm, 30);
+        window.Pages().ZoomBar()->setValue(130);
     }
     QFile f(m_ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -467,6 +508,42 @@ void TestPagination::settingsFileText()
         "\r\n[Page View]\r\nEditor Colour=-2147483643\r\n"
         "\r\n[Font Settings]\r\nSize=12\r\nName=Arial\r\nZoom=130\r\n");
     QCOMPARE(text, expected);
+}
+
+// A change made in one window survives another window that closes after it, and a window
+// opened later starts with it.
+void TestPagination::windowsShareTheSettings()
+{
+    {
+        SettingsHost frame(m_ini);
+        auto a = std::make_unique<TMDIChild>(&frame, QStringLiteral("New Document"));
+        TMDIChild b(&frame, QStringLiteral("New Document"));
+        QVERIFY(!QFile::exists(m_ini)); // nothing changed yet
+        b.Pages().ZoomBar()->setValue(150);
+        QCOMPARE(zoomInFile(m_ini), 150); // written as it changed
+        QCOMPARE(a->Pages().Settings().Values().Zoom, 150);
+        QCOMPARE(a->Pages().ZoomBar()->value(), 100); // a keeps showing its own zoom
+        a.reset();
+        QCOMPARE(zoomInFile(m_ini), 150);
+
+        // Each window changes its own value; neither undoes the other's.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            dialog->accept();
+        });
+        TMDIChild c(&frame, QStringLiteral("New Document"));
+        QCOMPARE(c.Pages().ZoomBar()->value(), 150);
+        c.EditorBackground1Click();
+        QCOMPARE(zoomInFile(m_ini), 150);
+        QCOMPARE(TEditorSettings::Load(m_ini).EditorColour, 10 + 256 * 20 + 65536 * 30);
+    }
+    QCOMPARE(zoomInFile(m_ini), 150);
+    SettingsHost reopened(m_ini);
+    TMDIChild window(&reopened, QStringLiteral("New Document"));
+    QCOMPARE(window.Pages().ZoomBar()->value(), 150);
+    QCOMPARE(window.Editor->palette().color(QPalette::Base), QColor(10, 20, 30));
 }
 
 // The chosen background colours the editor and its strips, and the file keeps it.
@@ -527,13 +604,13 @@ void TestPagination::pagesFillTheirPaper()
         for (int k = 0; k < 12; ++k)
             c.insertText(QStringLiteral("words fill the line from margin to margin "));
     }
-    window.SelectPaperType(paper);
-    window.SelectOrientation(orientation);
+    window.Pages().SelectPaperType(paper);
+    window.Pages().SelectOrientation(orientation);
     window.Repaginate();
-    QVERIFY(window.PgPreview1->PageCount() >= 2);
-    const QImage page = pageImages(window.PgPreview1).at(0);
+    QVERIFY(window.Pages().Preview()->PageCount() >= 2);
+    const QImage page = pageImages(window.Pages().Preview()->PageList()).at(0);
     const QRect ink = inkBox(page);
-    const TPgRectF content = window.PgPreview1->ContentRect();
+    const TPgRectF content = window.Pages().Preview()->ContentRect();
     const int lineHeight = 25; // a 12 point line at 100 dpi, with room
     QVERIFY2(ink.bottom() > content.bottom * 100 - 2 * lineHeight,
         qPrintable(QStringLiteral("text ends at %1, content at %2")
@@ -563,16 +640,18 @@ void TestPagination::printedPageMatchesTheStrip()
         QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor, 80);
-    window.SelectPaperType(paper);
-    window.SelectOrientation(orientation);
+    window.Pages().SelectPaperType(paper);
+    window.Pages().SelectOrientation(orientation);
     window.Repaginate();
-    QVERIFY(window.PgPreview1->PageCount() >= 2);
-    const QImage shown = pageImages(window.PgPreview1).at(1).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(window.Pages().Preview()->PageCount() >= 2);
+    const QImage shown = pageImages(window.Pages().Preview()->PageList())
+                             .at(1)
+                             .convertToFormat(QImage::Format_RGB32);
 
     const QString pdf = m_dir.filePath(QStringLiteral("page2.pdf"));
-    TPgPrinter &printer = window.PgPreview1->PgPrinter();
+    TPgPrinter &printer = window.Pages().Preview()->PgPrinter();
     printer.SetOutputFileName(pdf);
-    QVERIFY(window.PgPreview1->PrintRange(2, 2));
+    QVERIFY(window.Pages().Preview()->PrintRange(2, 2));
     printer.SetOutputFileName(QString());
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"),

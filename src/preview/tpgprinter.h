@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
+class TPgPageList;
 
 enum TPgDuplexType { pgSimplex, pgHorzDuplex, pgVertDuplex };
 enum TPgPrintColor { pgColor, pgMonochrome };
@@ -28,6 +30,10 @@ enum TPgPrintQuality { pgDraft, pgLow, pgMedium, pgHigh };
 /// A job: BeginDoc(), then draw the first page on Canvas(), StartNextPage() before each
 /// further page, EndDoc(). Pages are drawn at ResolutionX() x ResolutionY() device units
 /// per inch from the paper corner; SetupPageSlot() maps them into their slot of the sheet.
+/// PrintRange() and PrintPages() run such a job for the pages of a page list.
+///
+/// No call opens a dialog: a reason the user can act on comes back as text
+/// (LastError(), or the error argument of the page-list calls) for the window to show.
 class TPgPrinter : public QObject {
     Q_OBJECT
 
@@ -107,6 +113,17 @@ public:
     /// Ends the job; false when the platform reports that it failed (LastError()).
     bool EndDoc();
     QString LastError() const { return m_lastError; }
+
+    /// Prints pages first..last of @p list in TPgPageList::RangeOrder(). False when nothing
+    /// printed; @p error then holds the reason for the user, if there is one ("Unable to
+    /// print... No Printer available.", "Unable to print... The document has no page 7.").
+    bool PrintRange(TPgPageList &list, int first, int last, QString *error = nullptr,
+        const std::function<void(int printed, int total)> &progress = {});
+    /// Prints the pages @p pages (1-based) of @p list as one job, all in the orientation of
+    /// the first one, with the list's pages per sheet and paper size. @p progress hears
+    /// each printed page.
+    bool PrintPages(TPgPageList &list, const QList<int> &pages, QString *error = nullptr,
+        const std::function<void(int printed, int total)> &progress = {});
 
     /// Slot rectangle (device pixels from the paper corner) and scale percentage of page
     /// @p k for a sheet of @p width x @p height pixels.

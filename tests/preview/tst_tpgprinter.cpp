@@ -1,8 +1,8 @@
 // The printer wrapper: default metrics without a printer, the slot arithmetic of pages
 // per sheet, and real jobs on a CUPS queue. The queue tests need a printer (scripts/test.sh
 // starts its own cupsd with a PDF queue); the no-printer tests need none (they run again
-// with CUPS pointed at a server that does not exist).
-#include "tmessagebox.h"
+// with CUPS pointed at a server that does not exist). No call opens a message box: the
+// reasons come back to the caller.
 #include "tpgcanvas.h"
 #include "tpgpreview.h"
 #include "tpgprinter.h"
@@ -112,8 +112,6 @@ class TestTPgPrinter : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void defaultMetricsWithoutPrinter();
     void noPrinterRefusesJob();
     void refusedJobSaysWhy_data();
@@ -126,25 +124,7 @@ private slots:
     void pdfOutputHoldsText();
     void printerChangeNotifies();
     void unwritableOutputIsReported();
-
-private:
-    QStringList m_messages;
 };
-
-void TestTPgPrinter::init()
-{
-    m_messages.clear();
-    TMessageBox::setHandler(
-        [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Ok;
-        });
-}
-
-void TestTPgPrinter::cleanup()
-{
-    TMessageBox::setHandler({});
-}
 
 void TestTPgPrinter::defaultMetricsWithoutPrinter()
 {
@@ -174,15 +154,18 @@ void TestTPgPrinter::noPrinterRefusesJob()
     int before = 0, after = 0;
     connect(&preview, &TPgPreview::BeforePrint, [&] { ++before; });
     connect(&preview, &TPgPreview::AfterPrint, [&] { ++after; });
-    QVERIFY(!preview.Print());
-    QCOMPARE(
-        m_messages, QStringList { QStringLiteral("Unable to print... No Printer available.") });
+    QString error;
+    QVERIFY(!preview.Print(&error));
+    QCOMPARE(error, QStringLiteral("Unable to print... No Printer available."));
     QCOMPARE(before, 0);
     QCOMPARE(after, 0);
     QVERIFY(!preview.PgPrinter().Printing());
     QVERIFY(!preview.IsUpdating());
-    QVERIFY(!preview.PrintCurrentPage());
-    QCOMPARE(m_messages.size(), 2);
+    error.clear();
+    QVERIFY(!preview.PrintCurrentPage(&error));
+    QCOMPARE(error, QStringLiteral("Unable to print... No Printer available."));
+    // Without a place for the reason the call still refuses, quietly.
+    QVERIFY(!preview.Print());
 }
 
 void TestTPgPrinter::refusedJobSaysWhy_data()
@@ -213,8 +196,9 @@ void TestTPgPrinter::refusedJobSaysWhy()
     TPgPrinter &printer = preview.PgPrinter();
     printer.SetOutputFileName(dir.filePath(QStringLiteral("busy.pdf")));
     if (busy) QVERIFY2(printer.BeginDoc(), qPrintable(printer.LastError()));
-    QVERIFY(!preview.PrintRange(first, last));
-    QCOMPARE(m_messages, QStringList { message });
+    QString error;
+    QVERIFY(!preview.PrintRange(first, last, &error));
+    QCOMPARE(error, message);
     if (busy) {
         QVERIFY(printer.Printing());
         printer.EndDoc();
@@ -304,8 +288,9 @@ void TestTPgPrinter::printsToQueue()
     preview.PgPrinter().SetTitle(title);
     QList<int> progress;
     connect(&preview, &TPgPreview::OnPrintProgress, [&](int printed, int) { progress << printed; });
-    QVERIFY(currentOnly ? preview.PrintCurrentPage() : preview.Print());
-    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QString error;
+    QVERIFY(currentOnly ? preview.PrintCurrentPage(&error) : preview.Print(&error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(progress.size(), currentOnly ? 1 : 3);
     const QString pdf = waitForQueueOutput(title);
     QVERIFY2(
@@ -356,10 +341,9 @@ void TestTPgPrinter::unwritableOutputIsReported()
     preview.PgPrinter().SetOutputFileName(QStringLiteral("/nonexistent-folder/job.pdf"));
     int after = 0;
     connect(&preview, &TPgPreview::AfterPrint, [&] { ++after; });
-    QVERIFY(!preview.Print());
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Unable to start printing")),
-        qPrintable(m_messages.first()));
+    QString error;
+    QVERIFY(!preview.Print(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Unable to start printing")), qPrintable(error));
     QVERIFY(!preview.PgPrinter().Printing());
     QVERIFY(!preview.IsUpdating());
     QCOMPARE(after, 0);

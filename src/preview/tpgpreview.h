@@ -6,6 +6,7 @@
 #include "tpgpagegrid.h"
 #include "tpgpagelist.h"
 #include "tpgpreviewlistener.h"
+#include "tpgprinter.h"
 #include "tpgshadow.h"
 
 #include <QAbstractScrollArea>
@@ -37,17 +38,22 @@ public:
     TPgShadow &Shadow() { return m_shadow; }
     TPgPageGrid &PageGrid() { return m_grid; }
     TPgPaperImage *PaperImage() const { return m_paper; }
-    /// The page list's printer wrapper.
-    TPgPrinter &PgPrinter() { return m_list.Printer(); }
+    /// The printer wrapper; it keeps the page list's PrinterMetrics() equal to its own
+    /// once it has read them (see ReadPrinterMetrics()).
+    TPgPrinter &PgPrinter() { return m_printer; }
+    /// Reads the printer's geometry into the page list unless that happened already; the
+    /// page builder must see the printer's printable area, not the defaults.
+    void ReadPrinterMetrics() { m_printer.Metrics(); }
 
     /// PrintRange(1, PageCount()).
-    bool Print() { return PrintRange(1, PageCount()); }
+    bool Print(QString *error = nullptr) { return PrintRange(1, PageCount(), error); }
     /// The current page alone, without the update bracket.
-    bool PrintCurrentPage();
+    bool PrintCurrentPage(QString *error = nullptr);
     /// Prints first..last inside one update bracket (closed also when printing fails).
-    /// A reason the user can act on ("Unable to print... No Printer available.") is shown
-    /// in a message box; false when nothing printed.
-    bool PrintRange(int first, int last);
+    /// False when nothing printed; @p error then holds a reason the user can act on
+    /// ("Unable to print... No Printer available."), if there is one, for the window
+    /// to show.
+    bool PrintRange(int first, int last, QString *error = nullptr);
 
     TPgPage *NewPage();
     void DeleteCurrentPage();
@@ -167,9 +173,11 @@ private:
     void updateScrollRanges();
     void bindCurrent();
     bool dragEvent(QEvent *event);
-    void reportPrintError(const QString &error);
+    std::function<void(int, int)> printProgress();
 
     TPgPageList m_list;
+    /// After the list: it is destroyed first, and its notifications refer to the list.
+    TPgPrinter m_printer;
     TPgPageGrid m_grid;
     TPgShadow m_shadow;
     TPgPaperImage *m_paper = nullptr;

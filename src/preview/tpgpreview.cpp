@@ -1,9 +1,7 @@
 #include "tpgpreview.h"
 
-#include "tmessagebox.h"
 #include "tpgpage.h"
 #include "tpgpaperimage.h"
-#include "tpgprinter.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -98,9 +96,12 @@ TPgPreview::TPgPreview(QWidget *parent)
     };
     n.marginsChanged = n.appearanceChanged;
     n.cleared = [this] { emit OnClear(); };
-    n.printProgress = [this](int printed, int total) { emit OnPrintProgress(printed, total); };
     m_list.SetNotifications(n);
-    TPgPrinter *printer = &m_list.Printer();
+    TPgPrinter *printer = &m_printer;
+    // Every read of the printer's geometry reaches the list, which places printer margins
+    // and the builder's printable area by it.
+    connect(printer, &TPgPrinter::MetricsChanged, this,
+        [this] { m_list.SetPrinterMetrics(m_printer.Metrics()); });
     connect(printer, &TPgPrinter::BeforePrint, this, &TPgPreview::BeforePrint);
     connect(printer, &TPgPrinter::AfterPrint, this, &TPgPreview::AfterPrint);
     connect(printer, &TPgPrinter::OnAbortPrint, this, &TPgPreview::OnAbortPrint);
@@ -141,33 +142,28 @@ void TPgPreview::Clear()
     m_list.ClearPages(false, true);
 }
 
-bool TPgPreview::PrintCurrentPage()
+bool TPgPreview::PrintCurrentPage(QString *error)
 {
-    QString error;
-    const bool ok = m_list.PrintRange(CurrentPage(), CurrentPage(), &error);
-    reportPrintError(error);
-    return ok;
+    return m_printer.PrintRange(m_list, CurrentPage(), CurrentPage(), error, printProgress());
 }
 
-bool TPgPreview::PrintRange(int first, int last)
+bool TPgPreview::PrintRange(int first, int last, QString *error)
 {
-    QString error;
     BeginUpdate();
     bool ok = false;
     try {
-        ok = m_list.PrintRange(first, last, &error);
+        ok = m_printer.PrintRange(m_list, first, last, error, printProgress());
     } catch (...) {
         EndUpdate();
         throw;
     }
     EndUpdate();
-    reportPrintError(error);
     return ok;
 }
 
-void TPgPreview::reportPrintError(const QString &error)
+std::function<void(int, int)> TPgPreview::printProgress()
 {
-    if (!error.isEmpty()) TMessageBox::information(this, error);
+    return [this](int printed, int total) { emit OnPrintProgress(printed, total); };
 }
 
 void TPgPreview::BeginUpdate()

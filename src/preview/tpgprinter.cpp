@@ -1,5 +1,8 @@
 #include "tpgprinter.h"
 
+#include "tpgpage.h"
+#include "tpgpagelist.h"
+
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -323,4 +326,75 @@ QString TPgPrinter::failureMessage() const
 {
     return QStringLiteral("Printing on \"%1\" failed; the document was not printed completely.")
         .arg(m_info.DeviceName());
+}
+
+bool TPgPrinter::PrintRange(TPgPageList &list, int first, int last, QString *error,
+    const std::function<void(int printed, int total)> &progress)
+{
+    return PrintPages(list, TPgPageList::RangeOrder(first, last), error, progress);
+}
+
+bool TPgPrinter::PrintPages(TPgPageList &list, const QList<int> &pages, QString *error,
+    const std::function<void(int printed, int total)> &progress)
+{
+    QList<int> valid;
+    for (int p : pages) {
+        if (p >= 1 && p <= list.PageCount()) valid << p;
+    }
+    if (valid.isEmpty()) {
+        if (error) {
+            if (pages.isEmpty())
+                *error = QStringLiteral("Unable to print... No page was chosen.");
+            else if (pages.size() == 1)
+                *error = QStringLiteral("Unable to print... The document has no page %1.")
+                             .arg(pages.first());
+            else
+                *error = QStringLiteral("Unable to print... The document has no page %1 to %2.")
+                             .arg(pages.first())
+                             .arg(pages.last());
+        }
+        return false;
+    }
+    SetOrientation(list.GetPage(valid.first())->Orientation());
+    SetPagesPerSheet(list.PagesPerSheet());
+    SetPaperSize(list.PaperSize());
+    if (!BeginDoc() || Aborted()) {
+        if (error) *error = LastError();
+        return false;
+    }
+    const TPgMargins &margins = list.Margins();
+    QPainter &canvas = m_painter;
+    const int n = int(valid.size());
+    for (int i = 0; i < n; ++i) {
+        const TPgPage *page = list.GetPage(valid.at(i));
+        const int rx = ResolutionX();
+        const int ry = ResolutionY();
+        const TPgPageSize s = page->PageSize();
+        QRect clip;
+        if (margins.ClipMargins()) {
+            clip
+                = QRect(QPoint(margins.LeftMargin().AsPixels(rx), margins.TopMargin().AsPixels(ry)),
+                    QPoint(pgRound((s.width - margins.RightMargin().AsInches()) * rx),
+                        pgRound((s.height - margins.BottomMargin().AsInches()) * ry)));
+        } else {
+            clip = QRect(QPoint(0, 0), QPoint(pgRound(s.width * rx), pgRound(s.height * ry)));
+        }
+        canvas.save();
+        canvas.setClipRect(clip);
+        page->DrawPage(canvas, rx, ry, false);
+        canvas.restore();
+        // A sheet the platform refused ends the job; what was printed is not reported as
+        // a finished document.
+        if (i < n - 1 && !StartNextPage()) {
+            EndDoc();
+            if (error) *error = LastError();
+            return false;
+        }
+        if (progress) progress(i + 1, n);
+    }
+    if (!EndDoc()) {
+        if (error) *error = LastError();
+        return false;
+    }
+    return true;
 }

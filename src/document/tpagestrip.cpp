@@ -1,0 +1,508 @@
+// The document window's pages: the hidden page container and the thumbnail strip bound
+// to it, live pagination, the paper-type menu, the page buttons, the settings file and
+// the zoom bar.
+#include "tpagestrip.h"
+
+#include "tdocumenthost.h"
+#include "ticons.h"
+#include "tpagebuilder.h"
+#include "tpgpreview.h"
+#include "tpgthumbnail.h"
+#include "tpgthumbnails.h"
+#include "trichedit.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+const QStringList PaperTypes = { QStringLiteral("A4"), QStringLiteral("Letter"),
+    QStringLiteral("Legal"), QStringLiteral("Envelope_09"), QStringLiteral("Envelope_10"),
+    QStringLiteral("Envelope_DL"), QStringLiteral("Envelope_DL_Maxi") };
+
+bool isEnvelope(const QString &paper)
+{
+    return paper.startsWith(QLatin1String("Envelope"));
+}
+
+constexpr double EnvelopeMarginMm = 3.0;
+
+void setWindowColour(QWidget *w, const QColor &c)
+{
+    if (!w) return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QToolButton *makeButton(const char *name, const char *hint, const QIcon &icon, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setIcon(icon);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host)
+    : m_window(window)
+    , m_editor(editor)
+    , m_host(host)
+    , m_pageBuilder(std::make_unique<TPageBuilder>())
+{
+    if (!m_host || !m_host->SharedSettings()) m_ownSettings.emplace(TEditorSettings::Path());
+
+    PgPreview1 = new TPgPreview(window);
+    PgPreview1->setObjectName(QStringLiteral("PgPreview1"));
+    PgPreview1->hide();
+    QPen silver(QColor(192, 192, 192));
+    silver.setStyle(Qt::DotLine);
+    PgPreview1->Margins().SetPen(silver);
+    PgPreview1->Margins().SetPrinterMarginPen(silver);
+    PgPreview1->SetGutter(20);
+    PgPreview1->SetPagesPerSheet(pgOnePage);
+    PgPreview1->SetMinZoom(10);
+    QFont band(QStringLiteral("Arial"));
+    band.setPixelSize(16);
+    for (int i = 0; i < 3; ++i) {
+        PgPreview1->Header().Caption(i)->SetFont(band);
+        PgPreview1->Footer().Caption(i)->SetFont(band);
+    }
+
+    PgThumbnails1 = new TPgThumbnails(window);
+    PgThumbnails1->setObjectName(QStringLiteral("PgThumbnails1"));
+    PgThumbnails1->SetLayout(pgThumbVert);
+    PgThumbnails1->SetPageCaptions(QStringLiteral("Page: #"));
+    PgThumbnails1->SetThumbSize(14);
+    PgThumbnails1->SetSelectedColor(QColor(0, 128, 192));
+    PgThumbnails1->Shadow().SetWidth(4);
+    PgThumbnails1->Shadow().SetColor(QColor(133, 133, 133));
+    QFont caption(QStringLiteral("Arial"));
+    caption.setPixelSize(13);
+    PgThumbnails1->SetCaptionFont(caption);
+    PgThumbnails1->SetColor(QColor(226, 226, 226));
+    PgThumbnails1->setCursor(Qt::PointingHandCursor);
+    PgThumbnails1->setToolTip(QStringLiteral("Print Preview - A4 Paper"));
+    // Portrait pages fit the strip; landscape and wide papers scroll sideways rather than
+    // lose their right-hand part.
+    PgThumbnails1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PgThumbnails1->SetPreview(PgPreview1);
+
+    m_zoomBar = new QSlider(Qt::Vertical, window);
+    m_zoomBar->setObjectName(QStringLiteral("ZoomBar"));
+    m_zoomBar->setRange(50, 200);
+    {
+        const QSignalBlocker block(m_zoomBar);
+        m_zoomBar->setValue(50);
+    }
+    m_zoomBar->setTickInterval(5);
+    m_zoomBar->setTickPosition(QSlider::TicksBothSides);
+    m_zoomBar->setToolTip(QStringLiteral("Document Zoom"));
+    m_zoomBar->setInvertedAppearance(true); // the smallest zoom at the top, as track bars run
+    Label1 = new QLabel(QStringLiteral("100 %"), window);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Image4 = makeButton(
+        "Image4", "Change Paper Type", TIcons::glyph(QStringLiteral("\u25AF")), window);
+    for (const auto &[name, hint, drawing] :
+        { std::tuple { "btnStartPage", "First Page", TIcons::Drawing::FirstPage },
+            { "btnPriorPage", "Previous Page", TIcons::Drawing::PriorPage },
+            { "btnNextPage", "Next Page", TIcons::Drawing::NextPage },
+            { "btnEndPage", "Last Page", TIcons::Drawing::LastPage } }) {
+        QToolButton *b = makeButton(name, hint, TIcons::drawn(drawing), window);
+        b->setIconSize(QSize(18, 18));
+        m_pageButtons << b;
+    }
+    buildPaperMenu();
+}
+
+TPageStrip::~TPageStrip()
+{
+    // Without a frame the window's own settings are written when it goes, as a frame
+    // writes its shared ones at exit.
+    if (m_ownSettings) m_ownSettings->Save();
+}
+
+void TPageStrip::buildPaperMenu()
+{
+    PopupMenu4 = new QMenu(m_window);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    auto *papers = new QActionGroup(PopupMenu4);
+    for (const QString &paper : PaperTypes) {
+        if (paper == QLatin1String("Envelope_09")) PopupMenu4->addSeparator();
+        QAction *a = PopupMenu4->addAction(paper);
+        a->setObjectName(paper);
+        a->setCheckable(true);
+        a->setChecked(paper == m_paperType);
+        papers->addAction(a);
+        connect(a, &QAction::triggered, this, [this, paper] { SelectPaperType(paper); });
+    }
+    PopupMenu4->addSeparator();
+    auto *orientations = new QActionGroup(PopupMenu4);
+    for (const QString &o : { QStringLiteral("Portrait"), QStringLiteral("Landscape") }) {
+        QAction *a = PopupMenu4->addAction(o);
+        a->setObjectName(o);
+        a->setCheckable(true);
+        a->setChecked(o == m_orientation);
+        orientations->addAction(a);
+        connect(a, &QAction::triggered, this, [this, o] { SelectOrientation(o); });
+    }
+}
+
+void TPageStrip::SetUp(const Panels &panels)
+{
+    m_panels = panels;
+    connect(m_zoomBar, &QSlider::valueChanged, this, &TPageStrip::ZoomBarChange);
+    connect(m_pageButtons.at(0), &QToolButton::clicked, this, &TPageStrip::btnStartPageClick);
+    connect(m_pageButtons.at(1), &QToolButton::clicked, this, &TPageStrip::btnPriorPageClick);
+    connect(m_pageButtons.at(2), &QToolButton::clicked, this, &TPageStrip::btnNextPageClick);
+    connect(m_pageButtons.at(3), &QToolButton::clicked, this, &TPageStrip::btnEndPageClick);
+    connect(Image4, &QToolButton::pressed, this,
+        [this] { PopupMenu4->popup(Image4->mapToGlobal(QPoint(0, Image4->height()))); });
+    if (QWidget *side = m_panels.side) {
+        side->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(side, &QWidget::customContextMenuRequested, this,
+            [this, side](const QPoint &pos) { PopupMenu4->popup(side->mapToGlobal(pos)); });
+    }
+    connect(PgPreview1, &TPgPreview::OnPageChanged, this, &TPageStrip::PgPreview1PageChanged);
+
+    for (QWidget *w : { m_panels.side, m_panels.top, m_panels.right, m_panels.centre,
+             static_cast<QWidget *>(m_zoomBar), static_cast<QWidget *>(Label1) }) {
+        if (w) w->installEventFilter(this);
+    }
+    PgThumbnails1->installEventFilter(this);
+    PgThumbnails1->viewport()->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
+    m_window->installEventFilter(this);
+    if (QSplitter *splitter = m_panels.splitter) {
+        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] {
+            const QList<int> sizes = splitter->sizes();
+            const int right = sizes.value(1);
+            const bool maximized = m_host && m_host->IsFrameMaximized();
+            if (!maximized || right >= m_window->width() / 3) {
+                // Refused: the panel keeps its width.
+                const int total = sizes.value(0) + right;
+                const QSignalBlocker block(splitter);
+                splitter->setSizes({ total - m_previousRightWidth, m_previousRightWidth });
+                return;
+            }
+            m_previousRightWidth = right;
+            if (m_panels.side && right == 90)
+                m_panels.side->setFixedWidth(250);
+            else if (m_panels.side && right > 250)
+                m_panels.side->setFixedWidth(right); // keeps the editor centred
+        });
+    }
+
+    loadSettings();
+}
+
+TSharedSettings &TPageStrip::Settings()
+{
+    if (m_host) {
+        if (TSharedSettings *shared = m_host->SharedSettings()) return *shared;
+    }
+    if (!m_ownSettings) m_ownSettings.emplace(TEditorSettings::Path());
+    return *m_ownSettings;
+}
+
+void TPageStrip::Repaginate()
+{
+    if (m_repaginating) return;
+    m_repaginating = true;
+    m_rememberedPage = PgPreview1->CurrentPage();
+    m_pageStarts.clear();
+    PgPreview1->BeginUpdate();
+    // The bracket closes also when the rebuild fails, so the strip is never left frozen.
+    const auto closer = qScopeGuard([this] {
+        PgPreview1->EndUpdate();
+        m_repaginating = false;
+    });
+    // The pictures fill the printer's printable area, so the printer is asked first.
+    PgPreview1->ReadPrinterMetrics();
+    m_pageStarts = m_pageBuilder->Paginate(*m_editor->document(), m_editor->formatRange(),
+        PgPreview1->PageList(), qRound(PgPreview1->ContentWidth(pgTwips)) - 14,
+        qRound(PgPreview1->ContentHeight(pgTwips)));
+    m_editor->SetPageRect(m_pageBuilder->LayoutRect());
+    const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
+    PgPreview1->FirstPage();
+    PgPreview1->SetCurrentPage(remembered);
+}
+
+void TPageStrip::EditorKeyUp(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+        break;
+    default:
+        return;
+    }
+    if (PgThumbnails1->isHidden() || m_rebuildingAfterTyping) return;
+    // Key-ups arriving during the rebuild are not heard (RebuildingAfterTyping()), also
+    // when the rebuild fails.
+    m_rebuildingAfterTyping = true;
+    const auto reattach = qScopeGuard([this] {
+        m_followThumbnails = true;
+        m_rebuildingAfterTyping = false;
+    });
+    m_followThumbnails = false;
+    Repaginate();
+}
+
+void TPageStrip::PgPreview1PageChanged()
+{
+    if (m_repaginating || !m_followThumbnails || PgPreview1->PageCount() <= 1) return;
+    const int a = m_pageStarts.value(PgPreview1->CurrentPage() - 1, 1);
+    if (m_paperChanging) return;
+    m_editor->SetSelStart(a);
+    m_editor->SetSelLength(1);
+    m_editor->ensureCursorVisible();
+    m_editor->ScrollLines(m_editor->CaretLine() - m_editor->FirstVisibleLine());
+    const int remaining = m_editor->CaretLine() - m_editor->FirstVisibleLine();
+    if (remaining != 0) m_editor->ScrollLines(remaining - 1);
+    m_editor->setFocus();
+}
+
+void TPageStrip::btnStartPageClick()
+{
+    QTextCursor c = m_editor->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_editor->setTextCursor(c);
+    m_editor->ensureCursorVisible();
+    PgPreview1->FirstPage();
+}
+
+void TPageStrip::btnPriorPageClick()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QApplication::sendEvent(m_editor, &press);
+}
+
+void TPageStrip::btnNextPageClick()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(m_editor, &press);
+}
+
+void TPageStrip::btnEndPageClick()
+{
+    QTextCursor c = m_editor->textCursor();
+    c.movePosition(QTextCursor::End);
+    m_editor->setTextCursor(c);
+    m_editor->ensureCursorVisible();
+    PgPreview1->LastPage();
+}
+
+void TPageStrip::checkPaperAction(const QString &name)
+{
+    if (QAction *a = PopupMenu4->findChild<QAction *>(name)) a->setChecked(true);
+}
+
+void TPageStrip::beginPaperChange()
+{
+    m_paperChanging = true;
+    PgPreview1->BeginUpdate();
+}
+
+void TPageStrip::endPaperChange()
+{
+    PgPreview1->EndUpdate();
+    m_paperChanging = false;
+    m_followThumbnails = true;
+}
+
+void TPageStrip::SelectPaperType(const QString &caption)
+{
+    if (!PaperTypes.contains(caption) || caption == m_paperType) {
+        checkPaperAction(m_paperType);
+        return;
+    }
+    m_paperType = caption;
+    checkPaperAction(caption);
+    beginPaperChange();
+    // The bracket closes also when the change fails.
+    const auto closer = qScopeGuard([this] { endPaperChange(); });
+    TPgMargins &m = PgPreview1->Margins();
+    const double leftMm = m.LeftMargin().AsMillimeters();
+    if (!isEnvelope(caption)) {
+        // Leaving the envelope margins: back to the settings' geometry.
+        if (qAbs(leftMm - EnvelopeMarginMm) < 1e-6) {
+            const TEditorSettings &s = Settings().Values();
+            m.LeftMargin().SetAsMillimeters(s.LeftMarginMm);
+            m.TopMargin().SetAsMillimeters(s.TopMarginMm);
+            m.RightMargin().SetAsMillimeters(s.RightMarginMm);
+            m.BottomMargin().SetAsMillimeters(s.BottomMarginMm);
+            PgPreview1->Header().SetHeight(pgMillimeters, s.HeaderMarginMm);
+            PgPreview1->Footer().SetHeight(pgMillimeters, s.FooterMarginMm);
+        }
+    } else {
+        if (leftMm > EnvelopeMarginMm) {
+            for (TPgValue *v :
+                { &m.LeftMargin(), &m.TopMargin(), &m.RightMargin(), &m.BottomMargin() })
+                v->SetAsMillimeters(EnvelopeMarginMm);
+            PgPreview1->Header().SetHeight(pgMillimeters, EnvelopeMarginMm);
+            PgPreview1->Footer().SetHeight(pgMillimeters, EnvelopeMarginMm);
+        }
+        m_orientation = QStringLiteral("Landscape");
+        checkPaperAction(m_orientation);
+        PgPreview1->SetOrientation(pgLandscape);
+    }
+    PgPreview1->SetPaperSize(PaperSizeFromName(caption));
+    m_followThumbnails = false;
+    Repaginate();
+    PgThumbnails1->setToolTip(QStringLiteral("Print Preview - %1 Paper").arg(caption));
+}
+
+void TPageStrip::SelectOrientation(const QString &caption)
+{
+    if (caption == m_orientation
+        || (caption != QLatin1String("Portrait") && caption != QLatin1String("Landscape"))) {
+        checkPaperAction(m_orientation);
+        return;
+    }
+    m_orientation = caption;
+    checkPaperAction(caption);
+    beginPaperChange();
+    // The bracket closes also when the change fails.
+    const auto closer = qScopeGuard([this] { endPaperChange(); });
+    PgPreview1->SetOrientation(caption == QLatin1String("Landscape") ? pgLandscape : pgPortrait);
+    m_followThumbnails = false;
+    Repaginate();
+}
+
+void TPageStrip::ApplyZoom(int position)
+{
+    const TZoomStep step = ZoomForPosition(position);
+    if (!step.applies) return;
+    m_editor->SetZoom(step.numerator, step.denominator);
+    emit ZoomApplied(step.status);
+    Label1->setText(step.label);
+}
+
+void TPageStrip::ZoomBarChange(int position)
+{
+    ApplyZoom(position);
+    m_zoomPosition = position;
+    m_zoomBar->setToolTip(QStringLiteral("Document Zoom - %1").arg(position));
+    commitZoom();
+    emit ZoomBarChanged();
+}
+
+void TPageStrip::commitZoom()
+{
+    TSharedSettings &shared = Settings();
+    TEditorSettings s = shared.Values();
+    s.Zoom = m_zoomBar->value();
+    shared.Commit(s);
+}
+
+void TPageStrip::loadSettings()
+{
+    const TEditorSettings s = Settings().Values();
+
+    const QColor colour = TEditorSettings::ToColor(s.EditorColour);
+    setWindowColour(m_editor, colour);
+    setWindowColour(m_panels.editorTop, colour);
+
+    QFont font(s.DefaultFontName);
+    font.setPointSize(s.DefaultFontSize);
+    m_editor->setFont(font);
+    m_editor->document()->setDefaultFont(font);
+
+    m_zoomBar->setValue(s.Zoom); // the bar clamps to 50..200 and reports a change
+    m_zoomPosition = m_zoomBar->value();
+    ApplyZoom(m_zoomPosition);
+
+    PgPreview1->BeginUpdate();
+    TPgMargins &m = PgPreview1->Margins();
+    m.LeftMargin().SetAsMillimeters(s.LeftMarginMm);
+    m.TopMargin().SetAsMillimeters(s.TopMarginMm);
+    m.RightMargin().SetAsMillimeters(s.RightMarginMm);
+    m.BottomMargin().SetAsMillimeters(s.BottomMarginMm);
+    PgPreview1->Header().SetHeight(pgMillimeters, s.HeaderMarginMm);
+    PgPreview1->Footer().SetHeight(pgMillimeters, s.FooterMarginMm);
+    PgPreview1->EndUpdate();
+}
+
+void TPageStrip::SetEditorColour(const QColor &colour)
+{
+    setWindowColour(m_editor, colour);
+    setWindowColour(m_panels.editorTop, colour);
+    TSharedSettings &shared = Settings();
+    TEditorSettings s = shared.Values();
+    // A system colour stays a system colour while the editor shows it.
+    if (colour != TEditorSettings::ToColor(s.EditorColour)) {
+        s.EditorColour = TEditorSettings::FromColor(colour);
+        shared.Commit(s);
+    }
+}
+
+bool TPageStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (watched == m_editor->viewport() || watched == m_panels.right
+            || watched == m_panels.centre)
+            m_followThumbnails = false;
+        else if (watched != m_window)
+            m_followThumbnails = true;
+        break;
+    case QEvent::Wheel:
+        if (watched == PgThumbnails1->viewport()) {
+            if (m_inWheel) return true;
+            m_inWheel = true;
+            auto *e = static_cast<QWheelEvent *>(event);
+            QScrollBar *bar = PgThumbnails1->verticalScrollBar();
+            if (e->angleDelta().y() < 0) {
+                if (bar->value() < bar->maximum() - 40)
+                    bar->setValue(bar->value() + 40);
+                else
+                    bar->setValue(bar->maximum());
+            } else if (e->angleDelta().y() > 0) {
+                bar->setValue(bar->value() - 40);
+            }
+            m_inWheel = false;
+            e->accept();
+            return true;
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == m_window && m_host && !m_host->IsFrameMaximized()) {
+            if (m_panels.side) m_panels.side->setFixedWidth(250);
+            if (QSplitter *splitter = m_panels.splitter) {
+                const QList<int> sizes = splitter->sizes();
+                const int total = sizes.value(0) + sizes.value(1);
+                if (total > 90) {
+                    splitter->setSizes({ total - 90, 90 });
+                    m_previousRightWidth = 90;
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "teditorsettings.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QColor;
+class QLabel;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QToolButton;
+class QWidget;
+class TDocumentHost;
+class TPageBuilder;
+class TPgPreview;
+class TPgThumbnails;
+class TRichEditor;
+
+/// The pages of a document window: the hidden page container (PgPreview1) holding the
+/// document's pages as they print, the thumbnail strip bound to it (PgThumbnails1), live
+/// pagination by the page builder, the paper-type menu, the page buttons and the zoom bar
+/// with its label; and the window's share of the settings file (editor colour, default
+/// font, zoom, margins).
+///
+/// The window creates it once its editor exists, places the controls the strip made
+/// (Thumbnails(), ZoomBar(), ZoomLabel(), PaperButton(), PageButtons()) in its panels and
+/// then calls SetUp(), which applies the settings. The window must destroy the strip before
+/// its child widgets go.
+class TPageStrip : public QObject {
+    Q_OBJECT
+public:
+    /// @p window is the document window whose children the controls become; @p host may
+    /// be null (then the strip keeps a settings file of its own).
+    TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host);
+    ~TPageStrip() override;
+
+    /// The panels of the window the strip works with.
+    struct Panels {
+        QWidget *side = nullptr; ///< Panel1: thumbnails, zoom and paper button
+        QWidget *top = nullptr; ///< Panel2, above the editor
+        QWidget *right = nullptr; ///< Panel4: the tools beside the editor
+        QWidget *centre = nullptr; ///< Panel5: holds the editor
+        QWidget *editorTop = nullptr; ///< Panel6: takes the editor's colour
+        QSplitter *splitter = nullptr; ///< PageSplitter1 between editor and tools
+    };
+    /// Connects the controls and the panels and applies the settings. Called once.
+    void SetUp(const Panels &panels);
+
+    // The controls, made by the strip for the window's layout.
+    TPgPreview *Preview() const { return PgPreview1; }
+    TPgThumbnails *Thumbnails() const { return PgThumbnails1; }
+    QSlider *ZoomBar() const { return m_zoomBar; }
+    QLabel *ZoomLabel() const { return Label1; }
+    QToolButton *PaperButton() const { return Image4; }
+    /// First, previous, next and last page, in that order.
+    QList<QToolButton *> PageButtons() const { return m_pageButtons; }
+
+    /// Entry i is the position at which page i + 1 begins.
+    const QList<int> &PageStarts() const { return m_pageStarts; }
+    /// Whether a page change of the container moves the caret to that page.
+    bool FollowThumbnails() const { return m_followThumbnails; }
+    void SetFollowThumbnails(bool on) { m_followThumbnails = on; }
+    /// A paper or orientation change is running; page changes then leave the caret.
+    bool PaperChanging() const { return m_paperChanging; }
+    /// The zoom bar's position as last applied.
+    int ZoomPosition() const { return m_zoomPosition; }
+    TPageBuilder &PageBuilder() { return *m_pageBuilder; }
+    /// True while the strip rebuilds after a key: further key-ups are not to be heard.
+    bool RebuildingAfterTyping() const { return m_rebuildingAfterTyping; }
+
+    /// Rebuilds the pages from the editor, keeping the current page where it can.
+    void Repaginate();
+    /// The editor's key-up: keys that end a word rebuild the pages.
+    void EditorKeyUp(int key);
+    /// Chooses a paper size of the paper-type menu by its caption ("A4", "Envelope_DL").
+    void SelectPaperType(const QString &caption);
+    /// "Portrait" or "Landscape".
+    void SelectOrientation(const QString &caption);
+    /// Sets the editor's zoom for a zoom bar position (the label and ZoomApplied() follow).
+    void ApplyZoom(int position);
+
+    /// The settings the window shares: the frame's, or the strip's own without a frame.
+    TSharedSettings &Settings();
+    /// Gives the editor and its top panel @p colour and records it in the settings.
+    void SetEditorColour(const QColor &colour);
+
+public slots:
+    void PgPreview1PageChanged();
+    void ZoomBarChange(int position);
+    void btnStartPageClick();
+    void btnPriorPageClick();
+    void btnNextPageClick();
+    void btnEndPageClick();
+
+signals:
+    /// The zoom changed; @p status is the status bar's text for it ("Zoom Factor: 90%").
+    void ZoomApplied(const QString &status);
+    /// The user moved the zoom bar (after ZoomApplied()).
+    void ZoomBarChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPaperMenu();
+    void loadSettings();
+    void checkPaperAction(const QString &name);
+    void beginPaperChange();
+    void endPaperChange();
+    void commitZoom();
+
+    QWidget *m_window;
+    TRichEditor *m_editor;
+    TDocumentHost *m_host;
+    Panels m_panels;
+
+    TPgPreview *PgPreview1 = nullptr;
+    TPgThumbnails *PgThumbnails1 = nullptr;
+    QSlider *m_zoomBar = nullptr;
+    QLabel *Label1 = nullptr;
+    QToolButton *Image4 = nullptr;
+    QList<QToolButton *> m_pageButtons;
+    QMenu *PopupMenu4 = nullptr;
+
+    std::unique_ptr<TPageBuilder> m_pageBuilder;
+    std::optional<TSharedSettings> m_ownSettings;
+    QList<int> m_pageStarts;
+    bool m_followThumbnails = true;
+    bool m_paperChanging = false;
+    int m_zoomPosition = 100;
+    bool m_repaginating = false;
+    bool m_rebuildingAfterTyping = false;
+    bool m_inWheel = false;
+    int m_rememberedPage = 1;
+    int m_previousRightWidth = 90;
+    QString m_paperType = QStringLiteral("A4");
+    QString m_orientation = QStringLiteral("Portrait");
+};

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader and to the compressed-RTF reader
 // (the same bytes inflated first), writes what was read back as RTF and
-// reads that again. Any crash, hang or runaway allocation is a finding.
+// reads that again, and makes its plain text as saving does. Any crash, hang
+// or runaway allocation is a finding.
 
 #include "rtfreader.h"
 #include "rtfwriter.h"
@@ -24,9 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 static void readAndWrite(const QByteArray &data)
 {
     QTextDocument doc;
-    if (!RtfReader::read(data, doc).ok) return;
+    if (!RtfReader::read(data, doc)) return;
     QTextDocument again;
-    RtfReader::read(RtfWriter::write(doc), again);
+    (void)RtfReader::read(RtfWriter::write(doc), again);
+    (void)TDocumentFile::plainTextOf(doc);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -35,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
     readAndWrite(data);
     QByteArray inflated;
-    QString error;
-    if (TDocumentFile::decompress(data, &inflated, &error)) readAndWrite(inflated);
+    if (TDocumentFile::decompress(data, &inflated)) readAndWrite(inflated);
     return 0;
 }

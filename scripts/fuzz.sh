@@ -12,6 +12,11 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     -DTESSARY_FUZZ=ON -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BUILD_BENCH=OFF
 fi
 cmake --build "$BUILD_DIR" -j "${TESSARY_JOBS:-$(nproc)}" --target fuzz_documentreader
+# The readers are engines: the target must run without any widgets library.
+if ldd "$BUILD_DIR/fuzz/fuzz_documentreader" | grep -E 'libQt6(Widgets|PrintSupport)'; then
+  echo "fuzz_documentreader links a widgets library"
+  exit 1
+fi
 
 SEEDS=../shared/corpus/rtf
 work=$(mktemp -d)

@@ -1,15 +1,16 @@
 #include "tconverter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    // The converter never shows a window.
+    // The converter never shows a window, so it needs no display: the
+    // offscreen platform lays out text with the system's fonts all the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    return TConverter::run(QApplication::arguments().mid(1), err);
+    return TConverter::run(QGuiApplication::arguments().mid(1), err);
 }

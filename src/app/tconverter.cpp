@@ -1,10 +1,10 @@
 #include "tconverter.h"
 
 #include "tdocumentfile.h"
-#include "trichedit.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QTextStream>
 
 namespace {
@@ -74,16 +74,21 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
             << ": no such file" << Qt::endl;
         return 1;
     }
-    TRichEditor editor;
-    QString error;
-    if (!TDocumentFile::load(editor, input, TDocumentFile::kindForLoad(input), &error)) {
-        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": " << error
-            << Qt::endl;
+    QTextDocument document;
+    const TResult loaded = TDocumentFile::load(document, input, TDocumentFile::kindForLoad(input));
+    if (!loaded) {
+        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": "
+            << loaded.reason() << Qt::endl;
         return 1;
     }
-    if (!TDocumentFile::save(editor, output, outKind, &error)) {
-        err << "tessary-convert: cannot write " << QDir::toNativeSeparators(output) << ": " << error
+    // What the reader skipped is worth knowing, but the conversion goes on.
+    for (const QString &warning : loaded.warnings())
+        err << "tessary-convert: warning: " << QDir::toNativeSeparators(input) << ": " << warning
             << Qt::endl;
+    const TResult saved = TDocumentFile::save(document, output, outKind);
+    if (!saved) {
+        err << "tessary-convert: cannot write " << QDir::toNativeSeparators(output) << ": "
+            << saved.reason() << Qt::endl;
         return 1;
     }
     return 0;

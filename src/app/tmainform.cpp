@@ -377,8 +377,7 @@ bool TMainForm::openFromHistory(const QString &path)
     LockRedraw();
     QPointer<TMDIChild> child = CreateNewDocument(m_currentFileName);
     UnlockRedraw();
-    QString error;
-    if (child->LoadDocument(path, &error)) return true;
+    if (child->LoadDocument(path, false)) return true;
     // The window was made for this file only; the history tells the user.
     if (child && child->parentWidget()) child->parentWidget()->close();
     return false;
@@ -417,7 +416,7 @@ void TMainForm::FileOpen()
     QPointer<TMDIChild> child = CreateNewDocument(m_currentFileName);
     UnlockRedraw();
     m_historyForm->RecordOpenedFile(path);
-    const bool loaded = child->LoadDocument(path);
+    const bool loaded = child->LoadDocument(path).ok();
     QApplication::restoreOverrideCursor();
     // The window was made for this file only: without it, it goes again.
     if (!loaded && child && child->parentWidget()) child->parentWidget()->close();
@@ -510,11 +509,12 @@ void TMainForm::openCommandLineFile()
     LockRedraw();
     QPointer<TMDIChild> child = CreateNewDocument(QFileInfo(m_commandLineFile).fileName());
     UnlockRedraw();
-    QString error;
-    if (!child->LoadDocument(m_commandLineFile, &error))
+    const TResult loaded = child->LoadDocument(m_commandLineFile, false);
+    if (!loaded)
         TMessageBox::information(this,
             QStringLiteral("Unable to Open File") + QStringLiteral("\n\n")
-                + QDir::toNativeSeparators(m_commandLineFile) + QStringLiteral(": ") + error);
+                + QDir::toNativeSeparators(m_commandLineFile) + QStringLiteral(": ")
+                + loaded.reason());
 }
 
 void TMainForm::showEvent(QShowEvent *event)

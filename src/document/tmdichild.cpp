@@ -366,27 +366,24 @@ QStringList TMDIChild::SaveFilters()
         QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
 }
 
-bool TMDIChild::LoadDocument(const QString &path, QString *reason)
+TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
 {
     const DocumentKind kind = TDocumentFile::kindForLoad(path);
-    QString error;
-    bool ok = false;
+    TResult result;
     {
         BusyCursor busy;
         Editor->setUpdatesEnabled(false);
         Editor->SetStreamFormat(
             kind == DocumentKind::PlainAnsi ? StreamFormat::PlainAnsi : StreamFormat::Rtf);
-        ok = TDocumentFile::load(*Editor, path, kind, &error);
+        result = Editor->LoadFromFile(path, kind);
         Editor->setUpdatesEnabled(true);
     }
-    if (!ok) {
-        if (reason)
-            *reason = error;
-        else
+    if (!result) {
+        if (tellUser)
             TMessageBox::error(this,
                 QStringLiteral("Unable to open \"%1\".\n%2")
-                    .arg(QDir::toNativeSeparators(path), error));
-        return false;
+                    .arg(QDir::toNativeSeparators(path), result.reason()));
+        return result;
     }
 
     m_documentName = kind == DocumentKind::Template ? UntitledName : path;
@@ -404,7 +401,7 @@ bool TMDIChild::LoadDocument(const QString &path, QString *reason)
     Editor->document()->clearUndoRedoStacks();
     UpdateStatus();
     SetModifiedIndicator(false);
-    return true;
+    return result;
 }
 
 bool TMDIChild::SaveDocument()
@@ -420,17 +417,16 @@ bool TMDIChild::SaveDocument()
 
     if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
     const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
-    QString error;
-    bool ok = false;
+    TResult saved;
     {
         BusyCursor busy;
-        ok = TDocumentFile::save(*Editor, m_documentName, kind, &error);
+        saved = Editor->SaveToFile(m_documentName, kind);
     }
     m_forceSave = false;
-    if (!ok) {
+    if (!saved) {
         TMessageBox::error(this,
             QStringLiteral("Unable to save \"%1\".\n%2")
-                .arg(QDir::toNativeSeparators(m_documentName), error));
+                .arg(QDir::toNativeSeparators(m_documentName), saved.reason()));
         return false;
     }
     Editor->SetStreamFormat(StreamFormat::Rtf);

@@ -36,10 +36,10 @@ public:
     TMDIChild(TDocumentHost *host, const QString &caption, QWidget *parent = nullptr);
     ~TMDIChild() override;
 
-    /// Replaces the content with the file at path; false when it could not be
-    /// read, the previous content stays then. Without error the user is told
-    /// why; with error the caller is.
-    bool LoadDocument(const QString &path, QString *error = nullptr);
+    /// Replaces the content with the file at path. The result carries the
+    /// warnings of what the load skipped, or the reason it failed; the
+    /// previous content stays then, and with tellUser the user is told why.
+    TResult LoadDocument(const QString &path, bool tellUser = true);
     /// Writes the document if it is modified (or Save As just asked for it);
     /// a "New Document" goes to Save As. False when nothing was written
     /// because the user cancelled or the write failed.

@@ -920,9 +920,9 @@ void TMDIChild::InsertPicture1Click()
     // The picture goes straight into the text at its own size, as one undo
     // step, without taking over the user's clipboard; metafiles keep their
     // original bytes for saving.
-    QString error;
-    if (!Editor->InsertPicture(path, &error)) {
-        TMessageBox::information(this, error);
+    const TResult inserted = Editor->InsertPicture(path);
+    if (!inserted) {
+        TMessageBox::information(this, inserted.reason());
         if (self) Editor->setFocus();
         return;
     }

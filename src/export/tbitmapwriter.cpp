@@ -12,17 +12,16 @@ namespace {
 
 } // namespace
 
-TExportResult TBitmapWriter::WriteBMPStream(QIODevice &device, const QImage &bitmap)
+TResult TBitmapWriter::WriteBMPStream(QIODevice &device, const QImage &bitmap)
 {
     if (bitmap.isNull())
-        return TExportResult::failure(QStringLiteral("The picture to write as bitmap is empty."));
+        return TResult::failure(QStringLiteral("The picture to write as bitmap is empty."));
     const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
     const quint32 w = quint32(image.width());
     const quint32 h = quint32(image.height());
     const quint64 imageSize = quint64(w) * h * 4;
     if (imageSize > 0xFFFFFFFFULL - 54)
-        return TExportResult::failure(
-            QStringLiteral("The picture is too large for a bitmap file."));
+        return TResult::failure(QStringLiteral("The picture is too large for a bitmap file."));
 
     QByteArray head;
     head.append("BM", 2);
@@ -54,10 +53,10 @@ TExportResult TBitmapWriter::WriteBMPStream(QIODevice &device, const QImage &bit
         }
         if (!writeAll(device, row)) return writeFailure(device);
     }
-    return TExportResult::success();
+    return TResult::success();
 }
 
-TExportResult TBitmapWriter::WriteBMPFile(const QString &fileName, const QImage &bitmap)
+TResult TBitmapWriter::WriteBMPFile(const QString &fileName, const QImage &bitmap)
 {
     return saveToFile(fileName, defaultOpenError(fileName),
         [&](QIODevice &device) { return WriteBMPStream(device, bitmap); });

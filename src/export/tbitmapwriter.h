@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 class QIODevice;
 class QImage;
@@ -11,6 +11,6 @@ class QString;
 /// and a fourth byte that is 0).
 class TBitmapWriter {
 public:
-    static TExportResult WriteBMPStream(QIODevice &device, const QImage &bitmap);
-    static TExportResult WriteBMPFile(const QString &fileName, const QImage &bitmap);
+    static TResult WriteBMPStream(QIODevice &device, const QImage &bitmap);
+    static TResult WriteBMPFile(const QString &fileName, const QImage &bitmap);
 };

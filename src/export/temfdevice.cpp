@@ -130,19 +130,19 @@ QByteArray TEmfDevice::data() const
     return out;
 }
 
-TExportResult TEmfDevice::save(QIODevice &device) const
+TResult TEmfDevice::save(QIODevice &device) const
 {
     if (paintingActive())
-        return TExportResult::failure(
+        return TResult::failure(
             QStringLiteral("The page is still being drawn; end the painter before saving it."));
     if (!writeAll(device, data())) return writeFailure(device);
-    return TExportResult::success();
+    return TResult::success();
 }
 
-TExportResult TEmfDevice::saveToFile(const QString &fileName) const
+TResult TEmfDevice::saveToFile(const QString &fileName) const
 {
     if (paintingActive())
-        return TExportResult::failure(
+        return TResult::failure(
             QStringLiteral("The page is still being drawn; end the painter before saving it."));
     return TessaryExport::saveToFile(
         fileName, defaultOpenError(fileName), [this](QIODevice &device) { return save(device); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 #include <QByteArray>
 #include <QPaintDevice>
@@ -38,9 +38,9 @@ public:
 
     /// The complete metafile: header, the records drawn so far, end-of-file record.
     QByteArray data() const;
-    TExportResult save(QIODevice &device) const;
+    TResult save(QIODevice &device) const;
     /// An existing file is replaced only when the new one is complete.
-    TExportResult saveToFile(const QString &fileName) const;
+    TResult saveToFile(const QString &fileName) const;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

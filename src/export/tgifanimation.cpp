@@ -47,11 +47,11 @@ QSize TGifAnimation::logicalScreenSize() const
     return size;
 }
 
-TExportResult TGifAnimation::saveToStream(QIODevice &device) const
+TResult TGifAnimation::saveToStream(QIODevice &device) const
 {
     const QSize screen = logicalScreenSize();
     if (screen.width() > 0xFFFF || screen.height() > 0xFFFF)
-        return TExportResult::failure(QStringLiteral("The pictures are too large for a GIF file."));
+        return TResult::failure(QStringLiteral("The pictures are too large for a GIF file."));
 
     QByteArray head("GIF89a");
     put16(head, screen.width());
@@ -133,10 +133,10 @@ TExportResult TGifAnimation::saveToStream(QIODevice &device) const
     }
     tail += char(0x3B);
     if (!writeAll(device, tail)) return writeFailure(device);
-    return TExportResult::success();
+    return TResult::success();
 }
 
-TExportResult TGifAnimation::saveToFile(const QString &fileName) const
+TResult TGifAnimation::saveToFile(const QString &fileName) const
 {
     return TessaryExport::saveToFile(fileName, defaultOpenError(fileName),
         [this](QIODevice &device) { return saveToStream(device); });

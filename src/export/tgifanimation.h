@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 #include <QImage>
 #include <QList>
@@ -71,9 +71,9 @@ public:
     /// The largest extent of the frames.
     QSize logicalScreenSize() const;
 
-    TExportResult saveToStream(QIODevice &device) const;
+    TResult saveToStream(QIODevice &device) const;
     /// An existing file is replaced only when the new one is complete.
-    TExportResult saveToFile(const QString &fileName) const;
+    TResult saveToFile(const QString &fileName) const;
 
 private:
     QList<TGifAnimationFrame> m_frames;

@@ -90,12 +90,12 @@ bool encode(jpeg_compress_struct *cinfo, ErrorHandler *errors, Destination *dest
 
 } // namespace
 
-TExportResult TJpegWriter::WriteJPEGStream(QIODevice &device, const QImage &bitmap, int quality)
+TResult TJpegWriter::WriteJPEGStream(QIODevice &device, const QImage &bitmap, int quality)
 {
     if (bitmap.isNull())
-        return TExportResult::failure(QStringLiteral("The picture to write as JPEG is empty."));
+        return TResult::failure(QStringLiteral("The picture to write as JPEG is empty."));
     if (bitmap.width() > JPEG_MAX_DIMENSION || bitmap.height() > JPEG_MAX_DIMENSION)
-        return TExportResult::failure(QStringLiteral("The picture is too large for a JPEG file."));
+        return TResult::failure(QStringLiteral("The picture is too large for a JPEG file."));
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
 
     jpeg_compress_struct cinfo {};
@@ -109,12 +109,12 @@ TExportResult TJpegWriter::WriteJPEGStream(QIODevice &device, const QImage &bitm
     const bool ok = encode(&cinfo, errors.get(), dest.get(), &rgb, qBound(1, quality, 100));
     jpeg_destroy_compress(&cinfo);
     if (!ok)
-        return TExportResult::failure(QStringLiteral("Could not write the JPEG file: %1")
-                                          .arg(QString::fromLocal8Bit(errors->message)));
-    return TExportResult::success();
+        return TResult::failure(QStringLiteral("Could not write the JPEG file: %1")
+                                    .arg(QString::fromLocal8Bit(errors->message)));
+    return TResult::success();
 }
 
-TExportResult TJpegWriter::WriteJPEGFile(const QString &fileName, const QImage &bitmap, int quality)
+TResult TJpegWriter::WriteJPEGFile(const QString &fileName, const QImage &bitmap, int quality)
 {
     return saveToFile(fileName, defaultOpenError(fileName),
         [&](QIODevice &device) { return WriteJPEGStream(device, bitmap, quality); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 class QIODevice;
 class QImage;
@@ -10,8 +10,6 @@ class QString;
 /// and the encoder's defaults otherwise.
 class TJpegWriter {
 public:
-    static TExportResult WriteJPEGStream(
-        QIODevice &device, const QImage &bitmap, int quality = 100);
-    static TExportResult WriteJPEGFile(
-        const QString &fileName, const QImage &bitmap, int quality = 100);
+    static TResult WriteJPEGStream(QIODevice &device, const QImage &bitmap, int quality = 100);
+    static TResult WriteJPEGFile(const QString &fileName, const QImage &bitmap, int quality = 100);
 };

@@ -278,10 +278,10 @@ void TPdfWriter::TextOut(int x, int y, const QString &text)
     line(m_content, "ET");
 }
 
-TExportResult TPdfWriter::Draw(int x, int y, const QImage &bitmap)
+TResult TPdfWriter::Draw(int x, int y, const QImage &bitmap)
 {
     Q_ASSERT_X(m_inDocument, "TPdfWriter::Draw", "called outside BeginDoc/EndDoc");
-    if (!m_inDocument || bitmap.isNull()) return TExportResult::success();
+    if (!m_inDocument || bitmap.isNull()) return TResult::success();
 
     if (!m_pictures) {
         m_pictures
@@ -289,7 +289,7 @@ TExportResult TPdfWriter::Draw(int x, int y, const QImage &bitmap)
         if (!m_pictures->open()) {
             const QString why = m_pictures->errorString();
             m_pictures.reset();
-            return TExportResult::failure(
+            return TResult::failure(
                 QStringLiteral("Could not create a temporary picture file: %1").arg(why));
         }
     }
@@ -322,8 +322,8 @@ TExportResult TPdfWriter::Draw(int x, int y, const QImage &bitmap)
 
     if (!m_pictures->seek(m_pictureEnds.isEmpty() ? 0 : m_pictureEnds.last())
         || !writeAll(*m_pictures, body))
-        return TExportResult::failure(QStringLiteral("Could not write a temporary picture file: %1")
-                                          .arg(m_pictures->errorString()));
+        return TResult::failure(QStringLiteral("Could not write a temporary picture file: %1")
+                                    .arg(m_pictures->errorString()));
     m_pictureEnds.append(m_pictures->pos());
     m_pictureCount = count;
 
@@ -332,7 +332,7 @@ TExportResult TPdfWriter::Draw(int x, int y, const QImage &bitmap)
         num(w) + " 0 0 " + num(hgt) + " " + num(x) + " " + num(m_pageHeight - y - hgt) + " cm");
     line(m_content, "/Im" + num(count) + " Do");
     line(m_content, "Q");
-    return TExportResult::success();
+    return TResult::success();
 }
 
 void TPdfWriter::NewPage()
@@ -344,7 +344,7 @@ void TPdfWriter::NewPage()
     openContentStream();
 }
 
-QByteArray TPdfWriter::finishDocument(TExportResult &result)
+QByteArray TPdfWriter::finishDocument(TResult &result)
 {
     if (!m_inDocument) BeginDoc();
     m_inDocument = false;
@@ -404,18 +404,17 @@ QByteArray TPdfWriter::finishDocument(TExportResult &result)
     appendObject();
 
     if (pictures > 0 && !m_pictures->seek(0)) {
-        result
-            = TExportResult::failure(QStringLiteral("Could not read the temporary picture file: %1")
-                                         .arg(m_pictures->errorString()));
+        result = TResult::failure(QStringLiteral("Could not read the temporary picture file: %1")
+                                      .arg(m_pictures->errorString()));
     }
     for (int i = 1; i <= pictures && result; ++i) {
         const qint64 begin = i == 1 ? 0 : m_pictureEnds[i - 2];
         const qint64 size = m_pictureEnds[i - 1] - begin;
         const QByteArray body = m_pictures->read(size);
         if (body.size() != size) {
-            result = TExportResult::failure(
-                QStringLiteral("Could not read the temporary picture file: %1")
-                    .arg(m_pictures->errorString()));
+            result
+                = TResult::failure(QStringLiteral("Could not read the temporary picture file: %1")
+                                       .arg(m_pictures->errorString()));
             break;
         }
         line(m_object, num(nextObject()) + " 0 obj");
@@ -475,23 +474,23 @@ QByteArray TPdfWriter::finishDocument(TExportResult &result)
     return file;
 }
 
-TExportResult TPdfWriter::EndDoc(QIODevice &device)
+TResult TPdfWriter::EndDoc(QIODevice &device)
 {
-    TExportResult result;
+    TResult result;
     const QByteArray file = finishDocument(result);
     if (!result) return result;
     if (!writeAll(device, file)) return writeFailure(device);
     return result;
 }
 
-TExportResult TPdfWriter::EndDoc()
+TResult TPdfWriter::EndDoc()
 {
     // The document is finished (and its temporary file removed) before the
     // output file is even opened, so a file error never leaves a page open.
-    TExportResult result;
+    TResult result;
     const QByteArray file = finishDocument(result);
     if (!result) return result;
     return saveToFile(m_fileName, defaultOpenError(m_fileName), [&file](QIODevice &device) {
-        return writeAll(device, file) ? TExportResult::success() : writeFailure(device);
+        return writeAll(device, file) ? TResult::success() : writeFailure(device);
     });
 }

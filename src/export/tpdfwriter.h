@@ -1,7 +1,7 @@
 #pragma once
 
-#include "texportresult.h"
 #include "tpdffont.h"
+#include "tresult.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -76,20 +76,20 @@ public:
     void TextOut(int x, int y, const QString &text);
     /// Places bitmap with its top-left corner at (x, y) points from the
     /// top-left of the page. Fails only when the picture cannot be parked.
-    TExportResult Draw(int x, int y, const QImage &bitmap);
+    TResult Draw(int x, int y, const QImage &bitmap);
     void NewPage();
     /// Finishes the document and writes it to FileName, replacing an existing
     /// file only when the new one was written completely.
-    TExportResult EndDoc();
+    TResult EndDoc();
     /// Finishes the document and writes it to device.
-    TExportResult EndDoc(QIODevice &device);
+    TResult EndDoc(QIODevice &device);
 
 private:
     void openContentStream();
     void closeContentStream();
     void appendObject();
     int nextObject();
-    QByteArray finishDocument(TExportResult &result);
+    QByteArray finishDocument(TResult &result);
     QByteArray infoLine(const char *key, const QString &text) const;
 
     QString m_fileName;

@@ -58,10 +58,10 @@ const char *TPngWriter::softwareText()
     return "Ondaro Tessary Editor - PNG writer";
 }
 
-TExportResult TPngWriter::WritePNGStream(
+TResult TPngWriter::WritePNGStream(
     QIODevice &device, const QImage &bitmap, std::optional<QRgb> transparent)
 {
-    const TExportResult failed = TExportResult::failure(QStringLiteral("Error Writing PNG File!"));
+    const TResult failed = TResult::failure(QStringLiteral("Error Writing PNG File!"));
     if (bitmap.isNull()) return failed;
 
     const bool alpha = transparent.has_value();
@@ -103,10 +103,10 @@ TExportResult TPngWriter::WritePNGStream(
     const bool ok = encode(png, info, &sink, png_uint_32(w), png_uint_32(h),
         alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
     png_destroy_write_struct(&png, &info);
-    return ok ? TExportResult::success() : failed;
+    return ok ? TResult::success() : failed;
 }
 
-TExportResult TPngWriter::WritePNGFile(
+TResult TPngWriter::WritePNGFile(
     const QString &fileName, const QImage &bitmap, std::optional<QRgb> transparent)
 {
     return saveToFile(fileName, QStringLiteral("Error Opening File %1!").arg(fileName),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 #include <QRgb>
 
@@ -18,12 +18,12 @@ public:
     /// The colour the page export makes transparent.
     static constexpr QRgb PageTransparentColour = 0xFFF7F7F7; // RGB(247, 247, 247)
 
-    static TExportResult WritePNGStream(
+    static TResult WritePNGStream(
         QIODevice &device, const QImage &bitmap, std::optional<QRgb> transparent);
     /// Fails with "Error Opening File <name>!" when the file cannot be created
     /// and "Error Writing PNG File!" when encoding fails; an existing file is
     /// then left as it was.
-    static TExportResult WritePNGFile(
+    static TResult WritePNGFile(
         const QString &fileName, const QImage &bitmap, std::optional<QRgb> transparent);
 
     static const char *softwareText();

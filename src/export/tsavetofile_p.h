@@ -3,7 +3,7 @@
 // The by-file-name wrappers of the writers: write into a QSaveFile so that a
 // failed export never destroys an existing file of the same name.
 
-#include "texportresult.h"
+#include "tresult.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -13,19 +13,18 @@ namespace TessaryExport {
 /// Calls write(QIODevice&) on a QSaveFile for fileName and commits it only when
 /// write succeeded. openError is the reason given when the file cannot be created.
 template <typename Write>
-TExportResult saveToFile(const QString &fileName, const QString &openError, Write &&write)
+TResult saveToFile(const QString &fileName, const QString &openError, Write &&write)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return TExportResult::failure(openError);
-    TExportResult result = write(static_cast<QIODevice &>(file));
+    if (!file.open(QIODevice::WriteOnly)) return TResult::failure(openError);
+    TResult result = write(static_cast<QIODevice &>(file));
     if (!result) {
         file.cancelWriting();
         return result;
     }
     if (!file.commit())
-        return TExportResult::failure(
-            QStringLiteral("Could not write the file %1: %2")
-                .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return TResult::failure(QStringLiteral("Could not write the file %1: %2")
+                                    .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     return result;
 }
 
@@ -51,9 +50,9 @@ inline bool writeAll(QIODevice &device, const QByteArray &data)
     return writeAll(device, data.constData(), data.size());
 }
 
-inline TExportResult writeFailure(const QIODevice &device)
+inline TResult writeFailure(const QIODevice &device)
 {
-    return TExportResult::failure(
+    return TResult::failure(
         QStringLiteral("Could not write the export file: %1").arg(device.errorString()));
 }
 

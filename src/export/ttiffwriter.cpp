@@ -226,13 +226,12 @@ QByteArray monoFile(const QImage &bitmap)
 
 } // namespace
 
-TExportResult TTiffWriter::WriteTIFFStream(
-    QIODevice &device, const QImage &bitmap, int bitsPerPixel)
+TResult TTiffWriter::WriteTIFFStream(QIODevice &device, const QImage &bitmap, int bitsPerPixel)
 {
     if (bitmap.isNull())
-        return TExportResult::failure(QStringLiteral("The picture to write as TIFF is empty."));
+        return TResult::failure(QStringLiteral("The picture to write as TIFF is empty."));
     if (qint64(bitmap.width()) * bitmap.height() * 3 > 0xFFFFFF00LL)
-        return TExportResult::failure(QStringLiteral("The picture is too large for a TIFF file."));
+        return TResult::failure(QStringLiteral("The picture is too large for a TIFF file."));
 
     QByteArray file;
     switch (bitmap.format()) {
@@ -248,14 +247,13 @@ TExportResult TTiffWriter::WriteTIFFStream(
         break;
     }
     if (!writeAll(device, file)) return writeFailure(device);
-    return TExportResult::success();
+    return TResult::success();
 }
 
-TExportResult TTiffWriter::WriteTIFFFile(
-    const QString &fileName, const QImage &bitmap, int bitsPerPixel)
+TResult TTiffWriter::WriteTIFFFile(const QString &fileName, const QImage &bitmap, int bitsPerPixel)
 {
     if (bitmap.isNull())
-        return TExportResult::failure(QStringLiteral("The picture to write as TIFF is empty."));
+        return TResult::failure(QStringLiteral("The picture to write as TIFF is empty."));
     return saveToFile(fileName, defaultOpenError(fileName),
         [&](QIODevice &device) { return WriteTIFFStream(device, bitmap, bitsPerPixel); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texportresult.h"
+#include "tresult.h"
 
 class QIODevice;
 class QImage;
@@ -16,10 +16,9 @@ class TTiffWriter {
 public:
     /// bitsPerPixel 0 picks the depth from the image; 4 packs an indexed image
     /// of at most 16 colours into 4 bits per pixel.
-    static TExportResult WriteTIFFStream(
-        QIODevice &device, const QImage &bitmap, int bitsPerPixel = 0);
+    static TResult WriteTIFFStream(QIODevice &device, const QImage &bitmap, int bitsPerPixel = 0);
     /// Writes the image to fileName; an existing file is replaced only once the
     /// new one is complete.
-    static TExportResult WriteTIFFFile(
+    static TResult WriteTIFFFile(
         const QString &fileName, const QImage &bitmap, int bitsPerPixel = 0);
 };

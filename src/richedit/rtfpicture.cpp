@@ -596,19 +596,14 @@ void RtfPicture::insert(
     cursor.insertImage(f);
 }
 
-bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
+TResult RtfPicture::fromFile(const QString &path, PictureData *d)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("The picture \"%1\" cannot be read: %2")
-                         .arg(path, file.errorString());
-        return false;
-    }
-    if (file.size() > 256 * 1024 * 1024) {
-        if (error) *error = QStringLiteral("The picture \"%1\" is too large.").arg(path);
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return TResult::failure(
+            QStringLiteral("The picture \"%1\" cannot be read: %2").arg(path, file.errorString()));
+    if (file.size() > 256 * 1024 * 1024)
+        return TResult::failure(QStringLiteral("The picture \"%1\" is too large.").arg(path));
     const QByteArray bytes = file.readAll();
     *d = PictureData();
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
@@ -649,13 +644,10 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
             const QSize known = QImageReader(&buffer).size();
             const bool tooLarge
                 = known.isValid() && qint64(known.width()) * known.height() > kMaxPixels;
-            if (error && tooLarge)
-                *error = QStringLiteral("The picture \"%1\" is too large to insert.")
-                             .arg(QFileInfo(path).fileName());
-            else if (error)
-                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
-                             .arg(QFileInfo(path).fileName());
-            return false;
+            return TResult::failure((tooLarge
+                    ? QStringLiteral("The picture \"%1\" is too large to insert.")
+                    : QStringLiteral("The file \"%1\" is not a picture that can be inserted."))
+                                        .arg(QFileInfo(path).fileName()));
         }
         QBuffer buffer(&d->bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -663,22 +655,20 @@ bool RtfPicture::fromFile(const QString &path, PictureData *d, QString *error)
         d->kind = PictureKind::Png;
         d->picw = image.width();
         d->pich = image.height();
-        return true;
+        return TResult::success();
     }
     if (d->kind == PictureKind::Png || d->kind == PictureKind::Jpeg) {
         QBuffer buffer(&d->bytes);
         buffer.open(QIODevice::ReadOnly);
         const QSize size = QImageReader(&buffer).size();
-        if (!size.isValid()) {
-            if (error)
-                *error = QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
-                             .arg(QFileInfo(path).fileName());
-            return false;
-        }
+        if (!size.isValid())
+            return TResult::failure(
+                QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
+                    .arg(QFileInfo(path).fileName()));
         d->picw = size.width();
         d->pich = size.height();
     }
-    return true;
+    return TResult::success();
 }
 
 QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageFormat &f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "richtextproperties.h"
+#include "tresult.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -61,10 +62,10 @@ public:
     static void insert(QTextCursor &cursor, const PictureData &data, const QImage &image,
         const QTextCharFormat &run = QTextCharFormat());
 
-    /// Reads a picture file (gif, jpg, jpeg, png, bmp, emf, wmf); false with
-    /// error set when the file cannot be read or is no picture. JPEG, PNG,
+    /// Reads a picture file (gif, jpg, jpeg, png, bmp, emf, wmf); fails with
+    /// the reason when the file cannot be read or is no picture. JPEG, PNG,
     /// EMF and WMF keep their bytes; other bitmaps are kept as PNG.
-    static bool fromFile(const QString &path, PictureData *data, QString *error);
+    static TResult fromFile(const QString &path, PictureData *data);
 
     /// The RTF group {\pict ...} for the image character with format.
     static QByteArray toRtf(const QTextDocument &document, const QTextImageFormat &format);

@@ -335,13 +335,14 @@ public:
     }
 
     void run(qsizetype start);
-    QStringList warnings;
+    /// What the read skipped or changed, each kind once, counted ones with their count.
+    QStringList warnings() const;
 
 private:
     GroupState &st() { return m_stack.back(); }
     void warn(const QString &w)
     {
-        if (warnings.size() < kMaxWarnings && !warnings.contains(w)) warnings << w;
+        if (m_warnings.size() < kMaxWarnings && !m_warnings.contains(w)) m_warnings << w;
     }
 
     void controlWord(std::string_view name, bool hasParam, int param);
@@ -354,7 +355,9 @@ private:
     void addUnit(char16_t u);
     void beginText();
     void flushBytes();
-    void flushRun();
+    /// Inserts the text read so far. A pending high surrogate becomes U+FFFD
+    /// unless kept for a low one that may follow.
+    void flushRun(bool keepHighSurrogate = false);
     void ensureParagraph();
     void endParagraph(bool pageBreakAfter);
     void commitFont();
@@ -456,7 +459,22 @@ private:
     bool m_pictureJustPlaced = false; ///< the next \nonshppict or \shprslt repeats it
     QByteArray m_shapeName;
     RtfPicture::Work m_pictureWork; ///< picture decoding this read may still do
+    QStringList m_warnings;
+    int m_placeholderPictures = 0; ///< pictures kept but not drawn
 };
+
+QStringList Parser::warnings() const
+{
+    QStringList all = m_warnings;
+    if (m_placeholderPictures == 1)
+        all << QStringLiteral("A picture is shown as a placeholder; it keeps its place and size "
+                              "and is saved unchanged.");
+    else if (m_placeholderPictures > 1)
+        all << QStringLiteral("%1 pictures are shown as placeholders; they keep their place and "
+                              "size and are saved unchanged.")
+                   .arg(m_placeholderPictures);
+    return all;
+}
 
 void Parser::pushGroup()
 {
@@ -681,9 +699,7 @@ void Parser::finishPicture()
     if (d.kind == PictureKind::None) d.kind = PictureKind::Other;
     bool drawn = false;
     const QImage image = RtfPicture::decode(d, &drawn, RtfPicture::kMaxPixels, &m_pictureWork);
-    if (!drawn)
-        warn(QStringLiteral(
-            "A picture that cannot be shown keeps its place and size and is saved unchanged."));
+    if (!drawn) ++m_placeholderPictures;
     flushRun();
     syncTable(paraLevel());
     ensureParagraph();
@@ -744,10 +760,10 @@ void Parser::flushBytes()
     m_bytes.resize(0); // keeps the buffer for the next run
 }
 
-void Parser::flushRun()
+void Parser::flushRun(bool keepHighSurrogate)
 {
     flushBytes();
-    if (m_highSurrogate) {
+    if (m_highSurrogate && !keepHighSurrogate) {
         m_text += QChar(0xFFFD);
         m_highSurrogate = 0;
     }
@@ -1297,9 +1313,12 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     // Character properties end the run only when text follows (beginText).
     const bool charProperty
         = info.word >= Word::Plain && info.word <= Word::SmallCaps && s.dest == Destination::Body;
+    // A word that carries no text keeps a pending high surrogate: writers put
+    // \uc between the halves of a pair ("\uc0 \u55357\uc1 \u56832\'3f").
+    // Words that end a paragraph, cell or group resolve it themselves.
     if (info.word != Word::Character && info.word != Word::U && info.word != Word::Tab
         && !charProperty)
-        flushRun();
+        flushRun(true);
 
     switch (info.word) {
     case Word::FontTable:
@@ -1864,60 +1883,56 @@ qsizetype rtfStart(const QByteArray &data, QStringList &warnings)
     return -1;
 }
 
-RtfReadResult check(const QByteArray &data, qsizetype &start)
+TResult check(const QByteArray &data, qsizetype &start)
 {
-    RtfReadResult r;
-    if (data.isEmpty()) {
-        r.error = QStringLiteral("The file is empty.");
-        return r;
-    }
-    start = rtfStart(data, r.warnings);
-    if (start < 0) {
-        r.error = QStringLiteral(
-            "The file is not an RTF document (it does not begin with \"{\\rtf\").");
-        return r;
-    }
-    r.ok = true;
+    if (data.isEmpty()) return TResult::failure(QStringLiteral("The file is empty."));
+    QStringList warnings;
+    start = rtfStart(data, warnings);
+    if (start < 0)
+        return TResult::failure(
+            QStringLiteral("The file is not an RTF document (it does not begin with \"{\\rtf\")."));
+    TResult r;
+    r.addWarnings(warnings);
     return r;
 }
 
 } // namespace
 
-RtfReadResult RtfReader::read(const QByteArray &data, QTextDocument &document)
+TResult RtfReader::read(const QByteArray &data, QTextDocument &document)
 {
     qsizetype start = 0;
-    RtfReadResult r = check(data, start);
-    if (!r.ok) return r;
+    TResult r = check(data, start);
+    if (!r) return r;
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
     Parser parser(data, cursor, true);
     parser.run(start);
-    r.warnings << parser.warnings;
+    r.addWarnings(parser.warnings());
     document.setUndoRedoEnabled(undo);
     return r;
 }
 
-RtfReadResult RtfReader::read(QIODevice &device, QTextDocument &document)
+TResult RtfReader::read(QIODevice &device, QTextDocument &document)
 {
     if (!device.isReadable())
-        return { false, QStringLiteral("The file cannot be read: %1").arg(device.errorString()),
-            {} };
+        return TResult::failure(
+            QStringLiteral("The file cannot be read: %1").arg(device.errorString()));
     return read(device.readAll(), document);
 }
 
-RtfReadResult RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
+TResult RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
 {
     qsizetype start = 0;
-    RtfReadResult r = check(data, start);
-    if (!r.ok) return r;
+    TResult r = check(data, start);
+    if (!r) return r;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     Parser parser(data, cursor, false);
     parser.run(start);
     cursor.endEditBlock();
-    r.warnings << parser.warnings;
+    r.addWarnings(parser.warnings());
     return r;
 }
 

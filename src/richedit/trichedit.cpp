@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "codepage.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader.h"
@@ -19,10 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
@@ -54,18 +50,6 @@ QString plainOf(QString s)
         }
     }
     return s;
-}
-
-QString decodePlainText(const QByteArray &data)
-{
-    if (const auto bom = QStringConverter::encodingForData(data)) {
-        QStringDecoder decoder(*bom); // skips the byte-order mark
-        return decoder.decode(data);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError()) return text;
-    return CodePage::decode(data, 1252);
 }
 
 QString normalizeLineEnds(QString text)
@@ -170,36 +154,34 @@ void TRichEditor::undoCommandAdded()
 
 // ---- content in and out ----------------------------------------------------
 
-bool TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format, QString *error)
+TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
 {
-    const QByteArray data = device.readAll();
-    if (format == StreamFormat::Rtf && RtfReader::looksLikeRtf(data)) {
-        // Read into a document of its own, so that a failure keeps the content.
-        auto *doc = new QTextDocument(this);
-        doc->setDefaultFont(document()->defaultFont());
-        doc->setUndoRedoEnabled(false);
-        const RtfReadResult r = RtfReader::read(data, *doc);
-        if (!r.ok) {
-            delete doc;
-            if (error) *error = r.error.isEmpty() ? tr("The file is not readable RTF.") : r.error;
-            return false;
-        }
-        doc->setUndoRedoEnabled(true);
-        doc->setModified(false);
-        // setDocument() frees a document its text control owns; one we made
-        // for an earlier load is ours to free.
-        QPointer<QTextDocument> old = document();
-        const bool ours = old->parent() == this;
-        // Laid out once, at the width the view has now.
-        doc->setPageSize(old->pageSize());
-        setDocument(doc);
-        attachDocument(doc);
-        if (ours && old) delete old;
-        emit Change();
-        return true;
+    QByteArray content;
+    TResult r = TDocumentFile::readContent(device, format, &content);
+    if (!r) return r;
+    if (!TDocumentFile::isRtfContent(content, format)) {
+        setPlainContent(TDocumentFile::decodePlainText(content));
+        return r;
     }
-    setPlainContent(normalizeLineEnds(decodePlainText(data)));
-    return true;
+    // Read into a document of its own, so that a failure keeps the content.
+    auto *doc = new QTextDocument(this);
+    doc->setDefaultFont(document()->defaultFont());
+    r = TDocumentFile::loadContent(*doc, content, format);
+    if (!r) {
+        delete doc;
+        return r;
+    }
+    // setDocument() frees a document its text control owns; one we made
+    // for an earlier load is ours to free.
+    QPointer<QTextDocument> old = document();
+    const bool ours = old->parent() == this;
+    // Laid out once, at the width the view has now.
+    doc->setPageSize(old->pageSize());
+    setDocument(doc);
+    attachDocument(doc);
+    if (ours && old) delete old;
+    emit Change();
+    return r;
 }
 
 void TRichEditor::setPlainContent(const QString &text)
@@ -218,52 +200,21 @@ void TRichEditor::setPlainContent(const QString &text)
     resetUndoKinds();
 }
 
-bool TRichEditor::SaveToStream(QIODevice &device, StreamFormat format, QString *error) const
+TResult TRichEditor::SaveToStream(QIODevice &device, StreamFormat format) const
 {
-    QByteArray data;
-    if (format == StreamFormat::Rtf) {
-        data = RtfWriter::write(*document());
-    } else if (format == StreamFormat::PlainUtf16) {
-        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        data = enc.encode(Text());
-    } else {
-        // The system code page here is UTF-8, which holds every character.
-        QStringEncoder enc(QStringConverter::Utf8);
-        data = enc.encode(Text());
-    }
-    if (device.write(data) != data.size()) {
-        if (error) *error = device.errorString();
-        return false;
-    }
-    return true;
+    return TDocumentFile::save(*document(), device, format);
 }
 
-bool TRichEditor::LoadFromFile(const QString &path, StreamFormat format, QString *error)
+TResult TRichEditor::LoadFromFile(const QString &path, StreamFormat format)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return LoadFromStream(f, format, error);
+    if (!f.open(QIODevice::ReadOnly)) return TResult::failure(f.errorString());
+    return LoadFromStream(f, format);
 }
 
-bool TRichEditor::SaveToFile(const QString &path, StreamFormat format, QString *error) const
+TResult TRichEditor::SaveToFile(const QString &path, StreamFormat format) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    if (!SaveToStream(f, format, error)) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return TDocumentFile::save(*document(), path, format);
 }
 
 // ---- text and lines ----------------------------------------------------------
@@ -435,15 +386,14 @@ bool TRichEditor::SetSelText(const QString &text)
     return true;
 }
 
-bool TRichEditor::InsertPicture(const QString &path, QString *error)
+TResult TRichEditor::InsertPicture(const QString &path)
 {
     PictureData data;
-    if (!RtfPicture::fromFile(path, &data, error)) return false;
+    TResult r = RtfPicture::fromFile(path, &data);
+    if (!r) return r;
     QTextCursor c = textCursor();
-    if (!editAllowed(c.selectionStart(), c.selectionEnd())) {
-        if (error) *error = QStringLiteral("The picture cannot replace protected text.");
-        return false;
-    }
+    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
+        return TResult::failure(QStringLiteral("The picture cannot replace protected text."));
     const QImage image = RtfPicture::decode(data);
     m_pendingKind = TUndoKind::Paste;
     c.beginEditBlock();
@@ -452,7 +402,7 @@ bool TRichEditor::InsertPicture(const QString &path, QString *error)
     c.endEditBlock();
     m_pendingKind = TUndoKind::None;
     setTextCursor(c);
-    return true;
+    return r;
 }
 
 void TRichEditor::Select(int from, int to)
@@ -526,9 +476,9 @@ void TRichEditor::insertFromMimeData(const QMimeData *source)
     for (const QString &type : RtfMimeTypes) {
         if (!source->hasFormat(type)) continue;
         c.beginEditBlock();
-        const RtfReadResult r = RtfReader::insert(source->data(type), c);
+        const TResult r = RtfReader::insert(source->data(type), c);
         c.endEditBlock();
-        if (r.ok) {
+        if (r) {
             setTextCursor(c);
             ensureCursorVisible();
             return;
@@ -1120,7 +1070,7 @@ bool TRichEditor::InsertObject(const QString &path)
     const QString suffix = file.suffix().toLower();
     if (QImageReader(path).canRead() || suffix == QLatin1String("emf")
         || suffix == QLatin1String("wmf"))
-        return InsertPicture(path);
+        return InsertPicture(path).ok();
     QTextCursor c = textCursor();
     if (!editAllowed(c.selectionStart(), c.selectionEnd())) return false;
     // The link takes the look of the text around it, underlined in the link

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tdocumentfile.h"
 #include "tfinddialog.h"
 #include "tformatrange.h"
 #include "tparaattributes.h"
+#include "tresult.h"
 #include "ttextattributes.h"
 
 #include <QPointer>
@@ -15,12 +17,8 @@ class QIODevice;
 class QPainter;
 class THiddenTextHighlighter;
 
-/// How content goes in and out of the editor.
-enum class StreamFormat {
-    Rtf, ///< RTF code, read as formatted text
-    PlainAnsi, ///< plain text in the system code page (UTF-8 here)
-    PlainUtf16, ///< plain UTF-16 little-endian text with a byte-order mark
-};
+/// How content goes in and out of the editor: the document file kinds.
+using StreamFormat = DocumentKind;
 
 /// What the next undo or redo step would take back.
 enum class TUndoKind {
@@ -44,15 +42,15 @@ public:
     explicit TRichEditor(QWidget *parent = nullptr);
     ~TRichEditor() override;
 
-    // Content in and out. Loading returns false with *error set and keeps the
-    // previous content when nothing could be read. Plain text honours a
-    // byte-order mark; without one valid UTF-8 is read as UTF-8, anything else
-    // as Windows-1252. RTF stream-in of data that is not RTF reads it as plain
-    // text, as word processors do.
-    bool LoadFromStream(QIODevice &device, StreamFormat format, QString *error = nullptr);
-    bool SaveToStream(QIODevice &device, StreamFormat format, QString *error = nullptr) const;
-    bool LoadFromFile(const QString &path, StreamFormat format, QString *error = nullptr);
-    bool SaveToFile(const QString &path, StreamFormat format, QString *error = nullptr) const;
+    // Content in and out, as TDocumentFile reads and writes the format.
+    // Loading keeps the previous content when nothing could be read; the
+    // result carries the reason, or the warnings of a load that skipped
+    // damage. A loaded document is unmodified and has nothing to undo.
+    TResult LoadFromStream(QIODevice &device, StreamFormat format);
+    TResult SaveToStream(QIODevice &device, StreamFormat format) const;
+    TResult LoadFromFile(const QString &path, StreamFormat format);
+    /// Writes through QSaveFile: a failure leaves any previous file intact.
+    TResult SaveToFile(const QString &path, StreamFormat format) const;
 
     /// The format that stream-in and stream-out use when none is given; the
     /// document window switches it to PlainAnsi for plain-text files.
@@ -169,9 +167,9 @@ public:
 
     /// Inserts the picture file at path (gif, jpg, jpeg, png, bmp, emf, wmf) at
     /// the caret, replacing the selection, at the picture's own size, as one
-    /// undo step. False with error set when the file is no picture or the
+    /// undo step. Fails with the reason when the file is no picture or the
     /// edit touches protected text.
-    bool InsertPicture(const QString &path, QString *error = nullptr);
+    TResult InsertPicture(const QString &path);
 
     // Objects. Both replace the selection and are refused on protected text.
     /// Puts a file in as an object: a picture file as its picture, any other

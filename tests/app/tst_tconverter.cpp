@@ -2,6 +2,7 @@
 #include "tdocumentfile.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -77,8 +78,7 @@ private slots:
         const QString rtc = m_dir.filePath("story.rtc");
         QCOMPARE(run({ rtf, rtc }), 0);
         QByteArray inflated;
-        QString error;
-        QVERIFY(TDocumentFile::decompress(read(rtc), &inflated, &error));
+        QVERIFY(TDocumentFile::decompress(read(rtc), &inflated));
         QVERIFY(inflated.startsWith("{\\rtf"));
         // --to overrides the extension.
         const QString utf16 = m_dir.filePath("story.out");
@@ -87,6 +87,50 @@ private slots:
         const QString back = m_dir.filePath("back.txt");
         QCOMPARE(run({ "--to", "txt", rtc, back }), 0);
         QCOMPARE(read(back), QByteArray("Once upon a time\nthe end"));
+    }
+
+    // What the reader skipped is reported, one line each, and the conversion succeeds.
+    void warningsGoToErrAndSucceed()
+    {
+        const QString in = write("damaged.rtf",
+            "{\\rtf1 a{\\pict\\macpict\\picw9\\pich9 01}b{\\pict\\macpict\\picw9\\pich9 02}c}junk");
+        const QString out = m_dir.filePath("damaged.txt");
+        QString message;
+        QCOMPARE(run({ in, out }, &message), 0);
+        const QStringList lines = message.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith("tessary-convert: warning: " + in + ": "), qPrintable(line));
+        QVERIFY(message.contains("2 pictures"));
+        QVERIFY(read(out).startsWith("a"));
+    }
+
+    // The converter runs without widgets and without a display.
+    void executableRunsWithoutDisplay()
+    {
+        const QString exe = QStringLiteral(TESSARY_CONVERT);
+        QVERIFY(QFile::exists(exe));
+        const QString in = write("headless.txt", "headless");
+        const QString out = m_dir.filePath("headless.rtf");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(exe, { in, out });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(read(out).contains("headless"));
+
+        // and links no widgets (QtPrintSupport would bring them too)
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), { exe });
+        if (!ldd.waitForFinished(60000) || ldd.exitCode() != 0) QSKIP("ldd is not available");
+        const QByteArray libraries = ldd.readAllStandardOutput();
+        QVERIFY(libraries.contains("libQt6Gui"));
+        QVERIFY2(!libraries.contains("libQt6Widgets"), libraries.constData());
+        QVERIFY2(!libraries.contains("libQt6PrintSupport"), libraries.constData());
     }
 };
 

@@ -4,14 +4,16 @@
 #include "trichedit.h"
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QtTest>
 
-// "Insert Picture..." of the document window: the picture dialog's filter,
-// the picture in the text at its size, and a message for a file that is none.
+// Pictures in the document window: "Insert Picture..." (the dialog's filter,
+// the picture in the text at its size, a message for a file that is none) and
+// opening a document with pictures that cannot be shown.
 class TestTMDIChildPicture : public QObject {
     Q_OBJECT
 private slots:
@@ -62,6 +64,46 @@ private slots:
         QCOMPARE(child.Editor->Text(), QString());
 
         TFileDialog::setHandler({});
+        TMessageBox::setHandler({});
+    }
+
+    // Opening a document whose pictures cannot be drawn: the window gets the
+    // reader's warning with the load's result; a failed load keeps the
+    // content and tells the user only when asked to.
+    void loadPassesWarningsOn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pictures.rtf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 a{\\pict\\macpict\\picw9\\pich9 01}b{\\pict\\macpict\\picw9\\pich9 "
+                "02}c}");
+        f.close();
+        QStringList messages;
+        TMessageBox::setHandler(
+            [&](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+                messages << text;
+                return QMessageBox::Ok;
+            });
+
+        TMDIChild child(nullptr, QStringLiteral("New Document"));
+        const TResult loaded = child.LoadDocument(path);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
+        QCOMPARE(loaded.warnings().size(), 1);
+        QVERIFY2(loaded.warnings().first().startsWith(QStringLiteral("2 pictures")),
+            qPrintable(loaded.warnings().first()));
+        QCOMPARE(child.Editor->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
+        QVERIFY(messages.isEmpty());
+
+        const QString missing = dir.filePath(QStringLiteral("missing.rtf"));
+        const TResult quiet = child.LoadDocument(missing, false);
+        QVERIFY(!quiet);
+        QVERIFY(!quiet.reason().isEmpty());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(!child.LoadDocument(missing));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().startsWith(QStringLiteral("Unable to open")));
+        QCOMPARE(child.Editor->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
         TMessageBox::setHandler({});
     }
 };

@@ -107,12 +107,13 @@ void TestPageFileWriters::pngTransparency()
 void TestPageFileWriters::pngOpenError()
 {
     const QString path = m_dir.filePath(QStringLiteral("No/Such/Folder/a - Page 1.png"));
-    const TExportResult result
+    const TResult result
         = TPngWriter::WritePNGFile(path, exportPage(), TPngWriter::PageTransparentColour);
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, QStringLiteral("Error Opening File %1!").arg(path));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.reason(), QStringLiteral("Error Opening File %1!").arg(path));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(TPngWriter::WritePNGFile(m_dir.filePath(QStringLiteral("x.png")), QImage(), {}).reason,
+    QCOMPARE(
+        TPngWriter::WritePNGFile(m_dir.filePath(QStringLiteral("x.png")), QImage(), {}).reason(),
         QStringLiteral("Error Writing PNG File!"));
 }
 
@@ -170,9 +171,9 @@ void TestPageFileWriters::failuresKeepTheOldFile()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old contents");
     old.close();
-    QVERIFY(!TBitmapWriter::WriteBMPFile(path, QImage()).ok);
-    QVERIFY(!TJpegWriter::WriteJPEGFile(path, QImage()).ok);
-    QVERIFY(!TPngWriter::WritePNGFile(path, QImage(), {}).ok);
+    QVERIFY(!TBitmapWriter::WriteBMPFile(path, QImage()).ok());
+    QVERIFY(!TJpegWriter::WriteJPEGFile(path, QImage()).ok());
+    QVERIFY(!TPngWriter::WritePNGFile(path, QImage(), {}).ok());
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old contents"));
 }

@@ -199,7 +199,7 @@ void TestTEmfDevice::savingWhilePaintingIsRefused()
     QPainter painter(&device);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(!device.save(buffer).ok);
+    QVERIFY(!device.save(buffer).ok());
     painter.end();
     QVERIFY(device.save(buffer));
 }

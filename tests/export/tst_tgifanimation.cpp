@@ -122,8 +122,8 @@ QByteArray save(const TGifAnimation &gif)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const TExportResult result = gif.saveToStream(buffer);
-    if (!result) qWarning() << result.reason;
+    const TResult result = gif.saveToStream(buffer);
+    if (!result) qWarning() << result.reason();
     return buffer.data();
 }
 

@@ -42,8 +42,8 @@ QByteArray write(const QImage &image, int bitsPerPixel = 0)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const TExportResult result = TTiffWriter::WriteTIFFStream(buffer, image, bitsPerPixel);
-    if (!result) qWarning() << result.reason;
+    const TResult result = TTiffWriter::WriteTIFFStream(buffer, image, bitsPerPixel);
+    if (!result) qWarning() << result.reason();
     return buffer.data();
 }
 
@@ -220,7 +220,7 @@ void TestTiffWriter::emptyPictureIsRefused()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(!TTiffWriter::WriteTIFFStream(buffer, QImage()).ok);
+    QVERIFY(!TTiffWriter::WriteTIFFStream(buffer, QImage()).ok());
     QCOMPARE(buffer.size(), 0);
 }
 
@@ -231,12 +231,12 @@ void TestTiffWriter::fileWrapperKeepsOldFileOnFailure()
     image.fill(Qt::red);
     QVERIFY(TTiffWriter::WriteTIFFFile(path, image));
     const qint64 size = QFileInfo(path).size();
-    QVERIFY(!TTiffWriter::WriteTIFFFile(path, QImage()).ok);
+    QVERIFY(!TTiffWriter::WriteTIFFFile(path, QImage()).ok());
     QCOMPARE(QFileInfo(path).size(), size);
-    const TExportResult missing
+    const TResult missing
         = TTiffWriter::WriteTIFFFile(m_dir.filePath(QStringLiteral("no/such/a.tiff")), image);
-    QVERIFY(!missing.ok);
-    QVERIFY(missing.reason.startsWith(QStringLiteral("Error Opening File ")));
+    QVERIFY(!missing.ok());
+    QVERIFY(missing.reason().startsWith(QStringLiteral("Error Opening File ")));
 }
 
 QTEST_GUILESS_MAIN(TestTiffWriter)

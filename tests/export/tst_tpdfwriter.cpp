@@ -79,8 +79,8 @@ QByteArray finish(TPdfWriter &writer)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const TExportResult result = writer.EndDoc(buffer);
-    if (!result) qWarning() << result.reason;
+    const TResult result = writer.EndDoc(buffer);
+    if (!result) qWarning() << result.reason();
     return buffer.data();
 }
 
@@ -401,10 +401,10 @@ void TestTPdfWriter::failedSaveRemovesTemporaryFileAndKeepsOldFile()
     QImage picture(3, 3, QImage::Format_RGB32);
     picture.fill(Qt::black);
     QVERIFY(writer.Draw(0, 0, picture));
-    const TExportResult result = writer.EndDoc();
-    QVERIFY(!result.ok);
-    QVERIFY2(
-        result.reason.contains(QStringLiteral("no/such/folder/a.pdf")), qPrintable(result.reason));
+    const TResult result = writer.EndDoc();
+    QVERIFY(!result.ok());
+    QVERIFY2(result.reason().contains(QStringLiteral("no/such/folder/a.pdf")),
+        qPrintable(result.reason()));
     QCOMPARE(leftoverPictureFiles(), before);
 
     // A good save replaces the file; a second document is not mixed with the first.

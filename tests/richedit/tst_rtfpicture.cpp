@@ -188,7 +188,7 @@ void TestRtfPicture::read()
     QFETCH(int, kind);
     QFETCH(bool, drawn);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QCOMPARE(doc.toPlainText(), text);
     const QList<Picture> pics = pictures(doc);
     QCOMPARE(pics.size(), count);
@@ -235,13 +235,13 @@ void TestRtfPicture::roundTrip()
     QFETCH(QByteArray, words);
     QFETCH(QByteArray, bytes);
     QTextDocument first;
-    QVERIFY(RtfReader::read("{\\rtf1 one " + pict(words, bytes) + " two\\par}", first).ok);
+    QVERIFY(RtfReader::read("{\\rtf1 one " + pict(words, bytes) + " two\\par}", first).ok());
     const QByteArray written = RtfWriter::write(first);
     // the type word is written back as it came
     QVERIFY2(written.contains("{\\pict" + words.left(words.indexOf("\\picw")) + "\\picw"),
         written.constData());
     QTextDocument second;
-    QVERIFY(RtfReader::read(written, second).ok);
+    QVERIFY(RtfReader::read(written, second).ok());
     QCOMPARE(second.toPlainText(), first.toPlainText());
     const QList<Picture> a = pictures(first), b = pictures(second);
     QCOMPARE(b.size(), 1);
@@ -263,7 +263,7 @@ void TestRtfPicture::hostileSizes()
             + pict("\\pngblip\\picwgoal-5\\pichgoal2000000000\\picscalex99999", png())
             + "{\\pict\\jpegblip\\bin2000000000 xx}}",
         doc)
-                .ok);
+                .ok());
     const QList<Picture> pics = pictures(doc);
     QCOMPARE(pics.size(), 2); // the \bin ran to the end of the file with the third
     for (const Picture &p : pics) {
@@ -288,7 +288,7 @@ void TestRtfPicture::picturesFromElsewhere()
     sized.setHeight(40);
     c.insertImage(sized);
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     const QList<Picture> pics = pictures(again);
     QCOMPARE(pics.size(), 2);
     QCOMPARE(QSize(qRound(pics[0].format.width()), qRound(pics[0].format.height())), QSize(30, 20));
@@ -316,7 +316,7 @@ void TestRtfPicture::emfDrawn()
                 bytes)
             + "}",
         doc)
-                .ok);
+                .ok());
     const QList<Picture> pics = pictures(doc);
     QCOMPARE(pics.size(), 1);
     QCOMPARE(qRound(pics[0].format.width()), 200);
@@ -333,7 +333,7 @@ void TestRtfPicture::emfDrawn()
     QTextDocument other;
     QVERIFY(RtfReader::read(
         "{\\rtf1 " + pict("\\emfblip", damaged.left(damaged.size() - 20)) + "}", other)
-                .ok);
+                .ok());
     QCOMPARE(pictures(other).size(), 1);
 }
 
@@ -386,7 +386,7 @@ void TestRtfPicture::wmfDrawn()
     QTextDocument doc;
     QVERIFY(RtfReader::read(
         "{\\rtf1 " + pict("\\wmetafile8\\picwgoal1500\\pichgoal750", wmf) + "}", doc)
-                .ok);
+                .ok());
     const QList<Picture> pics = pictures(doc);
     QCOMPARE(pics.size(), 1);
     QCOMPARE(pics[0].image.size(), QSize(100, 50));
@@ -445,7 +445,7 @@ void TestRtfPicture::fallbackPictures()
     QFETCH(QByteArray, rtf);
     QFETCH(int, count);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QCOMPARE(pictures(doc).size(), count);
 }
 
@@ -474,8 +474,8 @@ void TestRtfPicture::emfFrameOverflow()
     file.write(emf);
     file.close();
     PictureData d;
-    QString error;
-    QVERIFY2(RtfPicture::fromFile(file.fileName(), &d, &error), qPrintable(error));
+    const TResult read = RtfPicture::fromFile(file.fileName(), &d);
+    QVERIFY2(read, qPrintable(read.reason()));
     QCOMPARE(d.kind, PictureKind::Emf);
     QCOMPARE(d.picw, INT_MAX);
     QCOMPARE(d.pich, INT_MAX);
@@ -494,9 +494,9 @@ void TestRtfPicture::metafileWorkBounded()
         rtf += pict("\\wmetafile8\\picwgoal240\\pichgoal240", wmf);
     rtf += "}";
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(rtf, doc);
-    QVERIFY(r.ok);
-    QVERIFY(!r.warnings.isEmpty());
+    const TResult r = RtfReader::read(rtf, doc);
+    QVERIFY(r.ok());
+    QVERIFY(!r.warnings().isEmpty());
     const QList<Picture> pics = pictures(doc);
     QCOMPARE(pics.size(), 6);
     QCOMPARE(pics[0].image.size(), QSize(16, 16));
@@ -571,9 +571,9 @@ void TestRtfPicture::runFormat()
     QFETCH(QString, href);
     QFETCH(bool, hidden);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     for (const QTextDocument *d : { &doc, &again }) {
         const QList<Picture> pics = pictures(*d);
         QCOMPARE(pics.size(), 1);
@@ -613,8 +613,8 @@ void TestRtfPicture::insertFromFile()
     file.write(bytes);
     file.close();
     PictureData data;
-    QString error;
-    QVERIFY2(RtfPicture::fromFile(file.fileName(), &data, &error), qPrintable(error));
+    const TResult read = RtfPicture::fromFile(file.fileName(), &data);
+    QVERIFY2(read, qPrintable(read.reason()));
     QCOMPARE(int(data.kind), kind);
     if (keptAsItCame) QCOMPARE(data.bytes, bytes);
     QTextDocument doc;
@@ -626,13 +626,15 @@ void TestRtfPicture::insertFromFile()
     const QSize expected = kind == int(PictureKind::Wmf) ? QSize(4, 2) : QSize(30, 20);
     QCOMPARE(QSize(qRound(pics[0].format.width()), qRound(pics[0].format.height())), expected);
 
-    QVERIFY(!RtfPicture::fromFile(dir.filePath(QStringLiteral("missing.gif")), &data, &error));
-    QVERIFY(!error.isEmpty());
+    const TResult missing
+        = RtfPicture::fromFile(dir.filePath(QStringLiteral("missing.gif")), &data);
+    QVERIFY(!missing);
+    QVERIFY(!missing.reason().isEmpty());
     QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
     junk.close();
-    QVERIFY(!RtfPicture::fromFile(junk.fileName(), &data, &error));
+    QVERIFY(!RtfPicture::fromFile(junk.fileName(), &data));
 }
 
 QTEST_MAIN(TestRtfPicture)

@@ -45,10 +45,10 @@ private slots:
 static QString plain(const QByteArray &rtf)
 {
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(rtf, doc);
+    const TResult r = RtfReader::read(rtf, doc);
     // raw text keeps no-break spaces and line separators as they are
-    return r.ok ? doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-                : QStringLiteral("<error>");
+    return r.ok() ? doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                  : QStringLiteral("<error>");
 }
 
 void TestRtfReader::text_data()
@@ -111,6 +111,19 @@ void TestRtfReader::text_data()
         << QByteArray("{\\rtf1\\uc1\\u-10179?\\u-8694?}") << QString::fromUtf8("\U0001F60A");
     QTest::newRow("unpaired surrogate")
         << QByteArray("{\\rtf1\\uc0 \\u-10240 x}") << QString::fromUtf8("\uFFFDx");
+    // LibreOffice changes \uc between the halves of a pair
+    QTest::newRow("surrogate pair split by uc")
+        << QByteArray("{\\rtf1 a\\uc0 \\u55357\\uc1 \\u56832\\'3fb}")
+        << QString::fromUtf8("a\U0001F600b");
+    QTest::newRow("surrogate pair split by uc, ansi fallback") << QByteArray(
+        "{\\rtf1\\uc1 \\u55357\\'3f\\uc1 \\u56832\\'3f}") << QString::fromUtf8("\U0001F600");
+    QTest::newRow("high half then uc and text")
+        << QByteArray("{\\rtf1\\uc0 \\u55357\\uc1 x}") << QString::fromUtf8("\uFFFDx");
+    QTest::newRow("high half at paragraph end")
+        << QByteArray("{\\rtf1\\uc0 \\u55357\\par \\u56832 y}")
+        << QString::fromUtf8("\uFFFD\n\uFFFDy");
+    QTest::newRow("low half alone")
+        << QByteArray("{\\rtf1\\uc0 \\u56832 z}") << QString::fromUtf8("\uFFFDz");
     QTest::newRow("negative u") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
     QTest::newRow("specials")
         << QByteArray(
@@ -194,7 +207,7 @@ void TestRtfReader::charFormat()
           "a{"
         + words + " X}b}";
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QTextCursor c(&doc);
     c.setPosition(2);
     QCOMPARE(c.charFormat().property(property), value);
@@ -225,7 +238,7 @@ void TestRtfReader::runs()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QString got;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         if (block != doc.begin()) got += QLatin1Char('\n');
@@ -249,7 +262,7 @@ void TestRtfReader::blockFormat()
         = "{\\rtf1 \\pard\\qc\\fi-360\\li720\\ri100\\sb240\\sa120\\sl360\\slmult1"
           "\\tqr\\tx2880\\keepn\\s2 a\\par\\pard\\sl-300\\slmult0 b\\par\\pard\\qj c\\page d}";
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QCOMPARE(doc.blockCount(), 4);
     const QTextBlockFormat a = doc.findBlockByNumber(0).blockFormat();
     QCOMPARE(a.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -287,9 +300,9 @@ void TestRtfReader::refused()
     QFETCH(QByteArray, data);
     QTextDocument doc;
     doc.setPlainText("previous");
-    const RtfReadResult r = RtfReader::read(data, doc);
-    QVERIFY(!r.ok);
-    QVERIFY(!r.error.isEmpty());
+    const TResult r = RtfReader::read(data, doc);
+    QVERIFY(!r.ok());
+    QVERIFY(!r.reason().isEmpty());
     QCOMPARE(doc.toPlainText(), QStringLiteral("previous"));
 }
 
@@ -309,9 +322,9 @@ void TestRtfReader::recovered()
     QFETCH(QByteArray, data);
     QFETCH(QString, expected);
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(data, doc);
-    QVERIFY(r.ok);
-    QVERIFY(!r.warnings.isEmpty());
+    const TResult r = RtfReader::read(data, doc);
+    QVERIFY(r.ok());
+    QVERIFY(!r.warnings().isEmpty());
     QCOMPARE(doc.toPlainText(), expected);
 }
 
@@ -324,18 +337,18 @@ void TestRtfReader::deepNesting()
     rtf += QByteArray(depth, '}');
     rtf += " after}";
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(rtf, doc);
-    QVERIFY(r.ok);
+    const TResult r = RtfReader::read(rtf, doc);
+    QVERIFY(r.ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("deep after"));
 }
 
 void TestRtfReader::hugeBin()
 {
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read("{\\rtf1 a\\bin2000000000 xyz}", doc);
-    QVERIFY(r.ok);
+    const TResult r = RtfReader::read("{\\rtf1 a\\bin2000000000 xyz}", doc);
+    QVERIFY(r.ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("a"));
-    QVERIFY(RtfReader::read("{\\rtf1\\ansicpg-5 \\'e9}", doc).ok);
+    QVERIFY(RtfReader::read("{\\rtf1\\ansicpg-5 \\'e9}", doc).ok());
     QCOMPARE(doc.toPlainText(), QString::fromUtf8("é"));
 }
 
@@ -345,7 +358,7 @@ void TestRtfReader::hyperlink()
     QVERIFY(RtfReader::read("{\\rtf1 go {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
                             "{\\fldrslt{\\ul here}}} now}",
         doc)
-                .ok);
+                .ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("go here now"));
     QTextCursor c(&doc);
     c.setPosition(3); // the space before the link
@@ -358,7 +371,7 @@ void TestRtfReader::hyperlink()
 
     // and back through the writer
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     QTextCursor d(&again);
     d.setPosition(6);
     QCOMPARE(d.charFormat().anchorHref(), QStringLiteral("https://example.org/"));
@@ -418,14 +431,14 @@ void TestRtfReader::roundTrip()
 {
     QFETCH(QByteArray, rtf);
     QTextDocument first;
-    QVERIFY(RtfReader::read(rtf, first).ok);
+    QVERIFY(RtfReader::read(rtf, first).ok());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(RtfWriter::write(first, buffer));
     const QByteArray written = buffer.data();
     QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     QTextDocument second;
-    QVERIFY(RtfReader::read(written, second).ok);
+    QVERIFY(RtfReader::read(written, second).ok());
     compareDocuments(first, second);
 }
 
@@ -436,17 +449,17 @@ void TestRtfReader::insertAndRange()
     QTextCursor c(&doc);
     c.setPosition(4);
     c.setPosition(7, QTextCursor::KeepAnchor);
-    QVERIFY(RtfReader::insert("{\\rtf1 {\\b 2}}", c).ok);
+    QVERIFY(RtfReader::insert("{\\rtf1 {\\b 2}}", c).ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("one 2"));
     c.setPosition(5);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
-    QVERIFY(!RtfReader::insert("not rtf", c).ok);
+    QVERIFY(!RtfReader::insert("not rtf", c).ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("one 2"));
 
     QTextDocument two;
     two.setPlainText(QStringLiteral("alpha\nbeta gamma"));
     QTextDocument part;
-    QVERIFY(RtfReader::read(RtfWriter::write(two, 2, 10), part).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(two, 2, 10), part).ok());
     QCOMPARE(part.toPlainText(), QStringLiteral("pha\nbeta"));
 }
 
@@ -455,7 +468,7 @@ void TestRtfReader::bullets()
     const QByteArray rtf = "{\\rtf1 {\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}one\\par"
                            "{\\pntext\\'b7\\tab}two\\par\\pard three\\par}";
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QCOMPARE(doc.toPlainText(), QStringLiteral("one\ntwo\nthree"));
     QTextList *list = doc.begin().textList();
     QVERIFY(list);
@@ -464,7 +477,7 @@ void TestRtfReader::bullets()
     QVERIFY(!doc.lastBlock().textList());
 
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     QCOMPARE(again.toPlainText(), doc.toPlainText());
     QVERIFY(again.begin().textList());
     QCOMPARE(again.begin().textList()->count(), 2);
@@ -528,7 +541,7 @@ void TestRtfReader::lists()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QString got = listing(doc);
     got.remove(QChar(QChar::ObjectReplacementCharacter));
     // the table's cell boundaries are no paragraphs of their own here
@@ -543,7 +556,7 @@ void TestRtfReader::lists()
         QVERIFY(written.contains("{\\pntext "));
     }
     QTextDocument again;
-    QVERIFY(RtfReader::read(written, again).ok);
+    QVERIFY(RtfReader::read(written, again).ok());
     QCOMPARE(listing(again), listing(doc));
 }
 
@@ -563,9 +576,9 @@ void TestRtfReader::corpus()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(file, doc);
-    if (!r.ok) {
-        QVERIFY(!r.error.isEmpty());
+    const TResult r = RtfReader::read(file, doc);
+    if (!r.ok()) {
+        QVERIFY(!r.reason().isEmpty());
         QVERIFY(file.size() == 0);
         return;
     }
@@ -573,7 +586,7 @@ void TestRtfReader::corpus()
     QVERIFY2(!text.contains(QLatin1String("MUST NOT IMPORT")), "skipped \\bin data leaked");
     QVERIFY2(!text.contains(QLatin1String("Times New Roman;")), "the font table leaked");
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     QCOMPARE(again.toPlainText(), text);
 }
 
@@ -672,7 +685,7 @@ void TestRtfReader::corpusContent()
     QFile f(QStringLiteral(TESSARY_CORPUS_DIR "/rtf/") + file + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTextDocument doc;
-    QVERIFY(RtfReader::read(f.readAll(), doc).ok);
+    QVERIFY(RtfReader::read(f.readAll(), doc).ok());
     const Content c = contentOf(doc);
     QCOMPARE(c.pictures.size(), pictures);
     QCOMPARE(c.tables.size(), tables);
@@ -681,7 +694,7 @@ void TestRtfReader::corpusContent()
     QCOMPARE(c.lists, lists);
     // saved and opened again: the same text, the pictures byte for byte, the same table shapes
     QTextDocument again;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc), again).ok());
     const Content d = contentOf(again);
     QCOMPARE(again.toPlainText(), doc.toPlainText());
     QCOMPARE(d.pictures, c.pictures);

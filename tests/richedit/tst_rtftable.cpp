@@ -153,12 +153,12 @@ void TestRtfTable::shapes()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, shape);
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     QCOMPARE(describe(doc), shape);
     // written back as RTF tables of the same shape
     const QByteArray written = RtfWriter::write(doc);
     QTextDocument again;
-    QVERIFY(RtfReader::read(written, again).ok);
+    QVERIFY(RtfReader::read(written, again).ok());
     QCOMPARE(describe(again), shape);
     QCOMPARE(again.toPlainText(), doc.toPlainText());
     QCOMPARE(RtfWriter::write(again), written);
@@ -170,8 +170,8 @@ void TestRtfTable::widthsShadingBorders()
                            "\\trowd\\trgaph108\\clcbpat1\\clbrdrt\\brdrs\\cellx1440\\cellx4320"
                            "\\pard\\intbl a\\cell b\\cell\\row\\pard}";
     QTextDocument first, second;
-    QVERIFY(RtfReader::read(rtf, first).ok);
-    QVERIFY(RtfReader::read(RtfWriter::write(first), second).ok);
+    QVERIFY(RtfReader::read(rtf, first).ok());
+    QVERIFY(RtfReader::read(RtfWriter::write(first), second).ok());
     for (const QTextDocument *doc : { &first, &second }) {
         const QList<QTextTable *> ts = tables(*doc);
         QCOMPARE(ts.size(), 1);
@@ -194,7 +194,7 @@ void TestRtfTable::widthsFromTheWidestRow()
         "{\\rtf1 \\trowd\\cellx4500\\pard\\intbl head\\cell\\row"
         "\\trowd\\cellx1500\\cellx3000\\cellx4500\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard}",
         doc)
-                .ok);
+                .ok());
     const QList<QTextTable *> ts = tables(doc);
     QCOMPARE(ts.size(), 1);
     QCOMPARE(ts[0]->columns(), 3);
@@ -219,7 +219,7 @@ void TestRtfTable::hostile()
         rtf += "\\pard\\intbl c\\cell";
     rtf += "\\row}";
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc).ok);
+    QVERIFY(RtfReader::read(rtf, doc).ok());
     for (QTextTable *t : tables(doc))
         QVERIFY(t->columns() <= 64);
     QVERIFY(doc.toPlainText().contains(QLatin1Char('x')));
@@ -238,9 +238,9 @@ void TestRtfTable::tooManyTables()
         rtf += "\\pard\\intbl x\\par\\pard y\\par";
     rtf += "\\pard\\intbl last\\cell\\row\\pard end}";
     QTextDocument doc;
-    const RtfReadResult r = RtfReader::read(rtf, doc);
-    QVERIFY(r.ok);
-    QVERIFY(!r.warnings.isEmpty());
+    const TResult r = RtfReader::read(rtf, doc);
+    QVERIFY(r.ok());
+    QVERIFY(!r.warnings().isEmpty());
     const QList<QTextTable *> made = tables(doc);
     QVERIFY(made.size() > 1);
     QVERIFY(made.size() < repeats);
@@ -256,19 +256,19 @@ void TestRtfTable::rangeInsideACell()
     QVERIFY(RtfReader::read("{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl alpha\\cell "
                             "{\\b beta} gamma\\cell\\row\\pard y}",
         doc)
-                .ok);
+                .ok());
     const int at = doc.toPlainText().indexOf(QLatin1String("beta"));
     QVERIFY(at > 0);
     // a copied word of a cell is that word, not the table around it
     QTextDocument part;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc, at, at + 4), part).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc, at, at + 4), part).ok());
     QCOMPARE(describe(part), QStringLiteral("beta"));
     QTextCursor c(&part);
     c.setPosition(1);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
     // a range from the text before into the table takes the whole table
     QTextDocument whole;
-    QVERIFY(RtfReader::read(RtfWriter::write(doc, 0, at + 2), whole).ok);
+    QVERIFY(RtfReader::read(RtfWriter::write(doc, 0, at + 2), whole).ok());
     QCOMPARE(describe(whole), QStringLiteral("x/T1x2(alpha|beta gamma)"));
 }
 

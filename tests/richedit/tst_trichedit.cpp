@@ -171,14 +171,14 @@ private slots:
         editor.Undo();
         QCOMPARE(editor.Text(), QStringLiteral("ab"));
 
-        QString error;
-        QVERIFY(!editor.InsertPicture(dir.filePath(QStringLiteral("none.gif")), &error));
-        QVERIFY(!error.isEmpty());
+        const TResult missing = editor.InsertPicture(dir.filePath(QStringLiteral("none.gif")));
+        QVERIFY(!missing);
+        QVERIFY(!missing.reason().isEmpty());
         fillWithProtectedWord(editor);
         editor.SetSelStart(7);
         connect(
             &editor, &TRichEditor::ProtectChange, &editor, [](int, int, bool &ok) { ok = false; });
-        QVERIFY(!editor.InsertPicture(path, &error));
+        QVERIFY(!editor.InsertPicture(path));
         QCOMPARE(editor.Text(), QStringLiteral("free LOCKED text"));
     }
 

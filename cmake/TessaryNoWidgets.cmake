@@ -1,0 +1,47 @@
+# tessary_assert_no_widgets(TARGET)
+# Fails configuring when TARGET links QtWidgets, directly or through any
+# library it links, static or not. QtPrintSupport counts as widgets: it links
+# QtWidgets itself. Engines and the executables made of engines only (the
+# converter, the fuzz target) call it so that no window code creeps in.
+function(_tessary_collect_links item out_var)
+  set(seen ${${out_var}})
+  string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+  if(item MATCHES "^\\$<" OR item STREQUAL "" OR item IN_LIST seen)
+    return()
+  endif()
+  list(APPEND seen "${item}")
+  if(TARGET "${item}")
+    get_target_property(type "${item}" TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct "${item}" LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface "${item}" INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      _tessary_collect_links("${link}" seen)
+    endforeach()
+  endif()
+  set(${out_var} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(tessary_assert_no_widgets target)
+  # Targets defined later in the tree are resolved when the directory ends.
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _tessary_check_no_widgets \"${target}\")")
+endfunction()
+
+function(_tessary_check_no_widgets target)
+  set(all)
+  _tessary_collect_links("${target}" all)
+  foreach(forbidden Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport)
+    if(forbidden IN_LIST all)
+      message(FATAL_ERROR "${target} must not link ${forbidden}; it links: ${all}")
+    endif()
+  endforeach()
+endfunction()

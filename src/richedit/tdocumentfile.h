@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tresult.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+class QTextBlock;
+class QTextDocument;
+
+/// How a document file is read or written.
+enum class DocumentKind {
+    Rtf, ///< RTF (".rtf", ".doc" and every unknown extension)
+    Compressed, ///< ".rtc": the RTF as a zlib stream (RFC 1950)
+    Template, ///< ".mvt": RTF; a loaded template becomes an "Untitled" document
+    PlainAnsi, ///< the plain-text group: plain text in the system code page (UTF-8 here)
+    PlainUtf16, ///< "Plain Text File UniCode": UTF-16 little-endian with a byte-order mark
+};
+
+/// Loading and saving documents by file type on a QTextDocument, shared by
+/// the editor, the document window and the command-line converter. Needs
+/// QtGui only and never opens dialogs: failures come back with a reason the
+/// caller shows, recoverable damage as warnings.
+///
+/// Reading: RTF kinds whose content does not start like RTF are read as plain
+/// text, as word processors do. Plain text honours a byte-order mark; without
+/// one, valid UTF-8 is read as UTF-8 and anything else as Windows-1252.
+/// Writing plain text writes each list item's marker ("•", "1.") and a tab
+/// before its text.
+class TDocumentFile {
+public:
+    /// The save dialog's filter index of "Plain Text File UniCode".
+    static constexpr int UnicodeFilterIndex = 5;
+
+    /// The extension of path with its dot (".txt"), as written; empty when the
+    /// file name has none.
+    static QString extensionOf(const QString &path);
+    /// True for ".txt", ".pas", ".cpp", ".xml", ".h", ".htm", ".html", ".sql"
+    /// exactly as written.
+    static bool isPlainTextExtension(const QString &extension);
+
+    /// Loading compares the plain-text extensions in lower case.
+    static DocumentKind kindForLoad(const QString &path);
+    /// Saving compares extensions as written; the Unicode filter wins.
+    static DocumentKind kindForSave(const QString &path, int filterIndex = 0);
+
+    /// Replaces document's content with the document of kind that device
+    /// holds from its position to its end. The document is then unmodified and
+    /// has nothing to undo. On failure it keeps its previous content.
+    static TResult load(QTextDocument &document, QIODevice &device, DocumentKind kind);
+    /// load() from the file at path.
+    static TResult load(QTextDocument &document, const QString &path, DocumentKind kind);
+    /// Writes document as kind to device.
+    static TResult save(const QTextDocument &document, QIODevice &device, DocumentKind kind);
+    /// Writes document as kind to the file at path; a failure leaves any
+    /// previous file intact.
+    static TResult save(const QTextDocument &document, const QString &path, DocumentKind kind);
+
+    // The steps of load(), for a caller that puts the content in itself.
+
+    /// The content of the document of kind in device: its bytes to the end,
+    /// a ".rtc" inflated. Fails when the device cannot be read or the
+    /// compressed stream is damaged.
+    static TResult readContent(QIODevice &device, DocumentKind kind, QByteArray *content);
+    /// True when content of kind is read as RTF, false when as plain text.
+    static bool isRtfContent(const QByteArray &content, DocumentKind kind);
+    /// The rest of load(): replaces document's content with content of kind.
+    static TResult loadContent(
+        QTextDocument &document, const QByteArray &content, DocumentKind kind);
+    /// Plain text of content with its line ends as line feeds.
+    static QString decodePlainText(const QByteArray &content);
+
+    /// The text that saving as plain text writes, before encoding: the
+    /// document's plain text with list markers, paragraph ends as line feeds.
+    static QString plainTextOf(const QTextDocument &document);
+    /// The marker a list item shows ("•", "1.", "iv."); empty outside lists
+    /// and for lists without markers.
+    static QString listMarker(const QTextBlock &block);
+
+    /// zlib stream of data at the given level (the editor saves at level 1).
+    static QByteArray compress(const QByteArray &data, int level = 1);
+    /// Inflates a zlib stream into *out. Fails when it is damaged, truncated
+    /// or would inflate beyond a sane size.
+    static TResult decompress(const QByteArray &data, QByteArray *out);
+};

@@ -39,8 +39,6 @@ public:
     TMDIChild *ActiveDocument() const override;
     bool IsFrameMaximized() const override { return isMaximized(); }
     void SetPdfTextExportEnabled(bool enabled) override { m_pdfTextExportEnabled = enabled; }
-    void SetCutCopyEnabled(bool enabled) override;
-    void SetPasteEnabled(bool enabled) override;
     void RecordHistory(const QString &path) override;
     QString MostRecentHistoryEntry() const override;
     bool HistoryIsEmpty() const override;
@@ -85,6 +83,9 @@ private:
     void buildShortcuts();
     void subWindowActivated(QMdiSubWindow *window);
     void FitToWorkArea();
+    /// The Cut/Copy (selection) and Paste (clipboard) buttons.
+    void setCutCopyEnabled(bool enabled);
+    void setPasteEnabled(bool enabled);
     void openCommandLineFile();
     bool openFromHistory(const QString &path);
     void tileDocuments(Qt::Orientation orientation);

@@ -1,4 +1,6 @@
+#include "teditcommands.h"
 #include "tfiledialog.h"
+#include "tformatcommands.h"
 #include "tkeyboardstate.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
@@ -332,12 +334,12 @@ private slots:
         w.Editor->setFocus();
         for (int i = 0; i < 3; ++i)
             run(w, QStringLiteral("btnIndent"));
-        QCOMPARE(w.StartIndentPt(), 60);
+        QCOMPARE(w.Format().StartIndentPt(), 60);
         w.Editor->Select(0, 6);
         QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(w.Editor->Text(), QStringLiteral("world"));
         // Clear Selection forgets the tracked indents.
-        QCOMPARE(w.StartIndentPt(), 0);
+        QCOMPARE(w.Format().StartIndentPt(), 0);
         QTest::keyClick(w.Editor, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.Editor->Text(), QStringLiteral("hello world"));
         QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("btnRedo"))->toolTip(),
@@ -368,14 +370,14 @@ private slots:
         const bool hanging = increase == QLatin1String("btnFirstIndentP");
         const TParaAttributes p = w.Editor->Paragraph();
         QCOMPARE(hanging ? p.LeftIndent() : p.FirstIndent(), reached);
-        QCOMPARE(hanging ? w.HangingIndentPt() : w.StartIndentPt(), reached);
+        QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
 
         // The tracked values follow the caret's paragraph and are reset by Clear All.
         w.Editor->SetSelStart(3);
-        QCOMPARE(hanging ? w.HangingIndentPt() : w.StartIndentPt(), reached);
+        QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
         run(w, QStringLiteral("ClearAll1"));
-        QCOMPARE(w.StartIndentPt(), 0);
-        QCOMPARE(w.HangingIndentPt(), 0);
+        QCOMPARE(w.Format().StartIndentPt(), 0);
+        QCOMPARE(w.Format().HangingIndentPt(), 0);
     }
 
     void headingThenEnterStartsDefaultText()
@@ -384,10 +386,10 @@ private slots:
         TRichEditor &editor = *w.Editor;
         editor.setFocus();
         run(w, QStringLiteral("Heading11"));
-        QVERIFY(w.HeadingMode());
+        QVERIFY(w.Format().HeadingMode());
         QTest::keyClicks(&editor, QStringLiteral("Title"));
         QTest::keyClick(&editor, Qt::Key_Return);
-        QVERIFY(!w.HeadingMode());
+        QVERIFY(!w.Format().HeadingMode());
         QTest::keyClicks(&editor, QStringLiteral("body"));
 
         QCOMPARE(editor.Text(), QStringLiteral("Title\nbody"));
@@ -419,7 +421,7 @@ private slots:
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("14"));
         w.Editor->Select(0, 7);
         run(w, QStringLiteral("DefaultText1"));
-        QVERIFY(!w.HeadingMode());
+        QVERIFY(!w.Format().HeadingMode());
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("italic"), 2), QStringLiteral("0"));
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("12"));
         QVERIFY(!w.Editor->Paragraph().KeepWithNext());
@@ -456,14 +458,14 @@ private slots:
         editor.Select(1, 3);
         auto *painter = w.findChild<QToolButton *>(QStringLiteral("btnFormatPainter"));
         painter->click();
-        QVERIFY(w.PainterActive());
+        QVERIFY(w.Format().PainterActive());
         QVERIFY(painter->isChecked());
         QCOMPARE(editor.viewport()->cursor().shape(), Qt::PointingHandCursor);
 
         // The next release of a mouse button in the editor paints onto the selection.
         editor.Select(7, 13);
         QTest::mouseRelease(editor.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!w.PainterActive());
+        QVERIFY(!w.Format().PainterActive());
         QVERIFY(!painter->isChecked());
         QCOMPARE(editor.viewport()->cursor().shape(), Qt::IBeamCursor);
         editor.Select(9, 10);
@@ -483,7 +485,7 @@ private slots:
         painter->click();
         editor.SetSelStart(9);
         painter->click();
-        QVERIFY(!w.PainterActive());
+        QVERIFY(!w.Format().PainterActive());
         QCOMPARE(attributeAt(editor, QStringLiteral("size"), 7), QStringLiteral("20"));
         QCOMPARE(attributeAt(editor, QStringLiteral("size"), 12), QStringLiteral("20"));
     }
@@ -500,7 +502,7 @@ private slots:
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo typing"));
         editor.Select(0, 4);
-        w.CutClick();
+        w.Edit().CutClick();
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo cut"));
         QVERIFY(!redo->isEnabled());
         undo->click();
@@ -598,7 +600,7 @@ private slots:
                 }
             },
             Qt::QueuedConnection);
-        w.btnFontClick();
+        w.Format().btnFontClick();
         QCOMPARE(startedOn, QFontInfo(QFont(QStringLiteral("Arial"))).family());
         w.Editor->Select(1, 2);
         QCOMPARE(w.Editor->SelAttributes().Name(), QStringLiteral("Arial"));
@@ -628,11 +630,11 @@ private slots:
             },
             Qt::QueuedConnection);
         if (command == QLatin1String("font"))
-            w.btnFontClick();
+            w.Format().btnFontClick();
         else if (command == QLatin1String("highlight"))
-            w.btnHighlightClick();
+            w.Format().btnHighlightClick();
         else if (command == QLatin1String("colour"))
-            w.btnCharColorClick();
+            w.Format().btnCharColorClick();
         else
             w.EditorBackground1Click();
         QVERIFY(!watched);

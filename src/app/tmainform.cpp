@@ -76,7 +76,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     // Fonts of the symbol character set, for the insertion tools.
     for (const QString &family : QFontDatabase::families(QFontDatabase::Symbol))
-        SymbolFontNames.append(family);
+        m_symbolFontNames.append(family);
 }
 
 TMainForm::~TMainForm()

@@ -54,7 +54,8 @@ public:
     /// The document history's stored list, most recent first.
     const QStringList &History() const;
     THistoryForm *HistoryForm() const { return m_historyForm; }
-    QStringList SymbolFontNames;
+    /// Fonts of the symbol character set, for the insertion tools.
+    const QStringList &SymbolFontNames() const { return m_symbolFontNames; }
     int RedrawLockCount() const { return m_redrawLockCount; }
 
     static QStringList OpenFilters();
@@ -101,6 +102,7 @@ private:
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
 
+    QStringList m_symbolFontNames;
     QString m_currentFileName;
     QString m_commandLineFile;
     QPointer<TMDIChild> m_lastActive;

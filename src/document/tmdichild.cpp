@@ -340,27 +340,6 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     rightLayout->addLayout(pageButtons);
 }
 
-void TMDIChild::connectSideTool(QToolButton *button)
-{
-    const QString name = button->objectName();
-    static const QStringList insertionTools = { QStringLiteral("imgCustText"),
-        QStringLiteral("imgRTFCode"), QStringLiteral("btnCustomText"),
-        QStringLiteral("btnSpecialChar"), QStringLiteral("imgEmotiCon") };
-    if (name == QLatin1String("btnIncFontSize"))
-        m_formatControls.btnIncFontSize = button;
-    else if (name == QLatin1String("btnDecFontSize"))
-        m_formatControls.btnDecFontSize = button;
-    else if (name == QLatin1String("imgToolTips"))
-        connect(button, &QToolButton::clicked, this, &TMDIChild::imgToolTipsClick);
-    else if (name == QLatin1String("imgDocStats"))
-        connect(button, &QToolButton::clicked, this, &TMDIChild::imgDocStatsClick);
-    else if (name == QLatin1String("imgViewDocs"))
-        connect(button, &QToolButton::clicked, this, &TMDIChild::imgViewDocsClick);
-    else if (insertionTools.contains(name))
-        connect(
-            button, &QToolButton::clicked, this, [this, name] { m_edit->RunInsertionTool(name); });
-}
-
 QString TMDIChild::documentFileNamePart() const
 {
     return QFileInfo(m_documentName).fileName();

@@ -1,6 +1,7 @@
 // The document window's glue between its editor, its status bar and its
-// command helpers: the refresh from the text at the caret, the key indicators
-// and the two information boxes of the left panel.
+// command helpers: the side tools handed to their commands, the refresh from
+// the text at the caret, the key indicators and the two information boxes of
+// the left panel.
 
 #include "tdocumenthost.h"
 #include "teditcommands.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QToolButton>
 
 namespace {
 // The time format the statistics box writes clock times in. The box switches
@@ -25,6 +27,27 @@ QString &longTimeFormat()
     return format;
 }
 } // namespace
+
+void TMDIChild::connectSideTool(QToolButton *button)
+{
+    const QString name = button->objectName();
+    static const QStringList insertionTools = { QStringLiteral("imgCustText"),
+        QStringLiteral("imgRTFCode"), QStringLiteral("btnCustomText"),
+        QStringLiteral("btnSpecialChar"), QStringLiteral("imgEmotiCon") };
+    if (name == QLatin1String("btnIncFontSize"))
+        m_formatControls.btnIncFontSize = button;
+    else if (name == QLatin1String("btnDecFontSize"))
+        m_formatControls.btnDecFontSize = button;
+    else if (name == QLatin1String("imgToolTips"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgToolTipsClick);
+    else if (name == QLatin1String("imgDocStats"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgDocStatsClick);
+    else if (name == QLatin1String("imgViewDocs"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgViewDocsClick);
+    else if (insertionTools.contains(name))
+        connect(
+            button, &QToolButton::clicked, this, [this, name] { m_edit->RunInsertionTool(name); });
+}
 
 void TMDIChild::SetParagraphDialog(ParagraphDialogFunction dialog)
 {

@@ -1,7 +1,9 @@
 #include "tmainform.h"
 
 #include "taboutbox.h"
+#include "teditcommands.h"
 #include "tfiledialog.h"
+#include "tformatcommands.h"
 #include "tformselectorform.h"
 #include "thistoryform.h"
 #include "ticons.h"
@@ -74,7 +76,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     // Fonts of the symbol character set, for the insertion tools.
     for (const QString &family : QFontDatabase::families(QFontDatabase::Symbol))
-        SymbolFontNames.append(family);
+        m_symbolFontNames.append(family);
 }
 
 TMainForm::~TMainForm()
@@ -162,13 +164,13 @@ void TMainForm::buildToolBar()
     btnPaste = addButton(
         "btnPaste", "Paste|Inserts Clipboard contents", TIcons::drawn(TIcons::Drawing::Paste));
     connect(btnCut, &QToolButton::clicked, this, [this] {
-        if (auto *d = ActiveDocument()) d->CutClick();
+        if (auto *d = ActiveDocument()) d->Edit().CutClick();
     });
     connect(btnCopy, &QToolButton::clicked, this, [this] {
-        if (auto *d = ActiveDocument()) d->CopyClick();
+        if (auto *d = ActiveDocument()) d->Edit().CopyClick();
     });
     connect(btnPaste, &QToolButton::clicked, this, [this] {
-        if (auto *d = ActiveDocument()) d->PasteClick();
+        if (auto *d = ActiveDocument()) d->Edit().PasteClick();
     });
     btnCut->setEnabled(false);
     btnCopy->setEnabled(false);
@@ -210,26 +212,32 @@ void TMainForm::buildShortcuts()
     add("Find", "Ctrl+F", [this] { EditFind(); });
     add("Find and Replace", "Ctrl+R", [this] { EditReplace(); });
     // The rest go to the active document window's own commands.
-    const auto forward
-        = [this, add](const char *name, const char *keys, void (TMDIChild::*command)()) {
+    const auto edit
+        = [this, add](const char *name, const char *keys, void (TEditCommands::*command)()) {
               add(name, keys, [this, command] {
-                  if (TMDIChild *d = ActiveDocument()) (d->*command)();
+                  if (TMDIChild *d = ActiveDocument()) (d->Edit().*command)();
               });
           };
-    forward("Undo", "Ctrl+Z", &TMDIChild::UndoClick);
-    forward("Redo", "Ctrl+Y", &TMDIChild::RedoClick);
-    forward("Cut", "Ctrl+X", &TMDIChild::CutClick);
-    forward("Copy", "Ctrl+C", &TMDIChild::CopyClick);
-    forward("Paste", "Ctrl+V", &TMDIChild::PasteClick);
-    forward("Bold", "Ctrl+B", &TMDIChild::btnBoldClick);
-    forward("Italic", "Ctrl+I", &TMDIChild::btnItalicClick);
-    forward("Underline", "Ctrl+U", &TMDIChild::btnUnderlineClick);
-    forward("Font", "Ctrl+Alt+F", &TMDIChild::btnFontClick);
-    forward("Format Painter", "Ctrl+Alt+K", &TMDIChild::btnFormatPainterClick);
-    forward("Paragraph Attributes...", "Ctrl+Alt+A", &TMDIChild::btnParagraphClick);
-    forward("Insert Table...", "Ctrl+Alt+T", &TMDIChild::InsertTable1Click);
-    forward("Insert Object...", "Ctrl+Alt+O", &TMDIChild::InsertObject1Click);
-    forward("Insert Picture...", "Ctrl+Alt+P", &TMDIChild::InsertPicture1Click);
+    const auto format
+        = [this, add](const char *name, const char *keys, void (TFormatCommands::*command)()) {
+              add(name, keys, [this, command] {
+                  if (TMDIChild *d = ActiveDocument()) (d->Format().*command)();
+              });
+          };
+    edit("Undo", "Ctrl+Z", &TEditCommands::UndoClick);
+    edit("Redo", "Ctrl+Y", &TEditCommands::RedoClick);
+    edit("Cut", "Ctrl+X", &TEditCommands::CutClick);
+    edit("Copy", "Ctrl+C", &TEditCommands::CopyClick);
+    edit("Paste", "Ctrl+V", &TEditCommands::PasteClick);
+    format("Bold", "Ctrl+B", &TFormatCommands::btnBoldClick);
+    format("Italic", "Ctrl+I", &TFormatCommands::btnItalicClick);
+    format("Underline", "Ctrl+U", &TFormatCommands::btnUnderlineClick);
+    format("Font", "Ctrl+Alt+F", &TFormatCommands::btnFontClick);
+    format("Format Painter", "Ctrl+Alt+K", &TFormatCommands::btnFormatPainterClick);
+    format("Paragraph Attributes...", "Ctrl+Alt+A", &TFormatCommands::btnParagraphClick);
+    edit("Insert Table...", "Ctrl+Alt+T", &TEditCommands::InsertTable1Click);
+    edit("Insert Object...", "Ctrl+Alt+O", &TEditCommands::InsertObject1Click);
+    edit("Insert Picture...", "Ctrl+Alt+P", &TEditCommands::InsertPicture1Click);
 }
 
 QStringList TMainForm::OpenFilters()
@@ -281,6 +289,11 @@ void TMainForm::RemoveDocumentTab(TMDIChild *window)
     const int guard = std::exchange(m_tabGuard, -1);
     mdiChildrenTabs->removeTab(index);
     m_tabGuard = guard;
+    // With the last window gone there is nothing to cut, copy or paste into.
+    if (mdiChildrenTabs->count() == 0) {
+        setCutCopyEnabled(false);
+        setPasteEnabled(false);
+    }
 }
 
 void TMainForm::SetDocumentTabCaption(TMDIChild *window, const QString &caption)
@@ -334,13 +347,13 @@ TMDIChild *TMainForm::ActiveDocument() const
     return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
 }
 
-void TMainForm::SetCutCopyEnabled(bool enabled)
+void TMainForm::setCutCopyEnabled(bool enabled)
 {
     btnCut->setEnabled(enabled);
     btnCopy->setEnabled(enabled);
 }
 
-void TMainForm::SetPasteEnabled(bool enabled)
+void TMainForm::setPasteEnabled(bool enabled)
 {
     btnPaste->setEnabled(enabled);
 }
@@ -386,7 +399,15 @@ bool TMainForm::openFromHistory(const QString &path)
 TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
 {
     auto *child = new TMDIChild(this, caption);
+    // Only the active window's state reaches the frame's buttons.
+    connect(child, &TMDIChild::CopyAvailable, this, [this, child](bool available) {
+        if (child == ActiveDocument()) setCutCopyEnabled(available);
+    });
+    connect(child, &TMDIChild::PasteAvailable, this, [this, child](bool available) {
+        if (child == ActiveDocument()) setPasteEnabled(available);
+    });
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
+    connect(child, &TMDIChild::ModifiedChanged, sub, &QWidget::setWindowModified);
     sub->setWindowIcon(TIcons::drawn(TIcons::Drawing::Document));
     sub->showMaximized();
     child->Editor->setFocus();
@@ -416,8 +437,10 @@ void TMainForm::FileOpen()
     QPointer<TMDIChild> child = CreateNewDocument(m_currentFileName);
     UnlockRedraw();
     m_historyForm->RecordOpenedFile(path);
-    const bool loaded = child->LoadDocument(path).ok();
+    // The window shows its own busy cursor while it reads, and none while it
+    // tells the user why it could not.
     QApplication::restoreOverrideCursor();
+    const bool loaded = child->LoadDocument(path).ok();
     // The window was made for this file only: without it, it goes again.
     if (!loaded && child && child->parentWidget()) child->parentWidget()->close();
 }
@@ -485,7 +508,10 @@ void TMainForm::subWindowActivated(QMdiSubWindow *window)
     if (child == m_lastActive) return;
     if (m_lastActive) m_lastActive->Deactivated();
     m_lastActive = child;
-    if (child) child->Activated();
+    if (!child) return;
+    child->Activated();
+    setCutCopyEnabled(child->CanCopy());
+    setPasteEnabled(child->CanPaste());
 }
 
 void TMainForm::FitToWorkArea()
@@ -497,8 +523,16 @@ void TMainForm::FitToWorkArea()
         return;
     }
     if (windowState() == Qt::WindowNoState) {
+        // The outer frame (with the window manager's title bar and borders)
+        // fits the work area, so the status bar stays on screen.
         const QRect work = screen->availableGeometry();
-        setGeometry(work.left() + (work.width() - 1024) / 2, work.top(), 1024, work.height());
+        const QMargins margins(geometry().left() - frameGeometry().left(),
+            geometry().top() - frameGeometry().top(), frameGeometry().right() - geometry().right(),
+            frameGeometry().bottom() - geometry().bottom());
+        const int outerWidth = qMin(1024 + margins.left() + margins.right(), work.width());
+        const QRect outer(
+            work.left() + (work.width() - outerWidth) / 2, work.top(), outerWidth, work.height());
+        setGeometry(outer.marginsRemoved(margins));
     }
 }
 

@@ -39,8 +39,6 @@ public:
     TMDIChild *ActiveDocument() const override;
     bool IsFrameMaximized() const override { return isMaximized(); }
     void SetPdfTextExportEnabled(bool enabled) override { m_pdfTextExportEnabled = enabled; }
-    void SetCutCopyEnabled(bool enabled) override;
-    void SetPasteEnabled(bool enabled) override;
     void RecordHistory(const QString &path) override;
     QString MostRecentHistoryEntry() const override;
     bool HistoryIsEmpty() const override;
@@ -56,7 +54,8 @@ public:
     /// The document history's stored list, most recent first.
     const QStringList &History() const;
     THistoryForm *HistoryForm() const { return m_historyForm; }
-    QStringList SymbolFontNames;
+    /// Fonts of the symbol character set, for the insertion tools.
+    const QStringList &SymbolFontNames() const { return m_symbolFontNames; }
     int RedrawLockCount() const { return m_redrawLockCount; }
 
     static QStringList OpenFilters();
@@ -85,6 +84,9 @@ private:
     void buildShortcuts();
     void subWindowActivated(QMdiSubWindow *window);
     void FitToWorkArea();
+    /// The Cut/Copy (selection) and Paste (clipboard) buttons.
+    void setCutCopyEnabled(bool enabled);
+    void setPasteEnabled(bool enabled);
     void openCommandLineFile();
     bool openFromHistory(const QString &path);
     void tileDocuments(Qt::Orientation orientation);
@@ -100,6 +102,7 @@ private:
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
 
+    QStringList m_symbolFontNames;
     QString m_currentFileName;
     QString m_commandLineFile;
     QPointer<TMDIChild> m_lastActive;

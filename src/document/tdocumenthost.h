@@ -7,6 +7,8 @@ class TSharedSettings;
 
 /// What a document window needs of the frame that holds it. The main frame
 /// implements it; the document library does not depend on the frame itself.
+/// What the frame needs to know of a window (its modified state, whether it
+/// can cut, copy or paste) it learns from the window's signals instead.
 class TDocumentHost {
 public:
     virtual ~TDocumentHost() = default;
@@ -32,9 +34,6 @@ public:
     virtual bool IsFrameMaximized() const = 0;
     /// Enables the export item "PDF - Plain Text Only".
     virtual void SetPdfTextExportEnabled(bool enabled) = 0;
-    /// Enables the frame's Cut/Copy (selection) and Paste (clipboard) buttons.
-    virtual void SetCutCopyEnabled(bool enabled) = 0;
-    virtual void SetPasteEnabled(bool enabled) = 0;
 
     /// Records a file saved under a new name: it goes to the front of the document
     /// history unless the history lists it already (then it keeps its place).

@@ -1,11 +1,15 @@
 #include "tmdichild.h"
 
 #include "tdocumenthost.h"
+#include "teditcommands.h"
 #include "tfiledialog.h"
+#include "tformatcommands.h"
 #include "ticons.h"
 #include "tmessagebox.h"
 #include "tpgthumbnails.h"
 #include "trichedit.h"
+#include "tstatuspanels.h"
+#include "twarningbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,8 +33,6 @@
 namespace {
 const QString NewDocumentName = QStringLiteral("New Document");
 const QString UntitledName = QStringLiteral("Untitled");
-
-constexpr int PanelWidths[10] = { 135, 65, 50, 50, 50, 75, 125, 115, 225, 50 };
 
 QWidget *makePanel(const QString &name, const QColor &colour, QWidget *parent)
 {
@@ -107,6 +109,8 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setTabChangesFocus(false);
+    m_warningBar = new TWarningBar(panel5);
+    centre->addWidget(m_warningBar);
     centre->addWidget(Editor, 1);
 
     auto *panel4 = makePanel(QStringLiteral("Panel4"), QColor(185, 185, 185), PageSplitter1);
@@ -119,11 +123,20 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     m_pages = std::make_unique<TPageStrip>(this, Editor, m_host);
     buildSidePanels(panel1, panel4);
 
-    buildStatusBar();
+    StatusBar1 = new TStatusPanels(this);
     outer->addWidget(StatusBar1);
-    buildEditorMenu();
-    buildFormatCommands();
+    // The edit commands first: the format menus reach some of them.
+    m_edit = new TEditCommands(*this, *Editor, btnUndo, btnRedo);
+    m_format = new TFormatCommands(*this, *Editor, m_formatControls);
 
+    connect(Editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
+    // A selection can appear or vanish without the caret moving (Select All
+    // with the caret at the end): cut and copy follow it all the same.
+    connect(Editor, &QTextEdit::copyAvailable, this, [this](bool selected) {
+        m_edit->SetCopyAvailable(selected);
+        emit CopyAvailable(selected);
+    });
+    Editor->installEventFilter(this);
     connect(Editor, &TRichEditor::Change, this, &TMDIChild::EditorChange);
     connect(Editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
     connect(
@@ -142,7 +155,12 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
 
 TMDIChild::~TMDIChild()
 {
+    // The helpers go before the child widgets, whose last events must not reach a
+    // window that is no longer a TMDIChild.
     m_pages.reset();
+    delete m_format;
+    delete m_edit;
+    disconnect(Editor, nullptr, this, nullptr);
 }
 
 void TMDIChild::buildToolBar()
@@ -168,55 +186,54 @@ void TMDIChild::buildToolBar()
     TIcons::Style colour;
     colour.bold = true;
 
-    btnFont = addToolButton(
+    TFormatCommands::Controls &c = m_formatControls;
+    c.btnFont = addToolButton(
         ToolBar1, "btnFont", "Set Font Attributes... (Ctrl+Alt+F)", TIcons::glyph("F", bold));
     ToolBar1->addSeparator();
     btnUndo = addToolButton(ToolBar1, "btnUndo", "Undo", TIcons::glyph(QStringLiteral("\u21B6")));
     btnRedo = addToolButton(ToolBar1, "btnRedo", "Redo", TIcons::glyph(QStringLiteral("\u21B7")));
     ToolBar1->addSeparator();
-    btnBold = addToolButton(ToolBar1, "btnBold", "Bold", TIcons::glyph("B", bold));
-    btnItalic = addToolButton(ToolBar1, "btnItalic", "Italic", TIcons::glyph("I", italic));
-    btnUnderline
+    c.btnBold = addToolButton(ToolBar1, "btnBold", "Bold", TIcons::glyph("B", bold));
+    c.btnItalic = addToolButton(ToolBar1, "btnItalic", "Italic", TIcons::glyph("I", italic));
+    c.btnUnderline
         = addToolButton(ToolBar1, "btnUnderline", "Underline", TIcons::glyph("U", underline));
-    btnFormatPainter = addToolButton(
+    c.btnFormatPainter = addToolButton(
         ToolBar1, "btnFormatPainter", "Format Painter", TIcons::glyph(QStringLiteral("\u270E")));
     addToolButton(
         ToolBar1, "btnSpellChecker", "Spell Checker", TIcons::glyph(QStringLiteral("\u2713")));
     ToolBar1->addSeparator();
-    btnLeftAlign = addToolButton(ToolBar1, "btnLeftAlign", "Left Align", TIcons::alignment(0));
-    btnCenterAlign
+    c.btnLeftAlign = addToolButton(ToolBar1, "btnLeftAlign", "Left Align", TIcons::alignment(0));
+    c.btnCenterAlign
         = addToolButton(ToolBar1, "btnCenterAlign", "Center Align", TIcons::alignment(2));
-    btnJustify = addToolButton(ToolBar1, "btnJustify", "Justify Text", TIcons::alignment(3));
+    c.btnJustify = addToolButton(ToolBar1, "btnJustify", "Justify Text", TIcons::alignment(3));
     ToolBar1->addSeparator();
-    addToolButton(
+    c.btnDedent = addToolButton(
         ToolBar1, "btnDedent", "Decrease Indent", TIcons::glyph(QStringLiteral("\u21E4")));
-    addToolButton(ToolBar1, "btnFirstIndentM", "Decrease First Hanging Indent",
+    c.btnFirstIndentM = addToolButton(ToolBar1, "btnFirstIndentM", "Decrease First Hanging Indent",
         TIcons::glyph(QStringLiteral("\u2190")));
-    addToolButton(ToolBar1, "btnFirstIndentP", "Increase First Hanging Indent",
+    c.btnFirstIndentP = addToolButton(ToolBar1, "btnFirstIndentP", "Increase First Hanging Indent",
         TIcons::glyph(QStringLiteral("\u2192")));
-    addToolButton(
+    c.btnIndent = addToolButton(
         ToolBar1, "btnIndent", "Increase Indent", TIcons::glyph(QStringLiteral("\u21E5")));
-    btnParagraph = addToolButton(ToolBar1, "btnParagraph", "Paragraph Attributes...",
+    c.btnParagraph = addToolButton(ToolBar1, "btnParagraph", "Paragraph Attributes...",
         TIcons::glyph(QStringLiteral("\u00B6")));
     ToolBar1->addSeparator();
     TIcons::Style highlight;
     highlight.tileColor = QColor(255, 240, 120);
-    addToolButton(ToolBar1, "btnHighlight", "Highlight Colour...", TIcons::glyph("ab", highlight));
+    c.btnHighlight = addToolButton(
+        ToolBar1, "btnHighlight", "Highlight Colour...", TIcons::glyph("ab", highlight));
     TIcons::Style fontColour;
     fontColour.bold = true;
     fontColour.glyphColor = QColor(200, 30, 30);
-    addToolButton(ToolBar1, "btnCharColor", "Font Colour...", TIcons::glyph("A", fontColour));
-    btnBullets
+    c.btnCharColor
+        = addToolButton(ToolBar1, "btnCharColor", "Font Colour...", TIcons::glyph("A", fontColour));
+    c.btnBullets
         = addToolButton(ToolBar1, "btnBullets", "Bullets", TIcons::glyph(QStringLiteral("\u2022")));
     ToolBar1->addSeparator();
     QToolButton *close = addToolButton(ToolBar1, "btnClose", "Close Document",
         style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(close, &QToolButton::clicked, this, &TMDIChild::btnCloseClick);
-
-    for (QToolButton *b :
-        { btnBold, btnItalic, btnUnderline, btnLeftAlign, btnCenterAlign, btnJustify })
-        b->setCheckable(true);
-    // The commands behind the buttons are connected by buildFormatCommands().
+    // The commands behind the buttons are connected by the command helpers.
 }
 
 QToolButton *TMDIChild::addToolButton(
@@ -244,13 +261,14 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     leftLayout->addLayout(column);
-    lblFontSize = new QLabel(left);
+    auto *lblFontSize = new QLabel(left);
     lblFontSize->setObjectName(QStringLiteral("lblFontSize"));
     lblFontSize->setAlignment(Qt::AlignCenter);
     QFont sizeFont = lblFontSize->font();
     sizeFont.setBold(true);
     sizeFont.setPixelSize(15);
     lblFontSize->setFont(sizeFont);
+    m_formatControls.lblFontSize = lblFontSize;
     column->addWidget(m_pages->ZoomBar(), 1, Qt::AlignHCenter);
     column->addWidget(m_pages->ZoomLabel());
     column->addWidget(lblFontSize);
@@ -266,6 +284,7 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         column->addWidget(b, 0, Qt::AlignHCenter);
+        connectSideTool(b);
     }
     column->addWidget(m_pages->PaperButton(), 0, Qt::AlignHCenter);
 
@@ -290,6 +309,7 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         rightLayout->addWidget(b, 0, Qt::AlignHCenter);
+        connectSideTool(b);
     }
     rightLayout->addStretch(1);
     auto *pageButtons = new QHBoxLayout;
@@ -297,55 +317,6 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
     for (QToolButton *b : m_pages->PageButtons())
         pageButtons->addWidget(b);
     rightLayout->addLayout(pageButtons);
-}
-
-void TMDIChild::buildStatusBar()
-{
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setFixedHeight(19 + 4);
-    for (int i = 0; i < 10; ++i) {
-        auto *label = new QLabel(StatusBar1);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(PanelWidths[i]);
-        label->setAlignment(i == 9 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        StatusBar1->addWidget(label, i == 9 ? 1 : 0);
-        m_panels.append(label);
-    }
-    setStatusPanel(5, QStringLiteral("INSERT"));
-}
-
-void TMDIChild::buildEditorMenu()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupCut = PopupMenu1->addAction(QStringLiteral("Cu&t"), this, &TMDIChild::CutClick);
-    m_popupCut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    m_popupCopy = PopupMenu1->addAction(QStringLiteral("&Copy"), this, &TMDIChild::CopyClick);
-    m_popupCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    m_popupPaste = PopupMenu1->addAction(QStringLiteral("&Paste"), this, &TMDIChild::PasteClick);
-    m_popupPaste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Select All"), this, &TMDIChild::SelectAllClick)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Clear All"), this, &TMDIChild::ClearAllClick);
-    PopupMenu1->addAction(QStringLiteral("Clear Selection"), this, &TMDIChild::ClearSelectionClick)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    for (QAction *a : PopupMenu1->actions())
-        a->setShortcutVisibleInContextMenu(true);
-
-    Editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Editor, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(Editor->viewport()->mapToGlobal(pos)); });
-}
-
-void TMDIChild::setStatusPanel(int index, const QString &text)
-{
-    if (index >= 0 && index < m_panels.size()) m_panels[index]->setText(text);
 }
 
 QString TMDIChild::documentFileNamePart() const
@@ -502,15 +473,32 @@ void TMDIChild::OpenLastDocument()
 
 void TMDIChild::SetModifiedIndicator(bool modified)
 {
-    setStatusPanel(1, modified ? QStringLiteral("Modified") : QString());
+    StatusBar1->SetText(
+        TStatusPanels::Panel::Modified, modified ? QStringLiteral("Modified") : QString());
     Editor->SetModified(modified);
+    emit ModifiedChanged(modified);
+}
+
+bool TMDIChild::CanCopy() const
+{
+    return Editor->SelLength() > 0;
+}
+
+bool TMDIChild::CanPaste() const
+{
+    return Editor->CanPaste();
 }
 
 void TMDIChild::UpdatePasteState()
 {
-    const bool canPaste = Editor->CanPaste();
-    if (m_popupPaste) m_popupPaste->setEnabled(canPaste);
-    if (m_host && isActiveWindowOfHost()) m_host->SetPasteEnabled(canPaste);
+    const bool canPaste = CanPaste();
+    m_edit->SetPasteAvailable(canPaste);
+    emit PasteAvailable(canPaste);
+}
+
+void TMDIChild::ShowLoadWarnings(const QStringList &warnings)
+{
+    m_warningBar->ShowWarnings(warnings);
 }
 
 void TMDIChild::btnCloseClick()
@@ -519,11 +507,6 @@ void TMDIChild::btnCloseClick()
         sub->close();
     else
         close();
-}
-
-bool TMDIChild::isActiveWindowOfHost() const
-{
-    return m_host && m_host->ActiveDocument() == this;
 }
 
 void TMDIChild::Activated()
@@ -550,8 +533,7 @@ void TMDIChild::Activated()
 
 void TMDIChild::Deactivated()
 {
-    if (m_host)
-        setStatusPanel(6, QStringLiteral("%1 Document(s) Open").arg(m_host->DocumentCount()));
+    if (m_host) StatusBar1->ShowDocumentCount(m_host->DocumentCount());
 }
 
 void TMDIChild::showEvent(QShowEvent *event)

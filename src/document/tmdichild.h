@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tdocumentfile.h"
-#include "tformatrules.h"
+#include "tformatcommands.h"
 #include "tpagestrip.h"
 
 #include "ttextattributes.h"
@@ -24,7 +24,11 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TDocumentHost;
+class TEditCommands;
+class TFormatCommands;
 class TRichEditor;
+class TStatusPanels;
+class TWarningBar;
 
 /// One open document: its editor, the page strip beside it, the formatting
 /// toolbar, the tool strip and the status bar. Owns its load, save and close
@@ -54,9 +58,17 @@ public:
     QString DocumentName() const { return m_documentName; }
     int SaveFilterIndex() const { return m_saveFilterIndex; }
 
+    /// Shows modified in the status bar, sets the editor's flag and tells the frame.
     void SetModifiedIndicator(bool modified);
     void UpdatePasteState();
     void UpdateStatus();
+    /// True when the editor has a selection to cut or copy.
+    bool CanCopy() const;
+    /// True when the clipboard holds something the editor can paste.
+    bool CanPaste() const;
+    /// Shows the bar above the editor naming what a load could not show; an
+    /// empty list changes nothing. The bar stays until the user closes it.
+    void ShowLoadWarnings(const QStringList &warnings);
     /// Rebuilds the page strip from the editor.
     void Repaginate() { m_pages->Repaginate(); }
 
@@ -68,19 +80,13 @@ public:
 
     static QStringList SaveFilters();
 
-    // State of the formatting commands (see tmdichildformat.cpp).
-    /// Set while the toolbar follows the selection; toggles do nothing then.
-    bool UpdatingUi() const { return m_updatingUi; }
-    /// Start indent and following-line offset of the caret's paragraph, in
-    /// points, as last read from the paragraph or set by the indent buttons.
-    int StartIndentPt() const { return m_startIndentPt; }
-    int HangingIndentPt() const { return m_hangingIndentPt; }
-    /// A heading preset was applied; the next Enter returns to default text.
-    bool HeadingMode() const { return m_headingMode; }
-    /// The format painter holds captured attributes.
-    bool PainterActive() const { return m_painterActive; }
-    /// The selection's attributes, or the word's at the caret without one.
-    TTextAttributes CurrentAttributes() const;
+    /// The formatting commands (toolbar, font and paragraph menus) and their state.
+    TFormatCommands &Format() const { return *m_format; }
+    /// The editing commands, the insertions and the editor's context menu.
+    TEditCommands &Edit() const { return *m_edit; }
+    TStatusPanels &StatusPanels() const { return *StatusBar1; }
+    /// The frame the window lives in, or null.
+    TDocumentHost *Host() const { return m_host; }
     /// When the window was created.
     QDateTime OpenTime() const { return m_openTime; }
 
@@ -90,7 +96,7 @@ public:
     using ParagraphDialogFunction = std::function<bool(TMDIChild &window)>;
     static void SetParagraphDialog(ParagraphDialogFunction dialog);
 
-    /// Panels 2 to 5 from Num Lock, Caps Lock, Scroll Lock and Insert.
+    /// The lock-key panels and the insert/overwrite panel.
     void UpdateKeyIndicators();
     /// The word and character count of the status bar.
     void CountWords();
@@ -104,65 +110,19 @@ public slots:
     void EditorChange();
     void EditorSelectionChange();
     void btnCloseClick();
-    /// "Insert Picture...": asks for a picture file and puts it at the caret.
-
-    // Formatting commands; the frame's shortcuts reach them too.
-    void btnBoldClick();
-    void btnItalicClick();
-    void btnUnderlineClick();
-    void Subscript1Click();
-    void Superscript1Click();
-    void HiddenText1Click();
-    void DisabledText1Click();
-    void ProtectedText1Click();
-    void btnFontClick();
-    void btnHighlightClick();
-    void btnCharColorClick();
-    void btnIncFontSizeClick();
-    void btnDecFontSizeClick();
-    void btnLeftAlignClick();
-    void btnCenterAlignClick();
-    void btnJustifyClick();
-    void btnBulletsClick();
-    void btnIndentClick();
-    void btnDedentClick();
-    void btnFirstIndentPClick();
-    void btnFirstIndentMClick();
-    void btnParagraphClick();
-    void SingleLineSpacing1Click();
-    void N15LineSpacing1Click();
-    void DoubleLineSpacing1Click();
-    void Heading11Click();
-    void Heading21Click();
-    void Heading31Click();
-    void DefaultText1Click();
-    void AllCaps1Click();
-    void SmallCaps1Click();
-    void btnFormatPainterClick();
-    void CutClick();
-    void CopyClick();
-    void PasteClick();
-    void SelectAllClick();
-    void ClearSelectionClick();
-    void ClearAllClick();
-    void UndoClick();
-    void RedoClick();
-    /// Asks for a file and puts it in: a picture as a picture, any other
-    /// file as a link to it that opens the file when clicked.
-    void InsertObject1Click();
-    void InsertPicture1Click();
-    /// Opens a clicked link with the desktop's handler for it.
-    void EditorLinkClicked(const QString &link);
-    void InsertTable1Click();
-    /// Runs the writing aid named by its tool's object name (imgCustText,
-    /// imgRTFCode, btnCustomText, btnSpecialChar, imgEmotiCon, InsertTable1)
-    /// and pastes what it leaves on the clipboard.
-    void RunInsertionTool(const QString &toolName);
 
     // Status bar and information boxes.
     void imgDocStatsClick();
     void imgToolTipsClick();
     void imgViewDocsClick();
+
+signals:
+    /// The document's modified state was set (also when it did not change).
+    void ModifiedChanged(bool modified);
+    /// Whether the editor has a selection to cut or copy; emitted on every status update.
+    void CopyAvailable(bool available);
+    /// Whether the clipboard holds something to paste; emitted when it may have changed.
+    void PasteAvailable(bool available);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -172,35 +132,17 @@ protected:
 private:
     void buildToolBar();
     void buildSidePanels(QWidget *left, QWidget *right);
-    void buildStatusBar();
-    void buildEditorMenu();
+    /// Hands a side-panel tool to the command it runs.
+    void connectSideTool(QToolButton *button);
     QToolButton *addToolButton(
         QToolBar *bar, const QString &name, const QString &hint, const QIcon &icon);
+    /// Kept for the page strip, which reports the zoom in panel 7.
     void setStatusPanel(int index, const QString &text);
     QString documentFileNamePart() const;
-    bool isActiveWindowOfHost() const;
-
-    // Formatting commands (tmdichildformat.cpp) and status (tmdichildstatus.cpp).
-    void buildFormatCommands();
-    void buildFormatMenus();
-    void connectToolButton(const char *name, void (TMDIChild::*handler)());
-    bool SetCurrentAttributes(const TTextAttributes &attributes);
-    void toggleStyle(QToolButton *button, bool (TTextAttributes::*get)() const,
-        void (TTextAttributes::*set)(bool), bool repaginate);
-    void setAlignment(int alignment);
-    void applyHeading(int level);
-    void applyDefaultText();
-    void convertCase(bool toUpper);
-    void applyFormatPainter();
-    void finishCommand(bool repaginate);
-    // Asks for a colour; invalid when cancelled or when the window went meanwhile.
+    // Page-strip helpers that reach the formatting commands.
     QColor PickColour(const QColor &initial, const QString &title);
-    void resetTrackedIndents();
-    void stepIndent(std::optional<int> next, const QString &limitMessage, bool hanging);
-    void updateAlignmentButtons();
-    void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void headingKeyUp(int key);
-    void EditorProtectChange(int start, int end, bool &allow);
+    void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     TDocumentHost *m_host = nullptr;
     QString m_documentName;
@@ -210,47 +152,17 @@ private:
     int m_saveFilterIndex = 1;
 
     QToolBar *ToolBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QList<QLabel *> m_panels;
+    TStatusPanels *StatusBar1 = nullptr;
+    TWarningBar *m_warningBar = nullptr;
     QSplitter *PageSplitter1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *m_popupCut = nullptr;
-    QAction *m_popupCopy = nullptr;
-    QAction *m_popupPaste = nullptr;
     QToolButton *btnUndo = nullptr;
     QToolButton *btnRedo = nullptr;
-    QToolButton *btnBold = nullptr;
-    QToolButton *btnItalic = nullptr;
-    QToolButton *btnUnderline = nullptr;
-    QToolButton *btnLeftAlign = nullptr;
-    QToolButton *btnCenterAlign = nullptr;
-    QToolButton *btnJustify = nullptr;
-    QLabel *lblFontSize = nullptr;
+    TFormatCommands::Controls m_formatControls;
+    QList<QToolButton *> m_sideTools;
+    TEditCommands *m_edit = nullptr;
+    TFormatCommands *m_format = nullptr;
 
-    QToolButton *btnFont = nullptr;
-    QToolButton *btnFormatPainter = nullptr;
-    QToolButton *btnBullets = nullptr;
-    QToolButton *btnParagraph = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QMenu *PopupMenu3 = nullptr;
-    QAction *Subscript1 = nullptr;
-    QAction *Superscript1 = nullptr;
-    QAction *HiddenText1 = nullptr;
-    QAction *DisabledText1 = nullptr;
-    QAction *ProtectedText1 = nullptr;
-
-    bool m_updatingUi = false;
-    int m_startIndentPt = 0;
-    int m_hangingIndentPt = 0;
-    bool m_headingMode = false;
-    bool m_painterActive = false;
-    TTextAttributes m_capturedAttributes;
-    bool m_allowProtectChange = false;
     QDateTime m_openTime;
     /// Destroyed first on destruction: the child widgets' last events must not reach it.
     std::unique_ptr<TPageStrip> m_pages;
-    // The counts of the status bar, kept until the text changes.
-    std::optional<TFormatRules::WordCount> m_wordCount;
-    QPointer<QTextDocument> m_countedDocument;
-    QMetaObject::Connection m_countConnection;
 };

@@ -1,20 +1,21 @@
-// The document window's status bar, the toolbar's refresh from the text at
-// the caret, and the two information boxes of the left panel.
+// The document window's glue between its editor, its status bar and its
+// command helpers: the side tools handed to their commands, the refresh from
+// the text at the caret, the key indicators and the two information boxes of
+// the left panel.
 
 #include "tdocumenthost.h"
+#include "teditcommands.h"
+#include "tformatcommands.h"
 #include "tformatrules.h"
 #include "tkeyboardstate.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
+#include "tstatuspanels.h"
 
-#include <QAction>
 #include <QDateTime>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QLocale>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -27,110 +28,81 @@ QString &longTimeFormat()
 }
 } // namespace
 
-void TMDIChild::CountWords()
+void TMDIChild::connectSideTool(QToolButton *button)
 {
-    QTextDocument *document = Editor->document();
-    if (document != m_countedDocument) {
-        disconnect(m_countConnection);
-        m_countedDocument = document;
-        m_countConnection = connect(document, &QTextDocument::contentsChange, this,
-            [this](int, int, int) { m_wordCount.reset(); });
-        m_wordCount.reset();
-    }
-    if (!m_wordCount) {
-        // Paragraph by paragraph: a selection change must not copy a long
-        // document, and the document's own characters (a no-break space
-        // joins its words) are counted as they are. Each paragraph end is a
-        // line break of two characters.
-        TFormatRules::WordCount total;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            const TFormatRules::WordCount part = TFormatRules::CountWords(block.text());
-            total.words += part.words;
-            total.characters += part.characters;
-            if (block.next().isValid()) total.characters += 2;
-        }
-        m_wordCount = total;
-    }
-    setStatusPanel(8, TFormatRules::WordCountText(*m_wordCount));
+    const QString name = button->objectName();
+    static const QStringList insertionTools = { QStringLiteral("imgCustText"),
+        QStringLiteral("imgRTFCode"), QStringLiteral("btnCustomText"),
+        QStringLiteral("btnSpecialChar"), QStringLiteral("imgEmotiCon") };
+    if (name == QLatin1String("btnIncFontSize"))
+        m_formatControls.btnIncFontSize = button;
+    else if (name == QLatin1String("btnDecFontSize"))
+        m_formatControls.btnDecFontSize = button;
+    else if (name == QLatin1String("imgToolTips"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgToolTipsClick);
+    else if (name == QLatin1String("imgDocStats"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgDocStatsClick);
+    else if (name == QLatin1String("imgViewDocs"))
+        connect(button, &QToolButton::clicked, this, &TMDIChild::imgViewDocsClick);
+    else if (insertionTools.contains(name))
+        connect(
+            button, &QToolButton::clicked, this, [this, name] { m_edit->RunInsertionTool(name); });
 }
 
-void TMDIChild::updateAlignmentButtons()
+void TMDIChild::SetParagraphDialog(ParagraphDialogFunction dialog)
 {
-    const int alignment = Editor->Paragraph().Alignment();
-    btnLeftAlign->setChecked(alignment == 0);
-    btnCenterAlign->setChecked(alignment == 2);
-    btnJustify->setChecked(alignment == 3);
+    TFormatCommands::SetParagraphDialog(std::move(dialog));
+}
+
+QColor TMDIChild::PickColour(const QColor &initial, const QString &title)
+{
+    return TFormatCommands::PickColour(this, initial, title);
+}
+
+void TMDIChild::headingKeyUp(int key)
+{
+    m_format->HeadingKeyUp(key);
+}
+
+void TMDIChild::setStatusPanel(int index, const QString &text)
+{
+    if (index >= 0 && index < TStatusPanels::PanelCount)
+        StatusBar1->SetText(TStatusPanels::Panel(index), text);
+}
+
+void TMDIChild::CountWords()
+{
+    StatusBar1->ShowCounts(Editor->document());
 }
 
 void TMDIChild::UpdateStatus()
 {
-    setStatusPanel(0,
-        QString::asprintf(
-            "Line: %3d  Col: %3d", Editor->CaretLine() + 1, Editor->CaretColumn() + 1));
-    if (m_host)
-        setStatusPanel(6, QStringLiteral("%1 Document(s) Open").arg(m_host->DocumentCount()));
+    StatusBar1->ShowCaret(Editor->CaretLine(), Editor->CaretColumn());
+    if (m_host) StatusBar1->ShowDocumentCount(m_host->DocumentCount());
     CountWords();
-    const bool selected = Editor->SelLength() > 0;
-    m_popupCut->setEnabled(selected);
-    m_popupCopy->setEnabled(selected);
-    if (m_host && isActiveWindowOfHost()) m_host->SetCutCopyEnabled(selected);
-    updateAlignmentButtons();
+    const bool selected = CanCopy();
+    m_edit->SetCopyAvailable(selected);
+    emit CopyAvailable(selected);
+    m_format->UpdateAlignmentButtons();
 }
 
 void TMDIChild::EditorChange()
 {
-    btnUndo->setEnabled(Editor->CanUndo());
-    btnUndo->setToolTip(QStringLiteral("Undo ") + TFormatRules::UndoKindWord(Editor->UndoKind()));
-    btnRedo->setEnabled(Editor->CanRedo());
-    btnRedo->setToolTip(QStringLiteral("Redo ") + TFormatRules::UndoKindWord(Editor->RedoKind()));
+    m_edit->UpdateUndoButtons();
     SetModifiedIndicator(Editor->Modified());
 }
 
 void TMDIChild::EditorSelectionChange()
 {
-    {
-        // The buttons below are set, not clicked: their commands stay quiet.
-        const bool wasUpdating = m_updatingUi;
-        m_updatingUi = true;
-        struct Restore {
-            bool &flag;
-            bool value;
-            ~Restore() { flag = value; }
-        } restore { m_updatingUi, wasUpdating };
-
-        const TParaAttributes paragraph = Editor->Paragraph();
-        m_startIndentPt = paragraph.FirstIndent();
-        m_hangingIndentPt = paragraph.LeftIndent();
-
-        const TTextAttributes a = CurrentAttributes();
-        btnBold->setChecked(a.Bold());
-        btnItalic->setChecked(a.Italic());
-        btnUnderline->setChecked(a.Underline());
-        lblFontSize->setText(QString::number(a.Size()));
-        setStatusPanel(9, a.Name());
-        ProtectedText1->setChecked(a.Protected());
-        DisabledText1->setChecked(a.Disabled());
-        HiddenText1->setChecked(a.Hidden());
-        Superscript1->setChecked(a.Position() == TTextAttributes::VerticalPosition::Superscript);
-        Subscript1->setChecked(a.Position() == TTextAttributes::VerticalPosition::Subscript);
-        btnBullets->setChecked(paragraph.Bullets());
-    }
+    m_format->FollowSelection();
+    StatusBar1->SetText(TStatusPanels::Panel::FontName, m_format->CurrentAttributes().Name());
     // Counts the words, enables cut and copy and sets the alignment buttons.
     UpdateStatus();
 }
 
 void TMDIChild::UpdateKeyIndicators()
 {
-    setStatusPanel(2,
-        TKeyboardState::isOn(TKeyboardState::Toggle::NumLock) ? QStringLiteral("NUM") : QString());
-    setStatusPanel(3,
-        TKeyboardState::isOn(TKeyboardState::Toggle::CapsLock) ? QStringLiteral("CAPS")
-                                                               : QString());
-    setStatusPanel(4,
-        TKeyboardState::isOn(TKeyboardState::Toggle::ScrollLock) ? QStringLiteral("SCROLL")
-                                                                 : QString());
-    setStatusPanel(
-        5, Editor->overwriteMode() ? QStringLiteral("OVERWRITE") : QStringLiteral("INSERT"));
+    StatusBar1->ShowKeyIndicators(Editor->overwriteMode());
 }
 
 void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -145,6 +117,15 @@ void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
+{
+    // X turns a lock off when its key comes up, not when it goes down.
+    if (watched == Editor && event->type() == QEvent::KeyRelease
+        && TKeyboardState::isToggleKey(static_cast<QKeyEvent *>(event)->key()))
+        UpdateKeyIndicators();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TMDIChild::imgDocStatsClick()
 {
     const QString text
@@ -156,4 +137,9 @@ void TMDIChild::imgDocStatsClick()
 void TMDIChild::imgToolTipsClick()
 {
     TMessageBox::information(this, TFormatRules::ShortcutHelpText());
+}
+
+void TMDIChild::imgViewDocsClick()
+{
+    if (m_host) m_host->ShowWindowSwitcher();
 }

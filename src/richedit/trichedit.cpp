@@ -972,11 +972,19 @@ void TRichEditor::ReleaseFormatRange()
 int TRichEditor::FindText(const QString &text, SearchOptions options)
 {
     if (text.isEmpty()) return -1;
+    const bool backward = options.testFlag(SearchOption::Backward);
     const QTextCursor sel = textCursor();
     QTextCursor from(document());
-    from.setPosition(
-        (options & SearchOption::Backward) ? sel.selectionStart() : sel.selectionEnd());
-    const QTextCursor found = document()->find(text, from, findFlagsOf(options));
+    from.setPosition(backward ? sel.selectionStart() : sel.selectionEnd());
+    QTextCursor found = document()->find(text, from, findFlagsOf(options));
+    if (found.isNull()) {
+        // Going round is asked only when there is a part of the document not yet searched.
+        QTextCursor otherEnd(document());
+        otherEnd.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+        bool goOn = false;
+        if (from.position() != otherEnd.position()) emit SearchReachedEnd(text, backward, goOn);
+        if (goOn) found = document()->find(text, otherEnd, findFlagsOf(options));
+    }
     if (found.isNull()) {
         emit TextNotFound(text);
         return -1;
@@ -1027,7 +1035,10 @@ int TRichEditor::ReplaceAllText(
     }
     block.endEditBlock();
     m_pendingKind = TUndoKind::None;
-    if (count == 0) emit TextNotFound(text);
+    if (count == 0)
+        emit TextNotFound(text);
+    else
+        emit TextReplaced(text, count);
     return count;
 }
 

@@ -153,11 +153,14 @@ public:
     TFormatRange &formatRange() { return m_formatRange; }
 
     // Find and replace. FindText selects the next match from the selection
-    // and returns its position, or -1 after emitting TextNotFound.
+    // and returns its position, or -1 after emitting TextNotFound. Reaching the
+    // end of the document (the start, searching backward) it goes on from the
+    // other end only when a slot of SearchReachedEnd agrees.
     int FindText(const QString &text, SearchOptions options = {});
     /// Replaces the selection when it is a match of text, then finds the next one.
     bool ReplaceText(const QString &text, const QString &replacement, SearchOptions options = {});
-    /// Replaces every match in the document as one undo step; the count.
+    /// Replaces every match in the document as one undo step; the count. Emits
+    /// TextReplaced with a count above 0, else TextNotFound.
     int ReplaceAllText(const QString &text, const QString &replacement, SearchOptions options = {});
     /// Shows the non-modal find dialog with initial as the search text.
     void FindDialog(const QString &initial);
@@ -197,6 +200,12 @@ signals:
     /// A click (not a drag) on a link; link is its target.
     void LinkClicked(const QString &link);
     void TextNotFound(const QString &text);
+    /// A search for text reached the end of the document (its start when
+    /// backward) without a match; it goes on from the other end only when a
+    /// slot sets continueAtOtherEnd. Connect directly.
+    void SearchReachedEnd(const QString &text, bool backward, bool &continueAtOtherEnd);
+    /// Replace All replaced count matches of text.
+    void TextReplaced(const QString &text, int count);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,6 @@
 #include "tfiledialog.h"
 #include "tfinddialog.h"
+#include "tformatcommands.h"
 #include "tformselectorform.h"
 #include "thistoryform.h"
 #include "tmainform.h"
@@ -86,8 +87,8 @@ private slots:
         TMDIChild *doc = frame.ActiveDocument();
         doc->Editor->setFocus();
         QTest::keyClick(doc->Editor, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(doc->PainterActive());
-        QVERIFY(!docs[0]->PainterActive());
+        QVERIFY(doc->Format().PainterActive());
+        QVERIFY(!docs[0]->Format().PainterActive());
     }
 
     // The font button's menu lists these shortcuts too; the frame's own must

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <QClipboard>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -307,6 +309,74 @@ private slots:
                 answers.messages, QStringList { "Document does not exist or has been deleted." });
         }
         QCOMPARE(read(m_dir.filePath("WrdFileList.dat")), (b + "\r\n" + a + "\r\n").toUtf8());
+    }
+
+    // The whole frame, title bar and borders included, lies in the screen's work area.
+    void frameFitsTheWorkArea()
+    {
+        Answers answers;
+        answers.install();
+        TMainForm frame;
+        startFrame(frame);
+        const QRect work = frame.screen()->availableGeometry();
+        QTRY_VERIFY(work.contains(frame.frameGeometry()));
+        QCOMPARE(frame.frameGeometry().top(), work.top());
+        QCOMPARE(frame.frameGeometry().height(), work.height());
+    }
+
+    // The error box of a failed load is not kept waiting behind a busy cursor.
+    void failedOpenShowsNoBusyCursor()
+    {
+        Answers answers;
+        answers.install();
+        QList<bool> busy;
+        TMessageBox::setHandler(
+            [&](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+                answers.messages << text;
+                busy << (QApplication::overrideCursor() != nullptr);
+                return QMessageBox::Ok;
+            });
+        TMainForm frame;
+        startFrame(frame);
+        answers.savePath = writeFile("damaged.rtc", "definitely not compressed");
+        frame.FileOpen();
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(answers.messages[0].startsWith("Unable to open"));
+        QCOMPARE(busy, QList<bool> { false });
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Cut, Copy and Paste follow the active window, and go off with the last one.
+    void clipboardButtonsFollowTheWindows()
+    {
+        Answers answers;
+        answers.install();
+        QApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+        TMainForm frame;
+        startFrame(frame);
+        auto *cut = frame.findChild<QToolButton *>("btnCut");
+        auto *copy = frame.findChild<QToolButton *>("btnCopy");
+        auto *paste = frame.findChild<QToolButton *>("btnPaste");
+        QPointer<TMDIChild> doc = frame.ActiveDocument();
+        type(doc, "some words");
+        QVERIFY(!cut->isEnabled());
+        QVERIFY(paste->isEnabled());
+        doc->Editor->SelectAll();
+        QVERIFY(cut->isEnabled());
+        QVERIFY(copy->isEnabled());
+
+        doc->Editor->SetModified(false);
+        doc->parentWidget()->close();
+        QTRY_COMPARE(frame.DocumentCount(), 0);
+        QVERIFY(!cut->isEnabled());
+        QVERIFY(!copy->isEnabled());
+        QVERIFY(!paste->isEnabled());
+
+        // A new window brings Paste back; Cut and Copy wait for a selection.
+        frame.FileNew();
+        QTRY_VERIFY(frame.ActiveDocument());
+        QVERIFY(paste->isEnabled());
+        QVERIFY(!cut->isEnabled());
     }
 
     void windowCommandsRespectProtectedText()

@@ -1,4 +1,7 @@
+#include "teditcommands.h"
 #include "tfiledialog.h"
+#include "tfinddialog.h"
+#include "tformatcommands.h"
 #include "tkeyboardstate.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
@@ -15,6 +18,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -332,12 +336,12 @@ private slots:
         w.Editor->setFocus();
         for (int i = 0; i < 3; ++i)
             run(w, QStringLiteral("btnIndent"));
-        QCOMPARE(w.StartIndentPt(), 60);
+        QCOMPARE(w.Format().StartIndentPt(), 60);
         w.Editor->Select(0, 6);
         QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(w.Editor->Text(), QStringLiteral("world"));
         // Clear Selection forgets the tracked indents.
-        QCOMPARE(w.StartIndentPt(), 0);
+        QCOMPARE(w.Format().StartIndentPt(), 0);
         QTest::keyClick(w.Editor, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.Editor->Text(), QStringLiteral("hello world"));
         QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("btnRedo"))->toolTip(),
@@ -368,14 +372,14 @@ private slots:
         const bool hanging = increase == QLatin1String("btnFirstIndentP");
         const TParaAttributes p = w.Editor->Paragraph();
         QCOMPARE(hanging ? p.LeftIndent() : p.FirstIndent(), reached);
-        QCOMPARE(hanging ? w.HangingIndentPt() : w.StartIndentPt(), reached);
+        QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
 
         // The tracked values follow the caret's paragraph and are reset by Clear All.
         w.Editor->SetSelStart(3);
-        QCOMPARE(hanging ? w.HangingIndentPt() : w.StartIndentPt(), reached);
+        QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
         run(w, QStringLiteral("ClearAll1"));
-        QCOMPARE(w.StartIndentPt(), 0);
-        QCOMPARE(w.HangingIndentPt(), 0);
+        QCOMPARE(w.Format().StartIndentPt(), 0);
+        QCOMPARE(w.Format().HangingIndentPt(), 0);
     }
 
     void headingThenEnterStartsDefaultText()
@@ -384,10 +388,10 @@ private slots:
         TRichEditor &editor = *w.Editor;
         editor.setFocus();
         run(w, QStringLiteral("Heading11"));
-        QVERIFY(w.HeadingMode());
+        QVERIFY(w.Format().HeadingMode());
         QTest::keyClicks(&editor, QStringLiteral("Title"));
         QTest::keyClick(&editor, Qt::Key_Return);
-        QVERIFY(!w.HeadingMode());
+        QVERIFY(!w.Format().HeadingMode());
         QTest::keyClicks(&editor, QStringLiteral("body"));
 
         QCOMPARE(editor.Text(), QStringLiteral("Title\nbody"));
@@ -419,7 +423,7 @@ private slots:
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("14"));
         w.Editor->Select(0, 7);
         run(w, QStringLiteral("DefaultText1"));
-        QVERIFY(!w.HeadingMode());
+        QVERIFY(!w.Format().HeadingMode());
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("italic"), 2), QStringLiteral("0"));
         QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("12"));
         QVERIFY(!w.Editor->Paragraph().KeepWithNext());
@@ -456,14 +460,14 @@ private slots:
         editor.Select(1, 3);
         auto *painter = w.findChild<QToolButton *>(QStringLiteral("btnFormatPainter"));
         painter->click();
-        QVERIFY(w.PainterActive());
+        QVERIFY(w.Format().PainterActive());
         QVERIFY(painter->isChecked());
         QCOMPARE(editor.viewport()->cursor().shape(), Qt::PointingHandCursor);
 
         // The next release of a mouse button in the editor paints onto the selection.
         editor.Select(7, 13);
         QTest::mouseRelease(editor.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!w.PainterActive());
+        QVERIFY(!w.Format().PainterActive());
         QVERIFY(!painter->isChecked());
         QCOMPARE(editor.viewport()->cursor().shape(), Qt::IBeamCursor);
         editor.Select(9, 10);
@@ -483,7 +487,7 @@ private slots:
         painter->click();
         editor.SetSelStart(9);
         painter->click();
-        QVERIFY(!w.PainterActive());
+        QVERIFY(!w.Format().PainterActive());
         QCOMPARE(attributeAt(editor, QStringLiteral("size"), 7), QStringLiteral("20"));
         QCOMPARE(attributeAt(editor, QStringLiteral("size"), 12), QStringLiteral("20"));
     }
@@ -500,7 +504,7 @@ private slots:
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo typing"));
         editor.Select(0, 4);
-        w.CutClick();
+        w.Edit().CutClick();
         QCOMPARE(undo->toolTip(), QStringLiteral("Undo cut"));
         QVERIFY(!redo->isEnabled());
         undo->click();
@@ -598,10 +602,169 @@ private slots:
                 }
             },
             Qt::QueuedConnection);
-        w.btnFontClick();
+        w.Format().btnFontClick();
         QCOMPARE(startedOn, QFontInfo(QFont(QStringLiteral("Arial"))).family());
         w.Editor->Select(1, 2);
         QCOMPARE(w.Editor->SelAttributes().Name(), QStringLiteral("Arial"));
+    }
+
+    // The font dialog has no colour of its own: OK keeps the text's colour, and
+    // its Colour button gives the text a new one with the font.
+    void fontDialogKeepsAndSetsTheColour()
+    {
+        TMDIChild &w = window(QStringLiteral("hello world"));
+        w.Editor->Select(0, 5);
+        TTextAttributes red;
+        red.SetColor(QColor(200, 0, 0));
+        w.Editor->SetSelAttributes(red);
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
+                    QFont font(QStringLiteral("Courier New"));
+                    font.setPointSize(18);
+                    dialog->setCurrentFont(font);
+                    dialog->accept();
+                }
+            },
+            Qt::QueuedConnection);
+        w.Format().btnFontClick();
+        w.Editor->Select(1, 2);
+        QCOMPARE(w.Editor->SelAttributes().Size(), 18);
+        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(200, 0, 0));
+
+        w.Editor->Select(6, 11);
+        bool offered = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, &offered] {
+                auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                auto *pick
+                    = dialog->findChild<QPushButton *>(QStringLiteral("btnFontDialogColour"));
+                offered = pick != nullptr;
+                if (!pick) return dialog->reject();
+                // The colour dialog opens over the font dialog; answer it, then OK.
+                QMetaObject::invokeMethod(
+                    this,
+                    [dialog] {
+                        if (auto *colours
+                            = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+                            colours->setCurrentColor(QColor(0, 0, 180));
+                            colours->accept();
+                        }
+                        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
+                pick->click();
+            },
+            Qt::QueuedConnection);
+        w.Format().btnFontClick();
+        QVERIFY(offered);
+        w.Editor->Select(7, 8);
+        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(0, 0, 180));
+        w.Editor->Select(1, 2);
+        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(200, 0, 0));
+    }
+
+    void loadWarningsShowInABar()
+    {
+        TMDIChild &w = window(QStringLiteral("text"));
+        auto *bar = w.findChild<QWidget *>(QStringLiteral("WarningBar"));
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+        w.ShowLoadWarnings({});
+        QVERIFY(!bar->isVisible());
+
+        const QStringList warnings = { QStringLiteral("A picture is shown as a placeholder."),
+            QStringLiteral("An unknown group was skipped"),
+            QStringLiteral("A table was read as text."), QStringLiteral("Fourth."),
+            QStringLiteral("Fifth.") };
+        w.ShowLoadWarnings(warnings);
+        QVERIFY(bar->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        const QString text = bar->findChild<QLabel *>(QStringLiteral("WarningText"))->text();
+        QCOMPARE(text,
+            QStringLiteral("Some parts of this document could not be shown: A picture is shown "
+                           "as a placeholder. An unknown group was skipped. A table was read as "
+                           "text. And 2 more."));
+        // The bar sits above the editor, which keeps its place below it.
+        QVERIFY(bar->geometry().bottom() < w.Editor->geometry().top());
+
+        bar->findChild<QToolButton *>(QStringLiteral("btnCloseWarning"))->click();
+        QVERIFY(!bar->isVisible());
+        // An empty list later does not bring it back.
+        w.ShowLoadWarnings({});
+        QVERIFY(!bar->isVisible());
+    }
+
+    void findAnswers_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<bool>("goRound");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("messages");
+        const QString endReached = QStringLiteral("The end of the document has been reached.\n"
+                                                  "Do you want to continue searching from the "
+                                                  "beginning?");
+        QTest::newRow("found ahead, nothing asked") << "cat" << 0 << false << 0 << QStringList();
+        QTest::newRow("not found from the start")
+            << "dog" << 0 << false << -1 << QStringList { "Cannot find \"dog\"." };
+        QTest::newRow("end reached, user goes round")
+            << "cat" << 5 << true << 0 << QStringList { endReached };
+        QTest::newRow("end reached, user stops")
+            << "cat" << 5 << false << -1 << QStringList { endReached, "Cannot find \"cat\"." };
+        QTest::newRow("round and still not found")
+            << "dog" << 5 << true << -1 << QStringList { endReached, "Cannot find \"dog\"." };
+    }
+
+    void findAnswers()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, caret);
+        QFETCH(bool, goRound);
+        QFETCH(int, selected);
+        QFETCH(QStringList, messages);
+        QStringList texts;
+        TMessageBox::setHandler(
+            [&](TMessageBox::Kind kind, const QString &text, QMessageBox::StandardButtons buttons) {
+                texts << text;
+                if (kind == TMessageBox::Kind::Confirmation && buttons.testFlag(QMessageBox::Yes))
+                    return goRound ? QMessageBox::Yes : QMessageBox::No;
+                return QMessageBox::Ok;
+            });
+        TMDIChild &w = window(QStringLiteral("cat and more"));
+        w.Editor->SetSelStart(caret);
+        w.Editor->FindDialog(search);
+        w.Editor->findDialog()->findChild<QPushButton *>(QStringLiteral("btnFindNext"))->click();
+        TMessageBox::setHandler({});
+        QCOMPARE(texts, messages);
+        if (selected >= 0) {
+            QCOMPARE(w.Editor->SelStart(), selected);
+            QCOMPARE(w.Editor->SelText(), search);
+        } else {
+            QCOMPARE(w.Editor->SelLength(), 0);
+        }
+        w.Editor->findDialog()->close();
+    }
+
+    void replaceAllSaysHowMany()
+    {
+        Messages messages;
+        TMDIChild &w = window(QStringLiteral("red green red blue red"));
+        w.Editor->ReplaceDialog(QStringLiteral("red"));
+        TFindDialog *dialog = w.Editor->replaceDialog();
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtReplace"))->setText(QStringLiteral("x"));
+        auto *all = dialog->findChild<QPushButton *>(QStringLiteral("btnReplaceAll"));
+        all->click();
+        QCOMPARE(w.Editor->Text(), QStringLiteral("x green x blue x"));
+        // Again: nothing left to replace.
+        all->click();
+        QCOMPARE(messages.texts,
+            (QStringList { QStringLiteral("3 occurrence(s) replaced."),
+                QStringLiteral("Cannot find \"red\".") }));
+        dialog->close();
     }
 
     void windowClosedWhileDialogIsUp_data()
@@ -628,11 +791,11 @@ private slots:
             },
             Qt::QueuedConnection);
         if (command == QLatin1String("font"))
-            w.btnFontClick();
+            w.Format().btnFontClick();
         else if (command == QLatin1String("highlight"))
-            w.btnHighlightClick();
+            w.Format().btnHighlightClick();
         else if (command == QLatin1String("colour"))
-            w.btnCharColorClick();
+            w.Format().btnCharColorClick();
         else
             w.EditorBackground1Click();
         QVERIFY(!watched);

@@ -44,8 +44,14 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
         action->trigger();
-        QCOMPARE(filters.first(), QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.emf *.wmf)"));
-        QCOMPARE(filters.size(), 7);
+        // Every picture the editor reads is offered first, PNG among them; the
+        // single-type entries follow.
+        QCOMPARE(filters.first(),
+            QStringLiteral("All Pictures (*.png *.gif *.jpg *.jpeg *.bmp *.emf *.wmf)"));
+        QVERIFY(filters.contains(QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.emf *.wmf)")));
+        QVERIFY(filters.contains(QStringLiteral("Metafiles (*.wmf)")));
+        QVERIFY(filters.contains(QStringLiteral("Portable Network Graphics (*.png)")));
+        QCOMPARE(filters.size(), 9);
         QCOMPARE(child.Editor->Text(), QString(QChar::ObjectReplacementCharacter));
         QTextCursor c(child.Editor->document());
         c.setPosition(1);

@@ -1,0 +1,91 @@
+#include "tstatuspanels.h"
+
+#include "tkeyboardstate.h"
+
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+constexpr int PanelWidths[TStatusPanels::PanelCount]
+    = { 135, 65, 50, 50, 50, 75, 125, 115, 225, 50 };
+} // namespace
+
+TStatusPanels::TStatusPanels(QWidget *parent)
+    : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar1"));
+    setSizeGripEnabled(false);
+    setFixedHeight(19 + 4);
+    for (int i = 0; i < PanelCount; ++i) {
+        // The last panel takes what the others leave.
+        const bool last = i == PanelCount - 1;
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFixedWidth(PanelWidths[i]);
+        label->setAlignment(last ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        addWidget(label, last ? 1 : 0);
+        m_panels[i] = label;
+    }
+    SetText(Panel::InsertMode, QStringLiteral("INSERT"));
+}
+
+void TStatusPanels::SetText(Panel panel, const QString &text)
+{
+    m_panels[int(panel)]->setText(text);
+}
+
+QString TStatusPanels::Text(Panel panel) const
+{
+    return m_panels[int(panel)]->text();
+}
+
+void TStatusPanels::ShowCaret(int line, int column)
+{
+    SetText(Panel::Caret, QString::asprintf("Line: %3d  Col: %3d", line + 1, column + 1));
+}
+
+void TStatusPanels::ShowDocumentCount(int count)
+{
+    SetText(Panel::DocumentCount, QStringLiteral("%1 Document(s) Open").arg(count));
+}
+
+void TStatusPanels::ShowKeyIndicators(bool overwrite)
+{
+    using Toggle = TKeyboardState::Toggle;
+    SetText(
+        Panel::NumLock, TKeyboardState::isOn(Toggle::NumLock) ? QStringLiteral("NUM") : QString());
+    SetText(Panel::CapsLock,
+        TKeyboardState::isOn(Toggle::CapsLock) ? QStringLiteral("CAPS") : QString());
+    SetText(Panel::ScrollLock,
+        TKeyboardState::isOn(Toggle::ScrollLock) ? QStringLiteral("SCROLL") : QString());
+    SetText(Panel::InsertMode, overwrite ? QStringLiteral("OVERWRITE") : QStringLiteral("INSERT"));
+}
+
+void TStatusPanels::ShowCounts(QTextDocument *document)
+{
+    if (document != m_countedDocument) {
+        disconnect(m_countConnection);
+        m_countedDocument = document;
+        m_countConnection = connect(document, &QTextDocument::contentsChange, this,
+            [this](int, int, int) { m_wordCount.reset(); });
+        m_wordCount.reset();
+    }
+    if (!m_wordCount) {
+        // Paragraph by paragraph: a selection change must not copy a long
+        // document, and the document's own characters (a no-break space
+        // joins its words) are counted as they are. Each paragraph end is a
+        // line break of two characters.
+        TFormatRules::WordCount total;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const TFormatRules::WordCount part = TFormatRules::CountWords(block.text());
+            total.words += part.words;
+            total.characters += part.characters;
+            if (block.next().isValid()) total.characters += 2;
+        }
+        m_wordCount = total;
+    }
+    SetText(Panel::Counts, TFormatRules::WordCountText(*m_wordCount));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tformatrules.h"
+
+#include <QPointer>
+#include <QStatusBar>
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QTextDocument;
+
+/// The document window's status bar: ten fixed panels, each named by what it shows.
+/// The panels keep their object names "StatusPanel0" to "StatusPanel9".
+class TStatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    enum class Panel {
+        Caret, ///< "Line: n  Col: n"
+        Modified, ///< "Modified" or empty
+        NumLock,
+        CapsLock,
+        ScrollLock,
+        InsertMode, ///< "INSERT" or "OVERWRITE"
+        DocumentCount, ///< "n Document(s) Open"
+        Zoom,
+        Counts, ///< words and characters
+        FontName, ///< the font at the caret
+    };
+    static constexpr int PanelCount = 10;
+
+    explicit TStatusPanels(QWidget *parent = nullptr);
+
+    void SetText(Panel panel, const QString &text);
+    QString Text(Panel panel) const;
+
+    /// Line and column, both 0-based, shown 1-based.
+    void ShowCaret(int line, int column);
+    void ShowDocumentCount(int count);
+    /// The lock keys as the keyboard has them now, and the editor's typing mode.
+    void ShowKeyIndicators(bool overwrite);
+    /// The word and character count of document. The count is kept until the
+    /// document's text changes, so a selection change does not count again.
+    void ShowCounts(QTextDocument *document);
+
+private:
+    std::array<QLabel *, PanelCount> m_panels {};
+    std::optional<TFormatRules::WordCount> m_wordCount;
+    QPointer<QTextDocument> m_countedDocument;
+    QMetaObject::Connection m_countConnection;
+};

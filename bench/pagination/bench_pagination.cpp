@@ -46,13 +46,13 @@ int main(int argc, char **argv)
     TEditorSettings::SetPathOverride(dir.filePath(TEditorSettings::FileName()));
 
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    RtfReader::read(makeBenchmarkRtf(pages), *window.Editor->document());
+    RtfReader::read(makeBenchmarkRtf(pages), *window.Editor()->document());
     QElapsedTimer t;
 
     std::vector<double> full;
     for (int round = 0; round < 3; ++round) {
         window.Pages().PageBuilder().Invalidate();
-        window.Editor->ReleaseFormatRange();
+        window.Editor()->ReleaseFormatRange();
         t.start();
         window.Repaginate();
         full.push_back(t.nsecsElapsed() / 1e6);
@@ -61,22 +61,22 @@ int main(int argc, char **argv)
 
     // Type a word and a space on page 150 (the middle of a smaller document).
     const int page = std::min(150, pageCount) - 1;
-    QTextCursor c = window.Editor->textCursor();
+    QTextCursor c = window.Editor()->textCursor();
     c.setPosition(window.Pages().PageStarts().value(page) + 40);
-    window.Editor->setTextCursor(c);
+    window.Editor()->setTextCursor(c);
     std::vector<double> keystroke;
     int rendered = 0;
     for (int round = 0; round < 11; ++round) {
         for (const QChar ch : QStringLiteral("word"))
-            key(window.Editor, Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
+            key(window.Editor(), Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
         t.start();
-        key(window.Editor, Qt::Key_Space, QStringLiteral(" "));
+        key(window.Editor(), Qt::Key_Space, QStringLiteral(" "));
         keystroke.push_back(t.nsecsElapsed() / 1e6);
         rendered = window.Pages().PageBuilder().PagesRendered();
     }
 
     std::printf("document: %d pages, %d characters\n", pageCount,
-        window.Editor->document()->characterCount());
+        window.Editor()->document()->characterCount());
     std::printf("full repaginate:        %8.1f ms median of %zu (target at most 1000 ms)\n",
         median(full), full.size());
     std::printf("word + space repaginate: %7.1f ms median of %zu (target at most 50 ms), "

@@ -381,7 +381,7 @@ const QStringList &TMainForm::History() const
 void TMainForm::btnHistoryClick()
 {
     m_historyForm->exec();
-    if (auto *d = ActiveDocument()) d->Editor->setFocus();
+    if (auto *d = ActiveDocument()) d->Editor()->setFocus();
 }
 
 bool TMainForm::openFromHistory(const QString &path)
@@ -410,7 +410,7 @@ TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
     connect(child, &TMDIChild::ModifiedChanged, sub, &QWidget::setWindowModified);
     sub->setWindowIcon(TIcons::drawn(TIcons::Drawing::Document));
     sub->showMaximized();
-    child->Editor->setFocus();
+    child->Editor()->setFocus();
     return child;
 }
 
@@ -466,7 +466,7 @@ void TMainForm::EditFind()
     // press must not reach the dialog.
     QTimer::singleShot(0, this, [this] {
         if (auto *d = ActiveDocument())
-            d->Editor->FindDialog(d->Editor->textCursor().selectedText());
+            d->Editor()->FindDialog(d->Editor()->textCursor().selectedText());
     });
 }
 
@@ -474,7 +474,7 @@ void TMainForm::EditReplace()
 {
     QTimer::singleShot(0, this, [this] {
         if (auto *d = ActiveDocument())
-            d->Editor->ReplaceDialog(d->Editor->textCursor().selectedText());
+            d->Editor()->ReplaceDialog(d->Editor()->textCursor().selectedText());
     });
 }
 

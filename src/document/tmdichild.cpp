@@ -95,23 +95,23 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     panel6->setFixedHeight(35);
     centre->addWidget(panel6);
 
-    Editor = new TRichEditor(panel5);
-    Editor->setObjectName(QStringLiteral("Editor"));
+    m_editor = new TRichEditor(panel5);
+    m_editor->setObjectName(QStringLiteral("Editor"));
     QFont editorFont(QStringLiteral("Arial"));
     editorFont.setPixelSize(16);
-    Editor->setFont(editorFont);
+    m_editor->setFont(editorFont);
     // The document's sizes are points (the attributes, the font-size label
     // and RTF all count in points): 16 pixels at 96 dpi are 12 points.
     QFont documentFont(editorFont);
     documentFont.setPointSize(12);
-    Editor->document()->setDefaultFont(documentFont);
-    Editor->setFrameShape(QFrame::NoFrame);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setTabChangesFocus(false);
+    m_editor->document()->setDefaultFont(documentFont);
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setTabChangesFocus(false);
     m_warningBar = new TWarningBar(panel5);
     centre->addWidget(m_warningBar);
-    centre->addWidget(Editor, 1);
+    centre->addWidget(m_editor, 1);
 
     auto *panel4 = makePanel(QStringLiteral("Panel4"), QColor(185, 185, 185), PageSplitter1);
     panel4->setMinimumWidth(90);
@@ -120,28 +120,28 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     PageSplitter1->setStretchFactor(0, 1);
     PageSplitter1->setStretchFactor(1, 0);
     PageSplitter1->setSizes({ 1000, 90 });
-    m_pages = std::make_unique<TPageStrip>(this, Editor, m_host);
+    m_pages = std::make_unique<TPageStrip>(this, m_editor, m_host);
     buildSidePanels(panel1, panel4);
 
     StatusBar1 = new TStatusPanels(this);
     outer->addWidget(StatusBar1);
     // The edit commands first: the format menus reach some of them.
-    m_edit = new TEditCommands(*this, *Editor, btnUndo, btnRedo);
-    m_format = new TFormatCommands(*this, *Editor, m_formatControls);
+    m_edit = new TEditCommands(*this, *m_editor, btnUndo, btnRedo);
+    m_format = new TFormatCommands(*this, *m_editor, m_formatControls);
 
-    connect(Editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
+    connect(m_editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
     // A selection can appear or vanish without the caret moving (Select All
     // with the caret at the end): cut and copy follow it all the same.
-    connect(Editor, &QTextEdit::copyAvailable, this, [this](bool selected) {
+    connect(m_editor, &QTextEdit::copyAvailable, this, [this](bool selected) {
         m_edit->SetCopyAvailable(selected);
         emit CopyAvailable(selected);
     });
-    Editor->installEventFilter(this);
-    connect(Editor, &TRichEditor::Change, this, &TMDIChild::EditorChange);
-    connect(Editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
+    m_editor->installEventFilter(this);
+    connect(m_editor, &TRichEditor::Change, this, &TMDIChild::EditorChange);
+    connect(m_editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
     connect(
         QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
-    connect(Editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
+    connect(m_editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
     connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
         [this](const QString &status) { setStatusPanel(7, status); });
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
@@ -149,8 +149,8 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
 
     if (m_host) m_host->AddDocumentTab(this);
     m_openTime = QDateTime::currentDateTime();
-    Editor->document()->clearUndoRedoStacks();
-    Editor->SetModified(false);
+    m_editor->document()->clearUndoRedoStacks();
+    m_editor->SetModified(false);
 }
 
 TMDIChild::~TMDIChild()
@@ -160,7 +160,7 @@ TMDIChild::~TMDIChild()
     m_pages.reset();
     delete m_format;
     delete m_edit;
-    disconnect(Editor, nullptr, this, nullptr);
+    disconnect(m_editor, nullptr, this, nullptr);
 }
 
 void TMDIChild::buildToolBar()
@@ -297,7 +297,7 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
         { std::tuple { "imgViewDocs", "Switch Windows...", "\u25A4" },
             { "imgCustText", "Insert Character Art...", "\u2605" },
             { "btnFontSmooth", "Font Options...", "Aa" },
-            { "imgRTFCode", "RTF Code Editor...", "{}" },
+            { "imgRTFCode", "RTF Code m_editor...", "{}" },
             { "btnCustomText", "Insert Custom Text...", "\u270D" },
             { "btnSpecialChar", "Insert Special Characters...", "\u03A9" },
             { "imgEmotiCon", "Insert Emoticon...", "\u263A" } }) {
@@ -343,11 +343,11 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
     TResult result;
     {
         BusyCursor busy;
-        Editor->setUpdatesEnabled(false);
-        Editor->SetStreamFormat(
+        m_editor->setUpdatesEnabled(false);
+        m_editor->SetStreamFormat(
             kind == DocumentKind::PlainAnsi ? StreamFormat::PlainAnsi : StreamFormat::Rtf);
-        result = Editor->LoadFromFile(path, kind);
-        Editor->setUpdatesEnabled(true);
+        result = m_editor->LoadFromFile(path, kind);
+        m_editor->setUpdatesEnabled(true);
     }
     if (!result) {
         if (tellUser)
@@ -357,6 +357,11 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
         return result;
     }
 
+    // What the previous document could not show is no longer on screen; what this one
+    // could not show is said once, beside the document rather than in a box before it.
+    m_warningBar->hide();
+    ShowLoadWarnings(result.warnings());
+
     m_documentName = kind == DocumentKind::Template ? UntitledName : path;
     if (m_host) {
         m_host->SetCurrentFileName(m_documentName);
@@ -365,11 +370,11 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
     setWindowTitle(kind == DocumentKind::Template ? UntitledName : path);
     QApplication::setApplicationDisplayName(QLatin1Char(' ') + documentFileNamePart());
 
-    QTextCursor start(Editor->document());
-    Editor->setTextCursor(start);
+    QTextCursor start(m_editor->document());
+    m_editor->setTextCursor(start);
     Repaginate();
-    if (Editor->isVisible()) Editor->setFocus();
-    Editor->document()->clearUndoRedoStacks();
+    if (m_editor->isVisible()) m_editor->setFocus();
+    m_editor->document()->clearUndoRedoStacks();
     UpdateStatus();
     SetModifiedIndicator(false);
     return result;
@@ -377,8 +382,8 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
 
 bool TMDIChild::SaveDocument()
 {
-    const int caret = Editor->textCursor().position();
-    const bool modified = Editor->Modified();
+    const int caret = m_editor->textCursor().position();
+    const bool modified = m_editor->Modified();
     // A document without a file of its own (new, or made from a template) is
     // named by Save As instead of being written under its placeholder name.
     if ((modified || m_forceSave)
@@ -391,7 +396,7 @@ bool TMDIChild::SaveDocument()
     TResult saved;
     {
         BusyCursor busy;
-        saved = Editor->SaveToFile(m_documentName, kind);
+        saved = m_editor->SaveToFile(m_documentName, kind);
     }
     m_forceSave = false;
     if (!saved) {
@@ -400,11 +405,11 @@ bool TMDIChild::SaveDocument()
                 .arg(QDir::toNativeSeparators(m_documentName), saved.reason()));
         return false;
     }
-    Editor->SetStreamFormat(StreamFormat::Rtf);
+    m_editor->SetStreamFormat(StreamFormat::Rtf);
     if (kind == DocumentKind::PlainAnsi) {
-        QTextCursor c = Editor->textCursor();
-        c.setPosition(qMin(caret, Editor->document()->characterCount() - 1));
-        Editor->setTextCursor(c);
+        QTextCursor c = m_editor->textCursor();
+        c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
+        m_editor->setTextCursor(c);
     }
     if (m_host) m_host->SetCurrentFileName(m_documentName);
     SetModifiedIndicator(false);
@@ -452,7 +457,7 @@ void TMDIChild::OpenLastDocument()
 {
     // The window may be closed while the question or the save dialog is up.
     QPointer<TMDIChild> self(this);
-    if (!Editor->Text().isEmpty() && Editor->Modified()) {
+    if (!m_editor->Text().isEmpty() && m_editor->Modified()) {
         const auto answer
             = TMessageBox::askYesNoCancel(this, QStringLiteral("Save current document?"));
         if (!self || answer == QMessageBox::Cancel) return;
@@ -475,18 +480,18 @@ void TMDIChild::SetModifiedIndicator(bool modified)
 {
     StatusBar1->SetText(
         TStatusPanels::Panel::Modified, modified ? QStringLiteral("Modified") : QString());
-    Editor->SetModified(modified);
+    m_editor->SetModified(modified);
     emit ModifiedChanged(modified);
 }
 
 bool TMDIChild::CanCopy() const
 {
-    return Editor->SelLength() > 0;
+    return m_editor->SelLength() > 0;
 }
 
 bool TMDIChild::CanPaste() const
 {
-    return Editor->CanPaste();
+    return m_editor->CanPaste();
 }
 
 void TMDIChild::UpdatePasteState()
@@ -527,7 +532,7 @@ void TMDIChild::Activated()
     UpdateKeyIndicators();
     UpdatePasteState();
     QApplication::setApplicationDisplayName(QLatin1Char(' ') + documentFileNamePart());
-    Editor->setFocus();
+    m_editor->setFocus();
     if (m_host) m_host->UnlockRedraw();
 }
 
@@ -543,7 +548,7 @@ void TMDIChild::showEvent(QShowEvent *event)
     m_firstShow = false;
     UpdateKeyIndicators();
     EditorChange();
-    Editor->setFocus();
+    m_editor->setFocus();
     UpdatePasteState();
     SetModifiedIndicator(false);
     UpdateStatus();
@@ -551,7 +556,7 @@ void TMDIChild::showEvent(QShowEvent *event)
 
 void TMDIChild::closeEvent(QCloseEvent *event)
 {
-    if (Editor->Modified()) {
+    if (m_editor->Modified()) {
         const auto answer = TMessageBox::askYesNoCancel(this,
             QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
         if (answer == QMessageBox::Cancel) {
@@ -579,8 +584,8 @@ void TMDIChild::EditorKeyUp(int key, Qt::KeyboardModifiers)
 void TMDIChild::EditorBackground1Click()
 {
     QPointer<TMDIChild> self(this);
-    const QColor chosen
-        = PickColour(Editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
+    const QColor chosen = PickColour(
+        m_editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
     if (!self || !chosen.isValid()) return;
     m_pages->SetEditorColour(chosen);
 }

@@ -76,7 +76,8 @@ public:
     void Activated();
     void Deactivated();
 
-    TRichEditor *Editor = nullptr;
+    /// The rich-text control the document is edited in.
+    TRichEditor *Editor() const { return m_editor; }
 
     static QStringList SaveFilters();
 
@@ -145,6 +146,7 @@ private:
     void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     TDocumentHost *m_host = nullptr;
+    TRichEditor *m_editor = nullptr;
     QString m_documentName;
     bool m_forceSave = false;
     bool m_firstActivation = true;

@@ -72,12 +72,12 @@ void TMDIChild::setStatusPanel(int index, const QString &text)
 
 void TMDIChild::CountWords()
 {
-    StatusBar1->ShowCounts(Editor->document());
+    StatusBar1->ShowCounts(m_editor->document());
 }
 
 void TMDIChild::UpdateStatus()
 {
-    StatusBar1->ShowCaret(Editor->CaretLine(), Editor->CaretColumn());
+    StatusBar1->ShowCaret(m_editor->CaretLine(), m_editor->CaretColumn());
     if (m_host) StatusBar1->ShowDocumentCount(m_host->DocumentCount());
     CountWords();
     const bool selected = CanCopy();
@@ -89,7 +89,7 @@ void TMDIChild::UpdateStatus()
 void TMDIChild::EditorChange()
 {
     m_edit->UpdateUndoButtons();
-    SetModifiedIndicator(Editor->Modified());
+    SetModifiedIndicator(m_editor->Modified());
 }
 
 void TMDIChild::EditorSelectionChange()
@@ -102,7 +102,7 @@ void TMDIChild::EditorSelectionChange()
 
 void TMDIChild::UpdateKeyIndicators()
 {
-    StatusBar1->ShowKeyIndicators(Editor->overwriteMode());
+    StatusBar1->ShowKeyIndicators(m_editor->overwriteMode());
 }
 
 void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -110,7 +110,7 @@ void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (key == Qt::Key_Insert) {
         // Insert alone toggles overwriting; with Shift or Ctrl it is a clipboard key.
         if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-            Editor->setOverwriteMode(!Editor->overwriteMode());
+            m_editor->setOverwriteMode(!m_editor->overwriteMode());
         UpdateKeyIndicators();
     } else if (TKeyboardState::isToggleKey(key)) {
         UpdateKeyIndicators();
@@ -120,7 +120,7 @@ void TMDIChild::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers)
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
     // X turns a lock off when its key comes up, not when it goes down.
-    if (watched == Editor && event->type() == QEvent::KeyRelease
+    if (watched == m_editor && event->type() == QEvent::KeyRelease
         && TKeyboardState::isToggleKey(static_cast<QKeyEvent *>(event)->key()))
         UpdateKeyIndicators();
     return QWidget::eventFilter(watched, event);

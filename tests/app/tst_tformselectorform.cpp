@@ -85,8 +85,8 @@ private slots:
         const QList<TMDIChild *> docs = threeDocuments(frame);
         QCOMPARE(docs.size(), 3);
         TMDIChild *doc = frame.ActiveDocument();
-        doc->Editor->setFocus();
-        QTest::keyClick(doc->Editor, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        doc->Editor()->setFocus();
+        QTest::keyClick(doc->Editor(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(doc->Format().PainterActive());
         QVERIFY(!docs[0]->Format().PainterActive());
     }
@@ -122,16 +122,17 @@ private slots:
         const QList<TMDIChild *> docs = threeDocuments(frame);
         QCOMPARE(docs.size(), 3);
         TMDIChild *doc = frame.ActiveDocument();
-        doc->Editor->setFocus();
-        QTest::keyClick(doc->Editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        doc->Editor()->setFocus();
+        QTest::keyClick(doc->Editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         TFileDialog::setHandler({});
         if (opens == QLatin1String("find")) {
             QVERIFY(QTest::qWaitFor([doc] {
-                return doc->Editor->findDialog() && doc->Editor->findDialog()->isVisible();
+                return doc->Editor()->findDialog() && doc->Editor()->findDialog()->isVisible();
             }));
         } else if (opens == QLatin1String("replace")) {
             QVERIFY(QTest::qWaitFor([doc] {
-                return doc->Editor->replaceDialog() && doc->Editor->replaceDialog()->isVisible();
+                return doc->Editor()->replaceDialog()
+                    && doc->Editor()->replaceDialog()->isVisible();
             }));
         } else {
             QCOMPARE(titles, QStringList { opens });

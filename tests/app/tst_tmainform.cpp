@@ -76,8 +76,8 @@ class TestTMainForm : public QObject {
     }
     static void type(TMDIChild *doc, const QString &text)
     {
-        doc->Editor->setFocus();
-        QTest::keyClicks(doc->Editor, text);
+        doc->Editor()->setFocus();
+        QTest::keyClicks(doc->Editor(), text);
     }
 
 private slots:
@@ -110,9 +110,9 @@ private slots:
         TMainForm frame;
         startFrame(frame, path);
         TMDIChild *doc = frame.ActiveDocument();
-        QVERIFY(doc->Editor->Text().contains("Dear reader"));
+        QVERIFY(doc->Editor()->Text().contains("Dear reader"));
         QCOMPARE(doc->DocumentName(), path);
-        QVERIFY(!doc->Editor->Modified());
+        QVERIFY(!doc->Editor()->Modified());
         QCOMPARE(frame.findChild<QTabBar *>("mdiChildrenTabs")->tabText(0),
             QStringLiteral("Letter.rtf"));
     }
@@ -150,7 +150,7 @@ private slots:
         startFrame(frame, path);
         QPointer<TMDIChild> doc = frame.ActiveDocument();
         type(doc, "changed ");
-        QVERIFY(doc->Editor->Modified());
+        QVERIFY(doc->Editor()->Modified());
 
         answers.button = QMessageBox::StandardButton(answer);
         doc->parentWidget()->close();
@@ -177,13 +177,13 @@ private slots:
         frame.FileSave();
         QCOMPARE(answers.dialogs, 1);
         QCOMPARE(answers.suggested.value(0), QStringLiteral("New Document"));
-        QVERIFY(doc->Editor->Modified());
+        QVERIFY(doc->Editor()->Modified());
 
         answers.savePath = m_dir.filePath("Fresh.rtf");
         frame.FileSave();
         QCOMPARE(answers.dialogs, 2);
         QVERIFY(read(answers.savePath).startsWith("{\\rtf"));
-        QVERIFY(!doc->Editor->Modified());
+        QVERIFY(!doc->Editor()->Modified());
         QCOMPARE(doc->DocumentName(), answers.savePath);
         QCOMPARE(frame.History().value(0), answers.savePath);
         QCOMPARE(
@@ -224,7 +224,7 @@ private slots:
         TMainForm frame;
         startFrame(frame, path);
         TMDIChild *doc = frame.ActiveDocument();
-        QCOMPARE(doc->Editor->Text(), QStringLiteral("{not rtf} plain \\notes"));
+        QCOMPARE(doc->Editor()->Text(), QStringLiteral("{not rtf} plain \\notes"));
         type(doc, "x");
         QVERIFY(doc->SaveDocument());
         QVERIFY(read(path).startsWith("{\\rtf"));
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!doc->SaveDocumentAs());
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY(answers.messages[0].startsWith("Unable to save"));
-        QVERIFY(doc->Editor->Modified());
+        QVERIFY(doc->Editor()->Modified());
         QCOMPARE(doc->DocumentName(), QStringLiteral("New Document"));
     }
 
@@ -361,11 +361,11 @@ private slots:
         type(doc, "some words");
         QVERIFY(!cut->isEnabled());
         QVERIFY(paste->isEnabled());
-        doc->Editor->SelectAll();
+        doc->Editor()->SelectAll();
         QVERIFY(cut->isEnabled());
         QVERIFY(copy->isEnabled());
 
-        doc->Editor->SetModified(false);
+        doc->Editor()->SetModified(false);
         doc->parentWidget()->close();
         QTRY_COMPARE(frame.DocumentCount(), 0);
         QVERIFY(!cut->isEnabled());
@@ -386,19 +386,19 @@ private slots:
         TMainForm frame;
         startFrame(frame);
         TMDIChild *doc = frame.ActiveDocument();
-        doc->Editor->setPlainText(QStringLiteral("keep this"));
-        doc->Editor->SelectAll();
+        doc->Editor()->setPlainText(QStringLiteral("keep this"));
+        doc->Editor()->SelectAll();
         TTextAttributes protect;
         protect.SetProtected(true);
-        QVERIFY(doc->Editor->SetSelAttributes(protect));
+        QVERIFY(doc->Editor()->SetSelAttributes(protect));
         // No one allows the change: the window's commands must not remove the text.
         auto *menu = doc->findChild<QMenu *>("PopupMenu1");
         for (QAction *a : menu->actions())
             if (a->text() == "Clear All" || a->text() == "Clear Selection") a->trigger();
-        doc->Editor->SelectAll();
+        doc->Editor()->SelectAll();
         frame.findChild<QToolButton *>("btnCut")->setEnabled(true);
         frame.findChild<QToolButton *>("btnCut")->click();
-        QCOMPARE(doc->Editor->Text(), QStringLiteral("keep this"));
+        QCOMPARE(doc->Editor()->Text(), QStringLiteral("keep this"));
     }
 };
 

@@ -186,12 +186,12 @@ void TestPagination::onlyWordEndsRepaginate()
     QFETCH(int, key);
     QFETCH(bool, repaginates);
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 3);
+    fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
     connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
-    QTest::keyClicks(window.Editor, QStringLiteral("word"));
+    QTest::keyClicks(window.Editor(), QStringLiteral("word"));
     QCOMPARE(rebuilds, 0);
-    QTest::keyClick(window.Editor, Qt::Key(key));
+    QTest::keyClick(window.Editor(), Qt::Key(key));
     QCOMPARE(rebuilds, repaginates ? 1 : 0);
     QVERIFY(window.Pages().FollowThumbnails());
     if (repaginates) QCOMPARE(window.Pages().PageStarts().value(0, -1), 0);
@@ -200,29 +200,29 @@ void TestPagination::onlyWordEndsRepaginate()
 void TestPagination::heldKeyRepaginatesOnce()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 3);
+    fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
     connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
     // A held key brings a release with every repeat; only the real one counts.
     for (int i = 0; i < 5; ++i) {
         QKeyEvent press(
             QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), i > 0);
-        QApplication::sendEvent(window.Editor, &press);
+        QApplication::sendEvent(window.Editor(), &press);
         QKeyEvent repeat(
             QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QApplication::sendEvent(window.Editor, &repeat);
+        QApplication::sendEvent(window.Editor(), &repeat);
     }
     QCOMPARE(rebuilds, 0);
     QKeyEvent release(
         QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
-    QApplication::sendEvent(window.Editor, &release);
+    QApplication::sendEvent(window.Editor(), &release);
     QCOMPARE(rebuilds, 1);
 }
 
 void TestPagination::envelopeAndBack()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 10);
+    fillParagraphs(window.Editor(), 10);
     TPgPreview *p = window.Pages().Preview();
     QCOMPARE(qRound(p->Margins().LeftMargin().AsMillimeters()), 25);
 
@@ -252,13 +252,13 @@ void TestPagination::envelopeAndBack()
 void TestPagination::rememberedPageIsClamped()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 200);
+    fillParagraphs(window.Editor(), 200);
     window.Repaginate();
     QVERIFY(window.Pages().Preview()->PageCount() >= 7);
     window.Pages().SetFollowThumbnails(false);
     window.Pages().Preview()->SetCurrentPage(7);
     // Cut the document down to five pages.
-    QTextCursor c(window.Editor->document());
+    QTextCursor c(window.Editor()->document());
     c.setPosition(window.Pages().PageStarts().at(4) + 10);
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
@@ -274,7 +274,7 @@ void TestPagination::landscapePagesFitOrScroll()
     window.resize(1000, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    fillParagraphs(window.Editor, 20);
+    fillParagraphs(window.Editor(), 20);
     window.Repaginate();
     TPgThumbnails *strip = window.Pages().Thumbnails();
     const auto reachable = [strip] {
@@ -307,39 +307,39 @@ void TestPagination::incrementalBuildEqualsFullBuild()
 {
     QFETCH(int, edit);
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 300);
+    fillParagraphs(window.Editor(), 300);
     if (edit == 4) {
         // Every other paragraph of the second half is an item of one numbered list.
-        QTextCursor list(window.Editor->document()->findBlockByNumber(150));
+        QTextCursor list(window.Editor()->document()->findBlockByNumber(150));
         QTextListFormat numbered;
         numbered.setStyle(QTextListFormat::ListDecimal);
         QTextList *items = list.createList(numbered);
         for (int b = 152; b < 300; b += 2)
-            items->add(window.Editor->document()->findBlockByNumber(b));
+            items->add(window.Editor()->document()->findBlockByNumber(b));
     }
     if (edit == 3) {
         // The second half is one numbered list.
-        QTextCursor list(window.Editor->document()->findBlockByNumber(150));
+        QTextCursor list(window.Editor()->document()->findBlockByNumber(150));
         QTextListFormat numbered;
         numbered.setStyle(QTextListFormat::ListDecimal);
         QTextList *items = list.createList(numbered);
         for (int b = 151; b < 300; ++b)
-            items->add(window.Editor->document()->findBlockByNumber(b));
+            items->add(window.Editor()->document()->findBlockByNumber(b));
     }
     window.Repaginate();
     const int pages = window.Pages().Preview()->PageCount();
     QVERIFY(pages > 10);
     // Type a word and a space in the middle of the document.
-    QTextCursor c = window.Editor->textCursor();
+    QTextCursor c = window.Editor()->textCursor();
     c.setPosition(window.Pages().PageStarts().at(pages / 2) + 30);
-    window.Editor->setTextCursor(c);
+    window.Editor()->setTextCursor(c);
     if (edit == 0) {
-        QTest::keyClicks(window.Editor, QStringLiteral("inserted"));
-        QTest::keyClick(window.Editor, Qt::Key_Space);
+        QTest::keyClicks(window.Editor(), QStringLiteral("inserted"));
+        QTest::keyClick(window.Editor(), Qt::Key_Space);
     } else if (edit == 4) {
         // From the end of a plain paragraph to the end of the item after it: the item is
         // gone, plain paragraphs surround the edit, and later items are numbered anew.
-        const QTextBlock plain = window.Editor->document()->findBlockByNumber(151);
+        const QTextBlock plain = window.Editor()->document()->findBlockByNumber(151);
         const QTextBlock item = plain.next();
         c.setPosition(plain.position() + plain.length() - 1);
         c.setPosition(item.position() + item.length() - 1, QTextCursor::KeepAnchor);
@@ -348,7 +348,7 @@ void TestPagination::incrementalBuildEqualsFullBuild()
     } else if (edit == 3) {
         // From inside the paragraph before the list to the end of the list's first item:
         // what remains is a plain paragraph, and every item after it is numbered anew.
-        const QTextBlock before = window.Editor->document()->findBlockByNumber(149);
+        const QTextBlock before = window.Editor()->document()->findBlockByNumber(149);
         const QTextBlock first = before.next();
         c.setPosition(before.position() + 10);
         c.setPosition(first.position() + first.length() - 1, QTextCursor::KeepAnchor);
@@ -383,7 +383,7 @@ void TestPagination::incrementalBuildEqualsFullBuild()
     TPageBuilder builder;
     const TPgRectF content = fresh.ContentRectF();
     const QList<int> starts
-        = builder.Paginate(*window.Editor->document(), window.Editor->formatRange(), fresh,
+        = builder.Paginate(*window.Editor()->document(), window.Editor()->formatRange(), fresh,
             qRound(ConvertValue(pgInches, pgTwips, content.width())) - 14,
             qRound(ConvertValue(pgInches, pgTwips, content.height())));
     QCOMPARE(builder.PagesRendered(), fresh.PageCount());
@@ -398,18 +398,18 @@ void TestPagination::incrementalBuildEqualsFullBuild()
 void TestPagination::thumbnailClickMovesCaret()
 {
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 100);
+    fillParagraphs(window.Editor(), 100);
     window.Repaginate();
     QVERIFY(window.Pages().Preview()->PageCount() >= 3);
     window.Pages().SetFollowThumbnails(true);
     QTest::mouseClick(window.Pages().Thumbnails()->Thumbnail(2), Qt::LeftButton);
     QCOMPARE(window.Pages().Preview()->CurrentPage(), 3);
-    QCOMPARE(window.Editor->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
-    QCOMPARE(window.Editor->textCursor().selectionEnd(), window.Pages().PageStarts().at(2) + 1);
+    QCOMPARE(window.Editor()->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
+    QCOMPARE(window.Editor()->textCursor().selectionEnd(), window.Pages().PageStarts().at(2) + 1);
 
     window.Pages().SetFollowThumbnails(false);
     QTest::mouseClick(window.Pages().Thumbnails()->Thumbnail(0), Qt::LeftButton);
-    QCOMPARE(window.Editor->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
+    QCOMPARE(window.Editor()->textCursor().selectionStart(), window.Pages().PageStarts().at(2));
 }
 
 void TestPagination::settingsDefaults()
@@ -417,8 +417,8 @@ void TestPagination::settingsDefaults()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     const TEditorSettings &s = window.Pages().Settings().Values();
     QCOMPARE(s, TEditorSettings());
-    QCOMPARE(window.Editor->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(window.Editor->font().pointSize(), 12);
+    QCOMPARE(window.Editor()->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(window.Editor()->font().pointSize(), 12);
     QCOMPARE(window.Pages().ZoomBar()->value(), 100);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("StatusPanel7"))->text(),
         QStringLiteral("Zoom Factor: 100%"));
@@ -461,8 +461,8 @@ void TestPagination::storedZoom()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     QCOMPARE(window.Pages().ZoomBar()->value(), position);
     QCOMPARE(window.Pages().ZoomPosition(), position);
-    QCOMPARE(window.Editor->ZoomNumerator(), numerator);
-    QCOMPARE(window.Editor->ZoomDenominator(), denominator);
+    QCOMPARE(window.Editor()->ZoomNumerator(), numerator);
+    QCOMPARE(window.Editor()->ZoomDenominator(), denominator);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), label);
 }
 
@@ -478,7 +478,7 @@ void TestPagination::marginsWiderThanThePaper()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     QCOMPARE(window.Pages().Settings().Values().HeaderMarginMm, 10);
     QCOMPARE(window.Pages().Settings().Values().LeftMarginMm, 150);
-    fillParagraphs(window.Editor, 30);
+    fillParagraphs(window.Editor(), 30);
     window.Repaginate();
     // No room for text still gives pages of readable lines, not one word per page.
     QVERIFY2(window.Pages().Preview()->PageCount() < 100,
@@ -543,7 +543,7 @@ void TestPagination::windowsShareTheSettings()
     SettingsHost reopened(m_ini);
     TMDIChild window(&reopened, QStringLiteral("New Document"));
     QCOMPARE(window.Pages().ZoomBar()->value(), 150);
-    QCOMPARE(window.Editor->palette().color(QPalette::Base), QColor(10, 20, 30));
+    QCOMPARE(window.Editor()->palette().color(QPalette::Base), QColor(10, 20, 30));
 }
 
 // The chosen background colours the editor and its strips, and the file keeps it.
@@ -559,7 +559,7 @@ void TestPagination::editorBackgroundIsKept()
             dialog->accept();
         });
         window.EditorBackground1Click();
-        QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
+        QCOMPARE(window.Editor()->palette().color(QPalette::Base), chosen);
         QCOMPARE(window.findChild<QWidget *>(QStringLiteral("Panel6"))
                      ->palette()
                      .color(QPalette::Window),
@@ -572,12 +572,12 @@ void TestPagination::editorBackgroundIsKept()
 
     // A cancelled dialog changes nothing.
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
+    QCOMPARE(window.Editor()->palette().color(QPalette::Base), chosen);
     QTimer::singleShot(0, [] {
         if (QWidget *dialog = QApplication::activeModalWidget()) dialog->close();
     });
     window.EditorBackground1Click();
-    QCOMPARE(window.Editor->palette().color(QPalette::Base), chosen);
+    QCOMPARE(window.Editor()->palette().color(QPalette::Base), chosen);
 }
 
 void TestPagination::pagesFillTheirPaper_data()
@@ -598,7 +598,7 @@ void TestPagination::pagesFillTheirPaper()
     QFETCH(QString, paper);
     QFETCH(QString, orientation);
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    QTextCursor c(window.Editor->document());
+    QTextCursor c(window.Editor()->document());
     for (int i = 0; i < 40; ++i) { // long paragraphs: every line but the last is full
         if (i > 0) c.insertBlock();
         for (int k = 0; k < 12; ++k)
@@ -639,7 +639,7 @@ void TestPagination::printedPageMatchesTheStrip()
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor, 80);
+    fillParagraphs(window.Editor(), 80);
     window.Pages().SelectPaperType(paper);
     window.Pages().SelectOrientation(orientation);
     window.Repaginate();

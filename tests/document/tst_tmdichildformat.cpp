@@ -116,8 +116,8 @@ class TestTMDIChildFormat : public QObject {
         m_window = std::make_unique<TMDIChild>(nullptr, QStringLiteral("New Document"));
         m_window->resize(1000, 700);
         m_window->show();
-        if (!text.isEmpty()) m_window->Editor->setPlainText(text);
-        m_window->Editor->SetSelStart(0);
+        if (!text.isEmpty()) m_window->Editor()->setPlainText(text);
+        m_window->Editor()->SetSelStart(0);
         return *m_window;
     }
     QString panel(int index) const
@@ -253,7 +253,7 @@ private slots:
 
         Messages messages;
         TMDIChild &w = window(text);
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         if (startSize > 0) {
             editor.SelectAll();
             TTextAttributes size;
@@ -280,14 +280,14 @@ private slots:
     void toolbarShowsTheNewState()
     {
         TMDIChild &w = window(QStringLiteral("hello world"));
-        w.Editor->Select(0, 5);
+        w.Editor()->Select(0, 5);
         auto *bold = w.findChild<QToolButton *>(QStringLiteral("btnBold"));
         bold->click();
         QVERIFY(bold->isChecked());
         // Moving into plain text brings the button up again.
-        w.Editor->Select(7, 8);
+        w.Editor()->Select(7, 8);
         QVERIFY(!bold->isChecked());
-        w.Editor->Select(1, 2);
+        w.Editor()->Select(1, 2);
         QVERIFY(bold->isChecked());
         QCOMPARE(
             w.findChild<QLabel *>(QStringLiteral("lblFontSize"))->text(), QStringLiteral("12"));
@@ -295,15 +295,15 @@ private slots:
         centre->click();
         QVERIFY(centre->isChecked());
         QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("btnLeftAlign"))->isChecked());
-        QVERIFY(w.Editor->AdvancedTypography() == false);
+        QVERIFY(w.Editor()->AdvancedTypography() == false);
         w.findChild<QToolButton *>(QStringLiteral("btnJustify"))->click();
-        QVERIFY(w.Editor->AdvancedTypography());
+        QVERIFY(w.Editor()->AdvancedTypography());
     }
 
     void protectedTextRefusesEdits()
     {
         TMDIChild &w = window(QStringLiteral("free LOCKED text"));
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         editor.Select(5, 11);
         run(w, QStringLiteral("ProtectedText1"));
         QVERIFY(w.findChild<QAction *>(QStringLiteral("ProtectedText1"))->isChecked());
@@ -333,17 +333,17 @@ private slots:
         TMDIChild &w = window(QStringLiteral("hello world"));
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.Editor->setFocus();
+        w.Editor()->setFocus();
         for (int i = 0; i < 3; ++i)
             run(w, QStringLiteral("btnIndent"));
         QCOMPARE(w.Format().StartIndentPt(), 60);
-        w.Editor->Select(0, 6);
-        QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(w.Editor->Text(), QStringLiteral("world"));
+        w.Editor()->Select(0, 6);
+        QTest::keyClick(w.Editor(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("world"));
         // Clear Selection forgets the tracked indents.
         QCOMPARE(w.Format().StartIndentPt(), 0);
-        QTest::keyClick(w.Editor, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w.Editor->Text(), QStringLiteral("hello world"));
+        QTest::keyClick(w.Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("hello world"));
         QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("btnRedo"))->toolTip(),
             QStringLiteral("Redo delete"));
     }
@@ -370,12 +370,12 @@ private slots:
             run(w, increase);
         QCOMPARE(messages.texts, QStringList { message });
         const bool hanging = increase == QLatin1String("btnFirstIndentP");
-        const TParaAttributes p = w.Editor->Paragraph();
+        const TParaAttributes p = w.Editor()->Paragraph();
         QCOMPARE(hanging ? p.LeftIndent() : p.FirstIndent(), reached);
         QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
 
         // The tracked values follow the caret's paragraph and are reset by Clear All.
-        w.Editor->SetSelStart(3);
+        w.Editor()->SetSelStart(3);
         QCOMPARE(hanging ? w.Format().HangingIndentPt() : w.Format().StartIndentPt(), reached);
         run(w, QStringLiteral("ClearAll1"));
         QCOMPARE(w.Format().StartIndentPt(), 0);
@@ -385,7 +385,7 @@ private slots:
     void headingThenEnterStartsDefaultText()
     {
         TMDIChild &w = window();
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         editor.setFocus();
         run(w, QStringLiteral("Heading11"));
         QVERIFY(w.Format().HeadingMode());
@@ -417,22 +417,22 @@ private slots:
     void heading2IsBoldItalic14()
     {
         TMDIChild &w = window(QStringLiteral("Chapter"));
-        w.Editor->Select(0, 7);
+        w.Editor()->Select(0, 7);
         run(w, QStringLiteral("Heading21"));
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("italic"), 2), QStringLiteral("1"));
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("14"));
-        w.Editor->Select(0, 7);
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("italic"), 2), QStringLiteral("1"));
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("size"), 2), QStringLiteral("14"));
+        w.Editor()->Select(0, 7);
         run(w, QStringLiteral("DefaultText1"));
         QVERIFY(!w.Format().HeadingMode());
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("italic"), 2), QStringLiteral("0"));
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 2), QStringLiteral("12"));
-        QVERIFY(!w.Editor->Paragraph().KeepWithNext());
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("italic"), 2), QStringLiteral("0"));
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("size"), 2), QStringLiteral("12"));
+        QVERIFY(!w.Editor()->Paragraph().KeepWithNext());
     }
 
     void caseConversionKeepsFormatting()
     {
         TMDIChild &w = window(QStringLiteral("abc def 2÷3"));
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         editor.Select(4, 7);
         run(w, QStringLiteral("btnBold"));
         editor.Select(0, 11);
@@ -448,7 +448,7 @@ private slots:
     void formatPainter()
     {
         TMDIChild &w = window(QStringLiteral("source target"));
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         editor.Select(0, 6);
         TTextAttributes look;
         look.SetBold(true);
@@ -495,7 +495,7 @@ private slots:
     void undoHints()
     {
         TMDIChild &w = window();
-        TRichEditor &editor = *w.Editor;
+        TRichEditor &editor = *w.Editor();
         auto *undo = w.findChild<QToolButton *>(QStringLiteral("btnUndo"));
         auto *redo = w.findChild<QToolButton *>(QStringLiteral("btnRedo"));
         QVERIFY(!undo->isEnabled());
@@ -519,7 +519,7 @@ private slots:
     void paragraphDialogCancelRestores()
     {
         TMDIChild &w = window(QStringLiteral("paragraph"));
-        w.Editor->SetModified(false);
+        w.Editor()->SetModified(false);
         bool accept = false;
         TMDIChild::SetParagraphDialog([&accept](TMDIChild &target) {
             TParaAttributes p;
@@ -530,25 +530,25 @@ private slots:
             p.SetSpaceBefore(6);
             p.SetSpaceAfter(8);
             p.SetLineSpacing(LineSpacing::Multiple, 40);
-            target.Editor->SetParagraph(p);
+            target.Editor()->SetParagraph(p);
             return accept;
         });
         run(w, QStringLiteral("btnParagraph"));
-        QCOMPARE(w.Editor->Paragraph(), TParaAttributes());
-        QVERIFY(!w.Editor->Modified());
+        QCOMPARE(w.Editor()->Paragraph(), TParaAttributes());
+        QVERIFY(!w.Editor()->Modified());
 
         accept = true;
         run(w, QStringLiteral("btnParagraph"));
-        QCOMPARE(w.Editor->Paragraph().FirstIndent(), 40);
-        QCOMPARE(w.Editor->Paragraph().Alignment(), 2);
-        QVERIFY(w.Editor->Modified());
+        QCOMPARE(w.Editor()->Paragraph().FirstIndent(), 40);
+        QCOMPARE(w.Editor()->Paragraph().Alignment(), 2);
+        QVERIFY(w.Editor()->Modified());
         TMDIChild::SetParagraphDialog({});
     }
 
     void fontDialogApply()
     {
         TMDIChild &w = window(QStringLiteral("hello world"));
-        w.Editor->Select(0, 5);
+        w.Editor()->Select(0, 5);
         bool seen = false;
         // The dialog is answered once it is up: Apply a font, then cancel.
         QMetaObject::invokeMethod(
@@ -566,11 +566,11 @@ private slots:
             Qt::QueuedConnection);
         run(w, QStringLiteral("btnFont"));
         QVERIFY(seen);
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 1), QStringLiteral("20"));
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 7), QStringLiteral("12"));
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("size"), 1), QStringLiteral("20"));
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("size"), 7), QStringLiteral("12"));
 
         // Nothing smaller than 4 points comes out of the dialog.
-        w.Editor->Select(6, 11);
+        w.Editor()->Select(6, 11);
         QMetaObject::invokeMethod(
             this,
             [] {
@@ -583,14 +583,14 @@ private slots:
             },
             Qt::QueuedConnection);
         run(w, QStringLiteral("btnFont"));
-        QCOMPARE(attributeAt(*w.Editor, QStringLiteral("size"), 7), QStringLiteral("4"));
+        QCOMPARE(attributeAt(*w.Editor(), QStringLiteral("size"), 7), QStringLiteral("4"));
     }
 
     // "Arial" is drawn by a stand-in: OK without a change keeps its name.
     void fontDialogKeepsAStandInFamily()
     {
         TMDIChild &w = window(QStringLiteral("hello"));
-        w.Editor->Select(0, 5);
+        w.Editor()->Select(0, 5);
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
         QString startedOn;
         QMetaObject::invokeMethod(
@@ -604,8 +604,8 @@ private slots:
             Qt::QueuedConnection);
         w.Format().btnFontClick();
         QCOMPARE(startedOn, QFontInfo(QFont(QStringLiteral("Arial"))).family());
-        w.Editor->Select(1, 2);
-        QCOMPARE(w.Editor->SelAttributes().Name(), QStringLiteral("Arial"));
+        w.Editor()->Select(1, 2);
+        QCOMPARE(w.Editor()->SelAttributes().Name(), QStringLiteral("Arial"));
     }
 
     // The font dialog has no colour of its own: OK keeps the text's colour, and
@@ -613,10 +613,10 @@ private slots:
     void fontDialogKeepsAndSetsTheColour()
     {
         TMDIChild &w = window(QStringLiteral("hello world"));
-        w.Editor->Select(0, 5);
+        w.Editor()->Select(0, 5);
         TTextAttributes red;
         red.SetColor(QColor(200, 0, 0));
-        w.Editor->SetSelAttributes(red);
+        w.Editor()->SetSelAttributes(red);
         QMetaObject::invokeMethod(
             this,
             [] {
@@ -629,11 +629,11 @@ private slots:
             },
             Qt::QueuedConnection);
         w.Format().btnFontClick();
-        w.Editor->Select(1, 2);
-        QCOMPARE(w.Editor->SelAttributes().Size(), 18);
-        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(200, 0, 0));
+        w.Editor()->Select(1, 2);
+        QCOMPARE(w.Editor()->SelAttributes().Size(), 18);
+        QCOMPARE(w.Editor()->SelAttributes().Color(), QColor(200, 0, 0));
 
-        w.Editor->Select(6, 11);
+        w.Editor()->Select(6, 11);
         bool offered = false;
         QMetaObject::invokeMethod(
             this,
@@ -661,10 +661,10 @@ private slots:
             Qt::QueuedConnection);
         w.Format().btnFontClick();
         QVERIFY(offered);
-        w.Editor->Select(7, 8);
-        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(0, 0, 180));
-        w.Editor->Select(1, 2);
-        QCOMPARE(w.Editor->SelAttributes().Color(), QColor(200, 0, 0));
+        w.Editor()->Select(7, 8);
+        QCOMPARE(w.Editor()->SelAttributes().Color(), QColor(0, 0, 180));
+        w.Editor()->Select(1, 2);
+        QCOMPARE(w.Editor()->SelAttributes().Color(), QColor(200, 0, 0));
     }
 
     void loadWarningsShowInABar()
@@ -689,7 +689,7 @@ private slots:
                            "as a placeholder. An unknown group was skipped. A table was read as "
                            "text. And 2 more."));
         // The bar sits above the editor, which keeps its place below it.
-        QVERIFY(bar->geometry().bottom() < w.Editor->geometry().top());
+        QVERIFY(bar->geometry().bottom() < w.Editor()->geometry().top());
 
         bar->findChild<QToolButton *>(QStringLiteral("btnCloseWarning"))->click();
         QVERIFY(!bar->isVisible());
@@ -735,30 +735,30 @@ private slots:
                 return QMessageBox::Ok;
             });
         TMDIChild &w = window(QStringLiteral("cat and more"));
-        w.Editor->SetSelStart(caret);
-        w.Editor->FindDialog(search);
-        w.Editor->findDialog()->findChild<QPushButton *>(QStringLiteral("btnFindNext"))->click();
+        w.Editor()->SetSelStart(caret);
+        w.Editor()->FindDialog(search);
+        w.Editor()->findDialog()->findChild<QPushButton *>(QStringLiteral("btnFindNext"))->click();
         TMessageBox::setHandler({});
         QCOMPARE(texts, messages);
         if (selected >= 0) {
-            QCOMPARE(w.Editor->SelStart(), selected);
-            QCOMPARE(w.Editor->SelText(), search);
+            QCOMPARE(w.Editor()->SelStart(), selected);
+            QCOMPARE(w.Editor()->SelText(), search);
         } else {
-            QCOMPARE(w.Editor->SelLength(), 0);
+            QCOMPARE(w.Editor()->SelLength(), 0);
         }
-        w.Editor->findDialog()->close();
+        w.Editor()->findDialog()->close();
     }
 
     void replaceAllSaysHowMany()
     {
         Messages messages;
         TMDIChild &w = window(QStringLiteral("red green red blue red"));
-        w.Editor->ReplaceDialog(QStringLiteral("red"));
-        TFindDialog *dialog = w.Editor->replaceDialog();
+        w.Editor()->ReplaceDialog(QStringLiteral("red"));
+        TFindDialog *dialog = w.Editor()->replaceDialog();
         dialog->findChild<QLineEdit *>(QStringLiteral("edtReplace"))->setText(QStringLiteral("x"));
         auto *all = dialog->findChild<QPushButton *>(QStringLiteral("btnReplaceAll"));
         all->click();
-        QCOMPARE(w.Editor->Text(), QStringLiteral("x green x blue x"));
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("x green x blue x"));
         // Again: nothing left to replace.
         all->click();
         QCOMPARE(messages.texts,
@@ -826,25 +826,25 @@ private slots:
             file.write("not a picture");
         }
         TMDIChild &w = window(QStringLiteral("ab"));
-        w.Editor->SetSelStart(1);
+        w.Editor()->SetSelStart(1);
         FileAnswer answer(path);
         run(w, QStringLiteral("InsertObject1"));
 
-        QTextCursor c(w.Editor->document());
+        QTextCursor c(w.Editor()->document());
         c.setPosition(2);
         if (picture) {
-            QCOMPARE(w.Editor->TextLength(), 3);
+            QCOMPARE(w.Editor()->TextLength(), 3);
             QVERIFY(c.charFormat().isImageFormat());
             QCOMPARE(c.charFormat().toImageFormat().width(), 30.0);
             return;
         }
-        QCOMPARE(w.Editor->Text(), QStringLiteral("a") + fileName + QStringLiteral("b"));
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("a") + fileName + QStringLiteral("b"));
         QVERIFY(c.charFormat().isAnchor());
         QCOMPARE(c.charFormat().anchorHref(), QUrl::fromLocalFile(path).toString());
         // The link is kept when the document is saved and read again.
         QBuffer rtf;
         QVERIFY(rtf.open(QIODevice::ReadWrite));
-        QVERIFY(w.Editor->SaveToStream(rtf, StreamFormat::Rtf));
+        QVERIFY(w.Editor()->SaveToStream(rtf, StreamFormat::Rtf));
         rtf.seek(0);
         TRichEditor reread;
         QVERIFY(reread.LoadFromStream(rtf, StreamFormat::Rtf));
@@ -852,10 +852,10 @@ private slots:
         r.setPosition(2);
         QCOMPARE(r.charFormat().anchorHref(), QUrl::fromLocalFile(path).toString());
         // What is typed after the link is text, not more of the link.
-        w.Editor->insertPlainText(QStringLiteral("X"));
-        c.setPosition(w.Editor->SelStart());
+        w.Editor()->insertPlainText(QStringLiteral("X"));
+        c.setPosition(w.Editor()->SelStart());
         QVERIFY(!c.charFormat().isAnchor());
-        QVERIFY(w.Editor->CanUndo());
+        QVERIFY(w.Editor()->CanUndo());
     }
 
     void linkClickOpensTheFile()
@@ -873,22 +873,22 @@ private slots:
             FileAnswer answer(path);
             run(w, QStringLiteral("InsertObject1"));
         }
-        w.Editor->SetSelStart(w.Editor->TextLength());
-        QTextCursor c(w.Editor->document());
+        w.Editor()->SetSelStart(w.Editor()->TextLength());
+        QTextCursor c(w.Editor()->document());
         c.setPosition(3);
-        const QPoint onLink = w.Editor->cursorRect(c).center();
-        QTest::mouseClick(w.Editor->viewport(), Qt::LeftButton, {}, onLink);
+        const QPoint onLink = w.Editor()->cursorRect(c).center();
+        QTest::mouseClick(w.Editor()->viewport(), Qt::LeftButton, {}, onLink);
         QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
 
         // Dragging a selection over the link does not open it.
-        w.Editor->Select(0, 5);
-        QTest::mouseRelease(w.Editor->viewport(), Qt::LeftButton, {}, onLink);
+        w.Editor()->Select(0, 5);
+        QTest::mouseRelease(w.Editor()->viewport(), Qt::LeftButton, {}, onLink);
         QCOMPARE(opener.opened.size(), 1);
 
         // A link to a file that has gone is reported, not handed on.
         QVERIFY(QFile::remove(path));
-        w.Editor->SetSelStart(0);
-        QTest::mouseClick(w.Editor->viewport(), Qt::LeftButton, {}, onLink);
+        w.Editor()->SetSelStart(0);
+        QTest::mouseClick(w.Editor()->viewport(), Qt::LeftButton, {}, onLink);
         QCOMPARE(opener.opened.size(), 1);
         QCOMPARE(messages.texts,
             QStringList { QStringLiteral("Unable to open the link \"%1\".")
@@ -914,12 +914,12 @@ private slots:
         QFETCH(QString, counts);
         TMDIChild &w = window();
         QCOMPARE(panel(8), QStringLiteral("Words:   0   Characters:   0"));
-        QTextCursor(w.Editor->document()).insertText(text);
-        w.Editor->SetSelStart(1);
+        QTextCursor(w.Editor()->document()).insertText(text);
+        w.Editor()->SetSelStart(1);
         QCOMPARE(panel(8), counts);
         // Typing changes the counts at once.
-        w.Editor->SetSelStart(0);
-        QTest::keyClicks(w.Editor, QStringLiteral("x "));
+        w.Editor()->SetSelStart(0);
+        QTest::keyClicks(w.Editor(), QStringLiteral("x "));
         QVERIFY(panel(8) != counts);
     }
 
@@ -927,29 +927,29 @@ private slots:
     {
         TMDIChild &w = window();
         QCOMPARE(panel(8), QStringLiteral("Words:   0   Characters:   0"));
-        w.Editor->setPlainText(QStringLiteral("well-known (really)\nnext"));
-        w.Editor->Select(3, 8);
+        w.Editor()->setPlainText(QStringLiteral("well-known (really)\nnext"));
+        w.Editor()->Select(3, 8);
         QCOMPARE(panel(8), QStringLiteral("Words:   3   Characters:  25"));
         QCOMPARE(panel(0), QStringLiteral("Line:   1  Col:   9"));
         QCOMPARE(panel(5), QStringLiteral("INSERT"));
         QVERIFY(w.findChild<QMenu *>(QStringLiteral("PopupMenu1"))->actions().first()->isEnabled());
-        w.Editor->SetSelStart(21);
+        w.Editor()->SetSelStart(21);
         QCOMPARE(panel(0), QStringLiteral("Line:   2  Col:   2"));
         QAction *cut = w.findChild<QMenu *>(QStringLiteral("PopupMenu1"))->actions().first();
         QVERIFY(!cut->isEnabled());
         // Select All with the caret already at the end moves nothing but the anchor.
-        w.Editor->SetSelStart(w.Editor->TextLength());
+        w.Editor()->SetSelStart(w.Editor()->TextLength());
         run(w, QStringLiteral("SelectAll1"));
         QVERIFY(cut->isEnabled());
-        w.Editor->SetSelStart(21);
+        w.Editor()->SetSelStart(21);
 
         // Insert toggles overwriting, and typing then replaces.
-        w.Editor->setFocus();
-        QTest::keyClick(w.Editor, Qt::Key_Insert);
+        w.Editor()->setFocus();
+        QTest::keyClick(w.Editor(), Qt::Key_Insert);
         QCOMPARE(panel(5), QStringLiteral("OVERWRITE"));
-        QTest::keyClicks(w.Editor, QStringLiteral("E"));
-        QCOMPARE(w.Editor->Text(), QStringLiteral("well-known (really)\nnExt"));
-        QTest::keyClick(w.Editor, Qt::Key_Insert);
+        QTest::keyClicks(w.Editor(), QStringLiteral("E"));
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("well-known (really)\nnExt"));
+        QTest::keyClick(w.Editor(), Qt::Key_Insert);
         QCOMPARE(panel(5), QStringLiteral("INSERT"));
         // Offscreen there are no keyboard indicators: the toggles read as off.
         QCOMPARE(panel(3), QString());
@@ -982,14 +982,14 @@ private slots:
         TKeyboardState::setReader(
             [&on, toggle](TKeyboardState::Toggle t) { return on && int(t) == toggle; });
         TMDIChild &w = window();
-        w.Editor->setFocus();
+        w.Editor()->setFocus();
         on = true;
-        QTest::keyPress(w.Editor, Qt::Key(key));
+        QTest::keyPress(w.Editor(), Qt::Key(key));
         QCOMPARE(panel(panelIndex), text);
-        QTest::keyRelease(w.Editor, Qt::Key(key));
-        QTest::keyPress(w.Editor, Qt::Key(key));
+        QTest::keyRelease(w.Editor(), Qt::Key(key));
+        QTest::keyPress(w.Editor(), Qt::Key(key));
         on = false;
-        QTest::keyRelease(w.Editor, Qt::Key(key));
+        QTest::keyRelease(w.Editor(), Qt::Key(key));
         TKeyboardState::setReader({});
         QCOMPARE(panel(panelIndex), QString());
     }

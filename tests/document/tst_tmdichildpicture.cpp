@@ -2,6 +2,7 @@
 #include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
+#include "twarningbar.h"
 
 #include <QAction>
 #include <QFile>
@@ -52,12 +53,12 @@ private slots:
         QVERIFY(filters.contains(QStringLiteral("Metafiles (*.wmf)")));
         QVERIFY(filters.contains(QStringLiteral("Portable Network Graphics (*.png)")));
         QCOMPARE(filters.size(), 9);
-        QCOMPARE(child.Editor->Text(), QString(QChar::ObjectReplacementCharacter));
-        QTextCursor c(child.Editor->document());
+        QCOMPARE(child.Editor()->Text(), QString(QChar::ObjectReplacementCharacter));
+        QTextCursor c(child.Editor()->document());
         c.setPosition(1);
         QCOMPARE(c.charFormat().toImageFormat().width(), 24.0);
-        child.Editor->Undo();
-        QCOMPARE(child.Editor->Text(), QString());
+        child.Editor()->Undo();
+        QCOMPARE(child.Editor()->Text(), QString());
 
         const QString junk = dir.filePath(QStringLiteral("junk.gif"));
         QFile f(junk);
@@ -67,7 +68,7 @@ private slots:
         answer = junk;
         action->trigger();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(child.Editor->Text(), QString());
+        QCOMPARE(child.Editor()->Text(), QString());
 
         TFileDialog::setHandler({});
         TMessageBox::setHandler({});
@@ -98,8 +99,13 @@ private slots:
         QCOMPARE(loaded.warnings().size(), 1);
         QVERIFY2(loaded.warnings().first().startsWith(QStringLiteral("2 pictures")),
             qPrintable(loaded.warnings().first()));
-        QCOMPARE(child.Editor->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
+        QCOMPARE(child.Editor()->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
         QVERIFY(messages.isEmpty());
+        // The window names what it could not show in its bar, not in a box.
+        auto *bar = child.findChild<TWarningBar *>(QStringLiteral("WarningBar"));
+        QVERIFY(bar);
+        QVERIFY(!bar->isHidden());
+        QVERIFY2(bar->Text().contains(QStringLiteral("2 pictures")), qPrintable(bar->Text()));
 
         const QString missing = dir.filePath(QStringLiteral("missing.rtf"));
         const TResult quiet = child.LoadDocument(missing, false);
@@ -109,7 +115,17 @@ private slots:
         QVERIFY(!child.LoadDocument(missing));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("Unable to open")));
-        QCOMPARE(child.Editor->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
+        QCOMPARE(child.Editor()->Text(), QStringLiteral("a\uFFFCb\uFFFCc"));
+        QVERIFY2(!bar->isHidden(), "a failed load keeps the document and its bar");
+
+        // A clean document read next takes the bar away with the old document.
+        const QString clean = dir.filePath(QStringLiteral("clean.rtf"));
+        QFile c(clean);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write("{\\rtf1 plain}");
+        c.close();
+        QVERIFY(child.LoadDocument(clean));
+        QVERIFY(bar->isHidden());
         TMessageBox::setHandler({});
     }
 };

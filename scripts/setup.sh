@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth x11-utils imagemagick
+  openbox xdotool # a real window manager and keys for the test that the frame fits the screen
   libx11-dev      # the status bar reads the Num, Caps and Scroll Lock indicators through Xkb
   poppler-utils qpdf libtiff-tools pngcheck gifsicle
   libemf2svg-dev  # the RTF reader draws enhanced metafiles in documents through it

@@ -522,18 +522,50 @@ void TMainForm::FitToWorkArea()
         showMaximized();
         return;
     }
-    if (windowState() == Qt::WindowNoState) {
-        // The outer frame (with the window manager's title bar and borders)
-        // fits the work area, so the status bar stays on screen.
-        const QRect work = screen->availableGeometry();
-        const QMargins margins(geometry().left() - frameGeometry().left(),
-            geometry().top() - frameGeometry().top(), frameGeometry().right() - geometry().right(),
-            frameGeometry().bottom() - geometry().bottom());
-        const int outerWidth = qMin(1024 + margins.left() + margins.right(), work.width());
-        const QRect outer(
-            work.left() + (work.width() - outerWidth) / 2, work.top(), outerWidth, work.height());
-        setGeometry(outer.marginsRemoved(margins));
+    if (windowState() != Qt::WindowNoState) return;
+    fitOuterFrame();
+    // A window manager frames the window only after it is shown, so the first fit may not
+    // know the title bar yet: fit again once the frame arrives, but only for a moment, so
+    // that the user's own moves and sizes are left alone.
+    if (frameGeometry() == geometry()) {
+        m_fitUntilFramed = true;
+        QTimer::singleShot(2000, this, [this] { m_fitUntilFramed = false; });
     }
+}
+
+void TMainForm::fitOuterFrame()
+{
+    QScreen *screen = this->screen();
+    if (!screen) return;
+    // The outer frame (with the window manager's title bar and borders) fits the work
+    // area, so the status bar stays on screen.
+    const QRect work = screen->availableGeometry();
+    const QMargins margins(geometry().left() - frameGeometry().left(),
+        geometry().top() - frameGeometry().top(), frameGeometry().right() - geometry().right(),
+        frameGeometry().bottom() - geometry().bottom());
+    const int outerWidth = qMin(1024 + margins.left() + margins.right(), work.width());
+    const QRect outer(
+        work.left() + (work.width() - outerWidth) / 2, work.top(), outerWidth, work.height());
+    setGeometry(outer.marginsRemoved(margins));
+}
+
+void TMainForm::refitWhenFramed()
+{
+    if (!m_fitUntilFramed || frameGeometry() == geometry()) return;
+    m_fitUntilFramed = false;
+    if (windowState() == Qt::WindowNoState) fitOuterFrame();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    refitWhenFramed();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    refitWhenFramed();
 }
 
 void TMainForm::openCommandLineFile()

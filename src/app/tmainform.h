@@ -76,8 +76,12 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitOuterFrame();
+    void refitWhenFramed();
     TSharedSettings m_settings;
 
     void buildToolBar();
@@ -109,5 +113,8 @@ private:
     int m_redrawLockCount = 0;
     int m_tabGuard = 0;
     bool m_firstShow = true;
+    /// Set from the first fit until the window manager has framed the window (or a
+    /// moment has passed): the fit is made again once the frame's size is known.
+    bool m_fitUntilFramed = false;
     bool m_pdfTextExportEnabled = true;
 };

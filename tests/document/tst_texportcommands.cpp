@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -143,7 +144,7 @@ private slots:
         QProcess info;
         info.start("gifsicle", { "--info", dir.filePath("Manual.gif") });
         if (!info.waitForFinished(60000)) QSKIP("gifsicle is not available");
-        QCOMPARE(QString::fromUtf8(info.readAllStandardOutput()).count("delay 9s"), 3);
+        QCOMPARE(QString::fromUtf8(info.readAllStandardOutput()).count("delay 9.00s"), 3);
     }
 
     // The searchable PDF has the pages of the page strip.
@@ -160,8 +161,10 @@ private slots:
         QProcess info;
         info.start("pdfinfo", { dir.filePath("Printed.pdf") });
         if (!info.waitForFinished(60000)) QSKIP("pdfinfo is not available");
-        QVERIFY(info.readAllStandardOutput().contains(
-            "Pages:          " + QByteArray::number(child.Pages().Preview()->PageCount())));
+        const QByteArray out = info.readAllStandardOutput();
+        QVERIFY2(QString::fromUtf8(out).contains(QRegularExpression(
+                     QStringLiteral("Pages:\\s+%1\\n").arg(child.Pages().Preview()->PageCount()))),
+            out.constData());
         QCOMPARE(child.Pages().Preview()->PageCount(), 3);
     }
 };

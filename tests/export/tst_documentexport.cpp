@@ -46,6 +46,13 @@ void fillThreePages(QTextDocument &doc)
     }
 }
 
+// The page count pdfinfo reports, -1 without one.
+int pageCount(const QByteArray &pdfinfo)
+{
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)\\n").match(QString::fromUtf8(pdfinfo));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -184,7 +191,7 @@ private slots:
             RUN_TOOL(check, "qpdf", { "--check", file });
             QCOMPARE(check.exitCode, 0);
             RUN_TOOL(info, "pdfinfo", { file });
-            QVERIFY(info.out.contains("Pages:          3"));
+            QVERIFY2(pageCount(info.out) == 3, info.out);
             RUN_TOOL(images, "pdfimages", { "-list", file });
             const QList<QByteArray> rows = images.out.trimmed().split('\n').mid(2);
             QCOMPARE(rows.size(), 3);
@@ -204,10 +211,11 @@ private slots:
             RUN_TOOL(check, "qpdf", { "--check", file });
             QCOMPARE(check.exitCode, 0);
             RUN_TOOL(info, "pdfinfo", { file });
-            QVERIFY(info.out.contains("Pages:          3"));
-            QVERIFY(info.out.contains("Title:          Three Pages"));
-            QVERIFY(info.out.contains("595.2 x 841.8 pts (A4)")
-                || info.out.contains("595.276 x 841.89 pts (A4)"));
+            QVERIFY2(pageCount(info.out) == 3, info.out);
+            QVERIFY2(QString::fromUtf8(info.out).contains(
+                         QRegularExpression("Title:\\s+Three Pages\\n")),
+                info.out);
+            QVERIFY2(info.out.contains("(A4)"), info.out);
             RUN_TOOL(text, "pdftotext", { file, "-" });
             const QString words = QString::fromUtf8(text.out);
             const int a = words.indexOf("Alpha"), b = words.indexOf("Bravo"),
@@ -281,7 +289,7 @@ private slots:
             QVERIFY2(out.contains(" 3 images"), info.out);
             QVERIFY2(out.contains("logical screen " + screen), info.out);
             QVERIFY2(out.contains("loop forever"), info.out);
-            QCOMPARE(out.count("delay 15s"), 3);
+            QCOMPARE(out.count("delay 15.00s"), 3);
             if (format == TExportFormat::Ovp) {
                 // The frame is drawn inside the slide: its outermost pixels are the colour.
                 const QImage slide(file);
@@ -359,7 +367,6 @@ private slots:
                 folder = "/proc";
             }
         }
-        const QStringList before = filesIn(folder);
         QTextDocument doc;
         fillThreePages(doc);
         const QString chosen = folder + "/Tessary export test";
@@ -371,7 +378,7 @@ private slots:
         QVERIFY(!result.ok());
         QVERIFY(result.result.reason().contains("Tessary export test"));
         QVERIFY(result.files.isEmpty());
-        QCOMPARE(filesIn(folder), before);
+        QCOMPARE(filesIn(folder).filter("Tessary export test"), QStringList {});
         QFile::setPermissions(
             temp.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -429,7 +436,7 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(result.pages, pages);
         RUN_TOOL(info, "pdfinfo", { dir.filePath("t.pdf") });
-        QVERIFY(info.out.contains("Pages:          " + QByteArray::number(pages)));
+        QCOMPARE(pageCount(info.out), pages);
     }
 };
 

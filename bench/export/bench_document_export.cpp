@@ -41,6 +41,7 @@ Run runProcess(const QStringList &arguments)
 
     timeval start {};
     gettimeofday(&start, nullptr);
+    std::fflush(stdout); // the child must not print our buffered lines again
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);

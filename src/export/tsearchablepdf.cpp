@@ -1,7 +1,6 @@
 #include "tsearchablepdf.h"
 
 #include "tformatrange.h"
-#include "tpagebuilder.h"
 #include "tpggraphicobject.h"
 #include "tpgpage.h"
 #include "tpgpagelist.h"
@@ -85,6 +84,18 @@ TResult TSearchablePdf::Write(QIODevice &device, const TPgPageList &pages, TForm
                 QPoint(pgRound((size.width - margins.RightMargin().AsInches()) * Resolution),
                     pgRound((size.height - margins.BottomMargin().AsInches()) * Resolution))));
         }
+        if (page->ObjectCount() == 0) {
+            // A page laid out without its picture: the text goes where the page builder
+            // places the picture, at the margins below the header.
+            const TPgRectF content = pages.ContentRectF();
+            painter.save();
+            painter.translate(QPoint(pgRound(content.left * Resolution),
+                pgRound(
+                    qRound(margins.TopMargin().AsUnit(pgTwips)) / double(TwipsPerInch) * Resolution
+                    + pages.Header().Height(pgInches) * Resolution)));
+            range.render(&painter, layoutTwips, first, next);
+            painter.restore();
+        }
         for (int i = 0; i < page->ObjectCount(); ++i) {
             const TPgBaseObject *object = page->Object(i);
             painter.save();
@@ -126,17 +137,29 @@ TExportResult TSearchablePdf::ExportDocument(
     TPgPageList pages;
     setup.ApplyTo(pages);
     TFormatRange range(&document);
-    TPageBuilder builder;
     const TPgRectF content = pages.ContentRectF();
-    // As the page strip lays the document out: the content width less a small allowance
-    // against rounding, the content height.
-    const QList<int> starts = builder.Paginate(document, range, pages,
-        qRound(content.width() * TwipsPerInch) - 14, qRound(content.height() * TwipsPerInch));
+    // The page strip's layout rectangle: the content width less a small allowance against
+    // rounding, the content height, at least an inch each way.
+    const QRect layout(0, 0, qMax(TwipsPerInch, qRound(content.width() * TwipsPerInch) - 14),
+        qMax(TwipsPerInch, qRound(content.height() * TwipsPerInch)));
+    // The page builder's breaks without its pictures: nothing here shows them, and the
+    // text is drawn from the layout itself.
+    QList<int> starts;
+    pages.ClearPages(false, true); // one empty page to start with
+    const int end = range.length();
+    int start = 0;
+    for (;;) {
+        starts << start;
+        const int next = range.measure(Resolution, Resolution, layout, start, end);
+        if (next >= end || next <= start) break;
+        start = next;
+        pages.AddPage(-1);
+    }
     if (m_title.isEmpty()) {
         const QString title = document.metaInformation(QTextDocument::DocumentTitle);
         m_title = title.isEmpty() ? QFileInfo(fileName).completeBaseName() : title;
     }
-    out.result = WriteFile(fileName, pages, range, starts, builder.LayoutRect());
+    out.result = WriteFile(fileName, pages, range, starts, layout);
     out.pages = pages.PageCount();
     if (out.ok()) out.files << fileName;
     return out;

@@ -1,14 +1,28 @@
 #include "tconverter.h"
 
+#include "tdocumentexporter.h"
 #include "tdocumentfile.h"
+#include "teditorsettings.h"
+#include "texportformat.h"
+#include "tsearchablepdf.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureSynchronizer>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <variant>
 
 namespace {
-const char Usage[] = "usage: tessary-convert [--to rtf|rtc|mvt|txt|utf16] INPUT OUTPUT";
+const char Usage[] = "usage: tessary-convert [--to FORMAT] [--interval SECONDS] "
+                     "[--slide-size SIZE] [--frame] INPUT OUTPUT | --to FORMAT --out-dir DIR "
+                     "INPUT...";
+const char Formats[]
+    = "rtf, rtc, mvt, txt, utf16, pdf, pdf-text, pdf-searchable, bmp, jpeg, emf, png, tiff, "
+      "gif, ovp";
 
 bool kindForName(const QString &name, DocumentKind *kind)
 {
@@ -23,25 +37,171 @@ bool kindForName(const QString &name, DocumentKind *kind)
     }
     return false;
 }
+
+/// What to write: a document file of a kind, or an export.
+using Target = std::variant<DocumentKind, TExportFormat>;
+
+std::optional<Target> targetForName(const QString &name)
+{
+    DocumentKind kind;
+    if (kindForName(name, &kind)) return Target(kind);
+    if (const auto format = TExportFormats::fromName(name)) return Target(*format);
+    return std::nullopt;
+}
+
+Target targetForOutput(const QString &output)
+{
+    // An export's extension asks for that export; any other extension, in any letter case,
+    // names a document kind as the editor saves it.
+    if (const auto format = TExportFormats::fromFileName(output)) return *format;
+    const QString ext = TDocumentFile::extensionOf(output).toLower();
+    return TDocumentFile::kindForSave(ext.isEmpty() ? output : QStringLiteral("x") + ext);
+}
+
+QString extensionOf(const Target &target)
+{
+    if (const auto *format = std::get_if<TExportFormat>(&target))
+        return TExportFormats::extension(*format);
+    switch (std::get<DocumentKind>(target)) {
+    case DocumentKind::Compressed:
+        return QStringLiteral(".rtc");
+    case DocumentKind::Template:
+        return QStringLiteral(".mvt");
+    case DocumentKind::PlainAnsi:
+    case DocumentKind::PlainUtf16:
+        return QStringLiteral(".txt");
+    default:
+        return QStringLiteral(".rtf");
+    }
+}
+
+struct Options {
+    TAnimationOptions animation;
+};
+
+/// A new document window's page setup: A4, portrait, the default margins.
+TPageSetup defaultPageSetup()
+{
+    const TEditorSettings defaults;
+    TPageSetup setup;
+    setup.leftMm = defaults.LeftMarginMm;
+    setup.topMm = defaults.TopMarginMm;
+    setup.rightMm = defaults.RightMarginMm;
+    setup.bottomMm = defaults.BottomMarginMm;
+    setup.headerMm = defaults.HeaderMarginMm;
+    setup.footerMm = defaults.FooterMarginMm;
+    return setup;
+}
+
+/// Converts one input; the lines for err go to @p messages. Returns the exit code.
+int convertOne(const QString &input, const QString &output, const Target &target,
+    const Options &options, QStringList *messages)
+{
+    if (!QFileInfo(input).isFile()) {
+        *messages << QStringLiteral("tessary-convert: cannot read %1: no such file")
+                         .arg(QDir::toNativeSeparators(input));
+        return 1;
+    }
+    QTextDocument document;
+    const TResult loaded = TDocumentFile::load(document, input, TDocumentFile::kindForLoad(input));
+    if (!loaded) {
+        *messages << QStringLiteral("tessary-convert: cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(input), loaded.reason());
+        return 1;
+    }
+    // What the reader skipped is worth knowing, but the conversion goes on.
+    for (const QString &warning : loaded.warnings())
+        *messages << QStringLiteral("tessary-convert: warning: %1: %2")
+                         .arg(QDir::toNativeSeparators(input), warning);
+
+    TResult saved;
+    if (const auto *kind = std::get_if<DocumentKind>(&target)) {
+        saved = TDocumentFile::save(document, output, *kind);
+    } else {
+        const TExportFormat format = std::get<TExportFormat>(target);
+        TExportResult exported;
+        if (format == TExportFormat::PdfSearchable) {
+            TSearchablePdf pdf;
+            exported = pdf.ExportDocument(
+                document, defaultPageSetup(), TExportFormats::outputFileName(output, format));
+        } else {
+            TDocumentExporter exporter(document);
+            exported = exporter.Export(format, output, options.animation);
+        }
+        saved = exported.result;
+    }
+    if (!saved) {
+        *messages << QStringLiteral("tessary-convert: cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(output), saved.reason());
+        return 1;
+    }
+    return 0;
+}
+
+bool parseSlideSize(const QString &text, QSize *size)
+{
+    const QString t = text.toLower();
+    if (t == QLatin1String("full"))
+        *size = QSize(693, 950);
+    else if (t == QLatin1String("half"))
+        *size = QSize(693, 485);
+    else if (t == QLatin1String("800x600"))
+        *size = QSize(800, 600);
+    else if (t == QLatin1String("900x675"))
+        *size = QSize(900, 675);
+    else if (t == QLatin1String("1000x750"))
+        *size = QSize(1000, 750);
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 int TConverter::run(const QStringList &arguments, QTextStream &err)
 {
     QStringList positional;
     QString format;
+    QString outDir;
+    Options options;
+    const auto usage = [&err] {
+        err << Usage << Qt::endl;
+        return 2;
+    };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
+        const auto value = [&](QString *into) {
+            if (i + 1 >= arguments.size()) return false;
+            *into = arguments[++i];
+            return true;
+        };
         if (a == QLatin1String("--to")) {
-            if (i + 1 >= arguments.size()) {
-                err << Usage << Qt::endl;
-                return 2;
-            }
-            format = arguments[++i];
+            if (!value(&format)) return usage();
         } else if (a.startsWith(QLatin1String("--to="))) {
             format = a.mid(5);
+        } else if (a == QLatin1String("--out-dir")) {
+            if (!value(&outDir)) return usage();
+        } else if (a == QLatin1String("--interval")) {
+            QString seconds;
+            bool number = false;
+            if (!value(&seconds)) return usage();
+            const int s = seconds.toInt(&number);
+            if (!number || s < 5 || s > 60) {
+                err << "tessary-convert: --interval takes 5 to 60 seconds" << Qt::endl;
+                return 2;
+            }
+            options.animation.seconds = s;
+        } else if (a == QLatin1String("--slide-size")) {
+            QString size;
+            if (!value(&size) || !parseSlideSize(size, &options.animation.slideSize)) {
+                err << "tessary-convert: --slide-size takes full, half, 800x600, 900x675 or "
+                       "1000x750"
+                    << Qt::endl;
+                return 2;
+            }
+        } else if (a == QLatin1String("--frame")) {
+            options.animation.frame = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            err << Usage << Qt::endl;
-            return 2;
+            return usage();
         } else if (a.startsWith(QLatin1String("--"))) {
             err << "tessary-convert: unknown option " << a << Qt::endl;
             return 2;
@@ -49,47 +209,53 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
             positional.append(a);
         }
     }
-    if (positional.size() != 2) {
-        err << Usage << Qt::endl;
-        return 2;
-    }
-    const QString input = positional[0];
-    const QString output = positional[1];
 
-    DocumentKind outKind;
+    std::optional<Target> target;
     if (!format.isEmpty()) {
-        if (!kindForName(format, &outKind)) {
-            err << "tessary-convert: unknown format " << format << " (rtf, rtc, mvt, txt, utf16)"
+        target = targetForName(format);
+        if (!target) {
+            err << "tessary-convert: unknown format " << format << " (" << Formats << ")"
                 << Qt::endl;
             return 2;
         }
-    } else {
-        // Without a format the output's extension decides, in any letter case.
-        const QString ext = TDocumentFile::extensionOf(output).toLower();
-        outKind = TDocumentFile::kindForSave(ext.isEmpty() ? output : QStringLiteral("x") + ext);
     }
 
-    if (!QFileInfo(input).isFile()) {
-        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input)
-            << ": no such file" << Qt::endl;
+    if (outDir.isEmpty()) {
+        if (positional.size() != 2) return usage();
+        const QString &output = positional[1];
+        QStringList messages;
+        const int code = convertOne(
+            positional[0], output, target ? *target : targetForOutput(output), options, &messages);
+        for (const QString &line : messages)
+            err << line << Qt::endl;
+        return code;
+    }
+
+    // Batch: every input into the folder under its own base name, in parallel. Each
+    // conversion has its own document and layout, so they share nothing but the fonts.
+    if (!target || positional.isEmpty()) return usage();
+    if (!QFileInfo(outDir).isDir()) {
+        err << "tessary-convert: no such folder " << QDir::toNativeSeparators(outDir) << Qt::endl;
         return 1;
     }
-    QTextDocument document;
-    const TResult loaded = TDocumentFile::load(document, input, TDocumentFile::kindForLoad(input));
-    if (!loaded) {
-        err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": "
-            << loaded.reason() << Qt::endl;
-        return 1;
+    const QDir dir(outDir);
+    QList<QStringList> messages(positional.size());
+    QList<int> codes(positional.size(), 0);
+    QFutureSynchronizer<void> running;
+    for (qsizetype i = 0; i < positional.size(); ++i) {
+        const QString input = positional[i];
+        const QString output
+            = dir.filePath(QFileInfo(input).completeBaseName() + extensionOf(*target));
+        running.addFuture(QtConcurrent::run([&, i, input, output] {
+            codes[i] = convertOne(input, output, *target, options, &messages[i]);
+        }));
     }
-    // What the reader skipped is worth knowing, but the conversion goes on.
-    for (const QString &warning : loaded.warnings())
-        err << "tessary-convert: warning: " << QDir::toNativeSeparators(input) << ": " << warning
-            << Qt::endl;
-    const TResult saved = TDocumentFile::save(document, output, outKind);
-    if (!saved) {
-        err << "tessary-convert: cannot write " << QDir::toNativeSeparators(output) << ": "
-            << saved.reason() << Qt::endl;
-        return 1;
+    running.waitForFinished();
+    int code = 0;
+    for (qsizetype i = 0; i < positional.size(); ++i) {
+        for (const QString &line : messages[i])
+            err << line << Qt::endl;
+        code = qMax(code, codes[i]);
     }
-    return 0;
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "taboutbox.h"
 #include "teditcommands.h"
+#include "texportcommands.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
@@ -19,6 +20,7 @@
 #include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -151,8 +153,8 @@ void TMainForm::buildToolBar()
     connect(addButton("ToolButton20", "Save Document as...",
                 TIcons::glyph(QStringLiteral("\u2193"), tile)),
         &QToolButton::clicked, this, &TMainForm::FileSaveAs);
-    addButton("ToolButton2", "Export Document as...", TIcons::drawn(TIcons::Drawing::Export))
-        ->setEnabled(false);
+    buildExportMenu(
+        addButton("ToolButton2", "Export Document as...", TIcons::drawn(TIcons::Drawing::Export)));
     addButton("ToolButton15", "Print Preview... (Ctrl+Alt+P)",
         TIcons::drawn(TIcons::Drawing::PrintPreview))
         ->setEnabled(false);
@@ -192,6 +194,55 @@ void TMainForm::buildToolBar()
     connect(addButton("ToolButton12", "Exit Ondaro Tessary",
                 s->standardIcon(QStyle::SP_DialogCloseButton)),
         &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TMainForm::buildExportMenu(QToolButton *button)
+{
+    // The arrow opens the export popup; the button itself exports the picture PDF.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto route = [this](void (TExportCommands::*command)()) {
+        return [this, command] {
+            QApplication::processEvents();
+            if (auto *d = ActiveDocument()) (d->Exports().*command)();
+        };
+    };
+    const auto add
+        = [&](const char *name, const char *caption, void (TExportCommands::*command)()) {
+              QAction *action = PopupMenu1->addAction(QString::fromLatin1(caption));
+              action->setObjectName(QString::fromLatin1(name));
+              connect(action, &QAction::triggered, this, route(command));
+              return action;
+          };
+    const auto separator = [this](const char *hint) {
+        QAction *s = PopupMenu1->addSeparator();
+        s->setToolTip(QString::fromLatin1(hint));
+        s->setStatusTip(QString::fromLatin1(hint));
+    };
+    QAction *pdfText
+        = add("PDFPlainText1", "PDF - Plain Text Only", &TExportCommands::ExportAsPDFText);
+    add("PDFSearchable1", "PDF - Searchable Text, As Printed",
+        &TExportCommands::ExportAsSearchablePDF);
+    separator("Digital Image Formats");
+    add("WindowsBitmapbmp1", "Windows Bitmap (*.bmp)", &TExportCommands::ExportAsBMP);
+    add("PortableNetworkGraphicpng1", "Portable Network Graphic (*.png)",
+        &TExportCommands::ExportAsPNG);
+    add("GraphicsInterchangeFormatgif1", "Graphics Interchange Format (*.gif)",
+        &TExportCommands::ExportAsGIF);
+    add("WindowsEnhancedMetafileemf1", "Windows Enhanced Metafile (*.emf)",
+        &TExportCommands::ExportAsEMF);
+    add("aggedInformationFileFormattiff1", "Tagged Information File Format (*.tiff)",
+        &TExportCommands::ExportAsTIFF);
+    add("JointPhotographicExpertsGroupjpg1", "Joint Photographic Experts Group (*.jpg)",
+        &TExportCommands::ExportAsJPEG);
+    separator("Ondaro Office Presentation Format");
+    add("OndaroPresentationFileFormatovp1", "Ondaro Presentation File Format (*.ovp)",
+        &TExportCommands::ExportAsPresentation);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+        [this, pdfText] { pdfText->setEnabled(m_pdfTextExportEnabled); });
+    button->setMenu(PopupMenu1);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::clicked, this, route(&TExportCommands::ExportAsPDF));
 }
 
 void TMainForm::buildShortcuts()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QTabBar;
 class QToolBar;
@@ -86,6 +87,8 @@ private:
 
     void buildToolBar();
     void buildShortcuts();
+    /// The export popup on ToolButton2 and the routing of its items.
+    void buildExportMenu(QToolButton *button);
     void subWindowActivated(QMdiSubWindow *window);
     void FitToWorkArea();
     /// The Cut/Copy (selection) and Paste (clipboard) buttons.
@@ -100,6 +103,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QTabBar *mdiChildrenTabs = nullptr;
     QToolBar *ToolBar2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
     QToolButton *btnCut = nullptr;
     QToolButton *btnCopy = nullptr;
     QToolButton *btnPaste = nullptr;

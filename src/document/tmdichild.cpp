@@ -2,6 +2,7 @@
 
 #include "tdocumenthost.h"
 #include "teditcommands.h"
+#include "texportcommands.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "ticons.h"
@@ -128,6 +129,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     // The edit commands first: the format menus reach some of them.
     m_edit = new TEditCommands(*this, *m_editor, btnUndo, btnRedo);
     m_format = new TFormatCommands(*this, *m_editor, m_formatControls);
+    m_exports = new TExportCommands(this);
 
     connect(m_editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
     // A selection can appear or vanish without the caret moving (Select All

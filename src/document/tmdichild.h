@@ -25,6 +25,7 @@ class QToolBar;
 class QToolButton;
 class TDocumentHost;
 class TEditCommands;
+class TExportCommands;
 class TFormatCommands;
 class TRichEditor;
 class TStatusPanels;
@@ -85,6 +86,8 @@ public:
     TFormatCommands &Format() const { return *m_format; }
     /// The editing commands, the insertions and the editor's context menu.
     TEditCommands &Edit() const { return *m_edit; }
+    /// The exports: page images, PDFs, the animated GIF and the slide presentation.
+    TExportCommands &Exports() const { return *m_exports; }
     TStatusPanels &StatusPanels() const { return *StatusBar1; }
     /// The frame the window lives in, or null.
     TDocumentHost *Host() const { return m_host; }
@@ -163,6 +166,7 @@ private:
     QList<QToolButton *> m_sideTools;
     TEditCommands *m_edit = nullptr;
     TFormatCommands *m_format = nullptr;
+    TExportCommands *m_exports = nullptr;
 
     QDateTime m_openTime;
     /// Destroyed first on destruction: the child widgets' last events must not reach it.

@@ -1,7 +1,9 @@
 #include "tconverter.h"
 #include "tdocumentfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -103,6 +105,89 @@ private slots:
             QVERIFY2(line.startsWith("tessary-convert: warning: " + in + ": "), qPrintable(line));
         QVERIFY(message.contains("2 pictures"));
         QVERIFY(read(out).startsWith("a"));
+    }
+
+    // Exports: --to names the format, or OUTPUT's extension does; page formats write
+    // OUTPUT's base name with the page suffix.
+    void exports_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("pdf by extension is searchable")
+            << QStringList {} << "story.pdf" << QStringList { "story.pdf" };
+        QTest::newRow("png pages by extension")
+            << QStringList {} << "story.png" << QStringList { "story - Page 1.png" };
+        QTest::newRow("--to tiff without extension")
+            << QStringList { "--to", "tiff" } << "story" << QStringList { "story - Page 1.tiff" };
+        QTest::newRow("--to pdf pictures")
+            << QStringList { "--to", "pdf" } << "pictures.pdf" << QStringList { "pictures.pdf" };
+        QTest::newRow("--to pdf-text")
+            << QStringList { "--to", "pdf-text" } << "text.pdf" << QStringList { "text.pdf" };
+        QTest::newRow("--to gif with interval") << QStringList { "--to", "gif", "--interval", "7" }
+                                                << "anim" << QStringList { "anim.gif" };
+        QTest::newRow("--to ovp with slide size") << QStringList { "--to", "ovp", "--slide-size",
+            "900x675", "--frame" } << "show.ovp" << QStringList { "show.ovp" };
+        QTest::newRow("emf pages by extension")
+            << QStringList {} << "x.emf" << QStringList { "x - Page 1.emf" };
+    }
+    void exports()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QFETCH(QStringList, written);
+        QTemporaryDir out;
+        const QString in = write("story.txt", "Once upon a time\nthe end");
+        QString message;
+        QCOMPARE(run(options + QStringList { in, out.filePath(output) }, &message), 0);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), written);
+        QVERIFY(QFileInfo(out.filePath(written.first())).size() > 0);
+    }
+
+    void exportOptionErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("interval too short")
+            << QStringList { "--to", "gif", "--interval", "4", "a", "b" };
+        QTest::newRow("interval not a number") << QStringList { "--interval", "x", "a", "b.gif" };
+        QTest::newRow("unknown slide size") << QStringList { "--slide-size", "4x3", "a", "b.ovp" };
+        QTest::newRow("--out-dir without --to") << QStringList { "--out-dir", "d", "a" };
+    }
+    void exportOptionErrors()
+    {
+        QFETCH(QStringList, args);
+        QString message;
+        QCOMPARE(run(args, &message), 2);
+        QCOMPARE(message.trimmed().count('\n'), 0);
+    }
+
+    // Several inputs convert side by side; a broken one is reported and the rest go on.
+    void batchWithOneBrokenInput()
+    {
+        QTemporaryDir out;
+        QStringList inputs;
+        for (int i = 0; i < 4; ++i)
+            inputs << write(QStringLiteral("batch%1.txt").arg(i),
+                QByteArray("Batch document number ") + QByteArray::number(i));
+        const QString broken = write("broken.rtc", "not a zlib stream");
+        inputs.insert(2, broken);
+        QString message;
+        QCOMPARE(run(QStringList { "--to", "pdf-searchable", "--out-dir", out.path() } + inputs,
+                     &message),
+            1);
+        const QStringList lines = message.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("broken.rtc"), qPrintable(message));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+            QStringList({ "batch0.pdf", "batch1.pdf", "batch2.pdf", "batch3.pdf" }));
+        for (int i = 0; i < 4; ++i) {
+            QProcess text;
+            text.start("pdftotext", { out.filePath(QStringLiteral("batch%1.pdf").arg(i)), "-" });
+            if (!text.waitForFinished(60000)) QSKIP("pdftotext is not available");
+            QVERIFY(text.readAllStandardOutput().contains(
+                "Batch document number " + QByteArray::number(i)));
+        }
     }
 
     // The converter runs without widgets and without a display.

@@ -89,6 +89,39 @@ private slots:
         THistoryForm::SetListFilePath(list);
     }
 
+    // The export button: a click exports the picture PDF of the active document, its
+    // arrow opens the popup with the items in their order.
+    void exportButtonAndPopup()
+    {
+        Answers answers;
+        answers.install();
+        answers.savePath = m_dir.filePath("Exported.pdf");
+        TMainForm frame;
+        startFrame(frame);
+        auto *button = frame.findChild<QToolButton *>("ToolButton2");
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+        QMenu *popup = button->menu();
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), QStringLiteral("PopupMenu1"));
+        QStringList items;
+        for (QAction *a : popup->actions())
+            items << (a->isSeparator() ? "-" + a->statusTip() : a->text());
+        QCOMPARE(items,
+            QStringList({ "PDF - Plain Text Only", "PDF - Searchable Text, As Printed",
+                "-Digital Image Formats", "Windows Bitmap (*.bmp)",
+                "Portable Network Graphic (*.png)", "Graphics Interchange Format (*.gif)",
+                "Windows Enhanced Metafile (*.emf)", "Tagged Information File Format (*.tiff)",
+                "Joint Photographic Experts Group (*.jpg)", "-Ondaro Office Presentation Format",
+                "Ondaro Presentation File Format (*.ovp)" }));
+
+        type(frame.ActiveDocument(), "Exported text");
+        button->click();
+        QCOMPARE(answers.suggested, QStringList { "New Document - PDF" });
+        QCOMPARE(answers.messages, QStringList { "Document succesfully exported to PDF format." });
+        QVERIFY(read(answers.savePath).startsWith("%PDF-1.4"));
+    }
+
     void missingCommandLineFileGivesNewDocument()
     {
         Answers answers;

@@ -372,6 +372,7 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
 
     QTextCursor start(m_editor->document());
     m_editor->setTextCursor(start);
+    m_pages->ApplyDocumentPage();
     Repaginate();
     if (m_editor->isVisible()) m_editor->setFocus();
     m_editor->document()->clearUndoRedoStacks();

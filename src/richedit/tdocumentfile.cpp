@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "tpagesetup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,8 +134,10 @@ TResult TDocumentFile::loadContent(
     document.setUndoRedoEnabled(false); // loading is not a step to take back
     if (isRtfContent(content, kind))
         r = RtfReader::read(content, document); // fails only before touching the document
-    else
+    else {
         document.setPlainText(decodePlainText(content));
+        TPageSetup::set(document, TPageSetup()); // plain text names no page
+    }
     document.setUndoRedoEnabled(undo);
     if (r) document.setModified(false);
     return r;

@@ -555,20 +555,23 @@ void TMDIChild::showEvent(QShowEvent *event)
     UpdateStatus();
 }
 
+bool TMDIChild::CloseQuery()
+{
+    if (!m_editor->Modified()) return m_closeAgreed = true;
+    QPointer<TMDIChild> self(this);
+    const auto answer = TMessageBox::askYesNoCancel(
+        this, QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
+    if (!self || answer == QMessageBox::Cancel) return false;
+    // A save that was cancelled or failed keeps the window, so no edit is lost.
+    if (answer == QMessageBox::Yes && (!SaveDocument() || !self)) return false;
+    return m_closeAgreed = true;
+}
+
 void TMDIChild::closeEvent(QCloseEvent *event)
 {
-    if (m_editor->Modified()) {
-        const auto answer = TMessageBox::askYesNoCancel(this,
-            QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // A save that was cancelled or failed keeps the window, so no edit is lost.
-        if (answer == QMessageBox::Yes && !SaveDocument()) {
-            event->ignore();
-            return;
-        }
+    if (!m_closeAgreed && !CloseQuery()) {
+        event->ignore();
+        return;
     }
     if (m_host) m_host->RemoveDocumentTab(this);
     event->accept();

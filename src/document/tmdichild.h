@@ -50,6 +50,11 @@ public:
     bool SaveDocument();
     /// Asks for a name and type and saves; false on cancel or failure.
     bool SaveDocumentAs();
+    /// The close query: asks about a modified document (Yes saves it). True when the
+    /// window may close; the window then closes without asking again.
+    bool CloseQuery();
+    /// Takes back a close the query agreed to (the quit it was part of was cancelled).
+    void SetCloseAgreed(bool agreed) { m_closeAgreed = agreed; }
     /// Loads the most recent history entry into this window.
     void OpenLastDocument();
 
@@ -149,6 +154,7 @@ private:
     TRichEditor *m_editor = nullptr;
     QString m_documentName;
     bool m_forceSave = false;
+    bool m_closeAgreed = false;
     bool m_firstActivation = true;
     bool m_firstShow = true;
     int m_saveFilterIndex = 1;

@@ -3,6 +3,7 @@
 #include "tdocumentfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QTextStream>
@@ -69,13 +70,26 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
         outKind = TDocumentFile::kindForSave(ext.isEmpty() ? output : QStringLiteral("x") + ext);
     }
 
-    if (!QFileInfo(input).isFile()) {
+    const QFileInfo inputInfo(input);
+    if (!inputInfo.isFile()) {
         err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input)
-            << ": no such file" << Qt::endl;
+            << (inputInfo.isDir() ? ": it is a folder, not a file" : ": no such file") << Qt::endl;
         return 1;
     }
+    const DocumentKind inKind = TDocumentFile::kindForLoad(input);
+    QFile file(input);
+    QByteArray content;
+    TResult loaded = file.open(QIODevice::ReadOnly)
+        ? TDocumentFile::readContent(file, inKind, &content)
+        : TResult::failure(file.errorString());
+    // Anything is "text" to a code page: binary data is refused here rather
+    // than converted to garbage with success.
+    if (loaded && !TDocumentFile::isRtfContent(content, inKind)
+        && !TDocumentFile::isPlainText(content))
+        loaded = TResult::failure(
+            QStringLiteral("it is neither an RTF document nor text (it holds binary data)"));
     QTextDocument document;
-    const TResult loaded = TDocumentFile::load(document, input, TDocumentFile::kindForLoad(input));
+    if (loaded) loaded = TDocumentFile::loadContent(document, content, inKind);
     if (!loaded) {
         err << "tessary-convert: cannot read " << QDir::toNativeSeparators(input) << ": "
             << loaded.reason() << Qt::endl;

@@ -110,6 +110,14 @@ bool TDocumentFile::isRtfContent(const QByteArray &content, DocumentKind kind)
     return isRtfKind(kind) && RtfReader::looksLikeRtf(content);
 }
 
+bool TDocumentFile::isPlainText(const QByteArray &content)
+{
+    // UTF-16 and UTF-32 carry NUL bytes but are read only with a byte-order
+    // mark; text in UTF-8 or a code page has none.
+    if (QStringConverter::encodingForData(content)) return true;
+    return !content.contains('\0');
+}
+
 QString TDocumentFile::decodePlainText(const QByteArray &content)
 {
     QString text;

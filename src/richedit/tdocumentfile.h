@@ -68,6 +68,10 @@ public:
     /// The rest of load(): replaces document's content with content of kind.
     static TResult loadContent(
         QTextDocument &document, const QByteArray &content, DocumentKind kind);
+    /// False for content that is text in none of the encodings plain text is
+    /// read in (NUL bytes without a UTF-16 or UTF-32 byte-order mark): binary
+    /// data, which loadContent() would show as garbled text. Empty content is text.
+    static bool isPlainText(const QByteArray &content);
     /// Plain text of content with its line ends as line feeds.
     static QString decodePlainText(const QByteArray &content);
 

@@ -168,6 +168,29 @@ TResult TDocumentFile::load(QTextDocument &document, const QString &path, Docume
 
 // ---- saving ------------------------------------------------------------------
 
+bool TDocumentFile::hasFormatting(const QTextDocument &document)
+{
+    if (!document.rootFrame()->childFrames().isEmpty()) return true; // tables
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat b = block.blockFormat();
+        const Qt::Alignment align = b.alignment() & Qt::AlignHorizontal_Mask;
+        if (block.textList() || (align && !(align & Qt::AlignLeft)) || b.leftMargin() != 0
+            || b.rightMargin() != 0 || b.textIndent() != 0)
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat() || f.fontWeight() > QFont::Normal || f.fontItalic()
+                || f.fontUnderline() || f.fontStrikeOut()
+                || f.hasProperty(QTextFormat::ForegroundBrush)
+                || f.hasProperty(QTextFormat::BackgroundBrush)
+                || f.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                || f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString TDocumentFile::listMarker(const QTextBlock &block)
 {
     const QTextList *list = block.textList();

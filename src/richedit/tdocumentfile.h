@@ -78,6 +78,11 @@ public:
     /// The text that saving as plain text writes, before encoding: the
     /// document's plain text with list markers, paragraph ends as line feeds.
     static QString plainTextOf(const QTextDocument &document);
+    /// True when saving document as plain text loses something the user sees:
+    /// bold, italic, underline, struck-out, coloured, raised or lowered text,
+    /// pictures, tables, lists, or paragraphs aligned or indented. Fonts alone
+    /// do not count.
+    static bool hasFormatting(const QTextDocument &document);
     /// The marker a list item shows ("•", "1.", "iv."); empty outside lists
     /// and for lists without markers.
     static QString listMarker(const QTextBlock &block);

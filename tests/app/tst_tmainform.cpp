@@ -454,6 +454,66 @@ private slots:
         QCOMPARE(answers.messages.size(), 2);
     }
 
+    // Saving formatted text as plain text asks first: keep plain text (the window
+    // then shows it), save as RTF instead, or cancel.
+    void plainTextSaveAsks()
+    {
+        Answers answers;
+        answers.install();
+        TMainForm frame;
+        startFrame(frame);
+        TMDIChild *doc = frame.ActiveDocument();
+        type(doc, "words");
+        doc->Editor()->SelectAll();
+        doc->Format().btnBoldClick();
+        const QString txt = m_dir.filePath("Formatted.txt");
+        answers.savePath = txt;
+        answers.saveFilter = 6; // Plain Text File ANSI
+        answers.button = QMessageBox::Cancel;
+        QVERIFY(!doc->SaveDocumentAs());
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(
+            answers.messages[0].startsWith("Keep the plain-text format? Formatting will be lost."));
+        QVERIFY(!QFile::exists(txt));
+        QVERIFY(TDocumentFile::hasFormatting(*doc->Editor()->document()));
+
+        answers.button = QMessageBox::Yes;
+        QVERIFY(doc->SaveDocumentAs());
+        QCOMPARE(read(txt), QByteArray("words"));
+        QVERIFY(!TDocumentFile::hasFormatting(*doc->Editor()->document()));
+        QCOMPARE(doc->Editor()->Text(), QStringLiteral("words"));
+        type(doc, " more");
+        answers.messages.clear();
+        QVERIFY(doc->SaveDocument());
+        QVERIFY(answers.messages.isEmpty()); // nothing left to lose
+
+        // "No": the Save As dialog again, for RTF under the same name
+        frame.FileNew();
+        QTRY_VERIFY(frame.ActiveDocument() != doc);
+        doc = frame.ActiveDocument();
+        type(doc, "bold");
+        doc->Editor()->SelectAll();
+        doc->Format().btnBoldClick();
+        QStringList asked;
+        TFileDialog::setHandler([&](TFileDialog::Request &r) {
+            asked << r.suggestedPath + QLatin1Char('|') + QString::number(r.filterIndex);
+            if (asked.size() == 1) {
+                r.filterIndex = 6;
+                return m_dir.filePath("Other.txt");
+            }
+            r.filterIndex = 1;
+            return m_dir.filePath("Other.rtf");
+        });
+        answers.button = QMessageBox::No;
+        QVERIFY(doc->SaveDocumentAs());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1], m_dir.filePath("Other") + "|1");
+        QVERIFY(!QFile::exists(m_dir.filePath("Other.txt")));
+        QVERIFY(read(m_dir.filePath("Other.rtf")).contains("\\b"));
+        QCOMPARE(doc->DocumentName(), m_dir.filePath("Other.rtf"));
+        QVERIFY(TDocumentFile::hasFormatting(*doc->Editor()->document()));
+    }
+
     // Every window's status bar shows how many documents are open now.
     void documentCountInEveryWindow()
     {

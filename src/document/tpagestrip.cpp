@@ -4,9 +4,9 @@
 #include "tpagestrip.h"
 
 #include "tdocumenthost.h"
+#include "tdocumentpagesetup.h"
 #include "ticons.h"
 #include "tpagebuilder.h"
-#include "tpagesetup.h"
 #include "tpgpreview.h"
 #include "tpgthumbnail.h"
 #include "tpgthumbnails.h"
@@ -353,7 +353,7 @@ void TPageStrip::endPaperChange()
 
 void TPageStrip::ApplyDocumentPage()
 {
-    const TPageSetup page = TPageSetup::of(*m_editor->document());
+    const TDocumentPageSetup page = TDocumentPageSetup::of(*m_editor->document());
     const QString paper = paperTypeOf(page.paperWidth, page.paperHeight);
     if (paper.isEmpty()) return;
     m_applyingDocumentPage = true;
@@ -368,15 +368,15 @@ void TPageStrip::recordDocumentPage()
 {
     if (m_applyingDocumentPage) return;
     QTextDocument &document = *m_editor->document();
-    TPageSetup page = TPageSetup::of(document);
+    TDocumentPageSetup page = TDocumentPageSetup::of(document);
     TPgPageSize size = PaperDimensions(PaperSizeFromName(m_paperType));
     const bool landscape = m_orientation == QLatin1String("Landscape");
     if (landscape != (size.width > size.height)) std::swap(size.width, size.height);
     page.paperWidth = int(std::lround(size.width * 1440));
     page.paperHeight = int(std::lround(size.height * 1440));
     page.landscape = landscape;
-    if (page == TPageSetup::of(document)) return;
-    TPageSetup::set(document, page);
+    if (page == TDocumentPageSetup::of(document)) return;
+    TDocumentPageSetup::set(document, page);
     document.setModified(true); // the page is saved with the document
 }
 

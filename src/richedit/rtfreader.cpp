@@ -4,7 +4,7 @@
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader_p.h"
-#include "tpagesetup.h"
+#include "tdocumentpagesetup.h"
 
 #include <QColor>
 #include <QHash>
@@ -492,7 +492,7 @@ private:
     RtfPicture::Work m_pictureWork; ///< picture decoding this read may still do
     QStringList m_warnings;
     int m_placeholderPictures = 0; ///< pictures kept but not drawn
-    TPageSetup m_page; ///< what the document says of its page
+    TDocumentPageSetup m_page; ///< what the document says of its page
 };
 
 QStringList Parser::warnings() const
@@ -2141,7 +2141,7 @@ void Parser::run(qsizetype start)
             f.setObjectIndex(list->objectIndex());
         m_cursor.setBlockFormat(f);
     }
-    if (m_wholeDocument) TPageSetup::set(*m_cursor.document(), m_page);
+    if (m_wholeDocument) TDocumentPageSetup::set(*m_cursor.document(), m_page);
     if (!m_done) {
         if (m_stack.size() + m_overflowDepth > 1)
             warn(QStringLiteral("The document ends before all its groups are closed; what was "

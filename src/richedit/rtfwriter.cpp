@@ -3,7 +3,7 @@
 #include "codepage.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
-#include "tpagesetup.h"
+#include "tdocumentpagesetup.h"
 
 #include <QColor>
 #include <QHash>
@@ -105,7 +105,7 @@ private:
     void cellContent(const QTextTableCell &cell, int level, QByteArray &out);
     void listProps(const QTextBlock &block, QByteArray &out);
     QByteArray listTable() const;
-    static QByteArray pageSetup(const TPageSetup &page);
+    static QByteArray pageSetup(const TDocumentPageSetup &page);
     void charProps(const QTextCharFormat &f, QByteArray &out);
     void text(const QString &s, QByteArray &out);
 
@@ -584,7 +584,7 @@ void Writer::block(const QTextBlock &block, int level, QByteArray &out)
 
 // The document's page as the file it came from named it; a part of the
 // document (a copy) has no page of its own.
-QByteArray Writer::pageSetup(const TPageSetup &page)
+QByteArray Writer::pageSetup(const TDocumentPageSetup &page)
 {
     QByteArray out;
     if (page.paperWidth > 0) num(out, "\\paperw", page.paperWidth);
@@ -624,7 +624,7 @@ QByteArray Writer::run()
     }
     out += "}\n";
     out += listTable();
-    if (m_from == 0 && m_to < 0) out += pageSetup(TPageSetup::of(m_doc));
+    if (m_from == 0 && m_to < 0) out += pageSetup(TDocumentPageSetup::of(m_doc));
     out += body;
     return out;
 }

@@ -3,7 +3,7 @@
 #include "codepage.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
-#include "tpagesetup.h"
+#include "tdocumentpagesetup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +144,7 @@ TResult TDocumentFile::loadContent(
         r = RtfReader::read(content, document); // fails only before touching the document
     else {
         document.setPlainText(decodePlainText(content));
-        TPageSetup::set(document, TPageSetup()); // plain text names no page
+        TDocumentPageSetup::set(document, TDocumentPageSetup()); // plain text names no page
     }
     document.setUndoRedoEnabled(undo);
     if (r) document.setModified(false);

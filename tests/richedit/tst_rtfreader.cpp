@@ -1,7 +1,7 @@
 #include "richtextproperties.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
-#include "tpagesetup.h"
+#include "tdocumentpagesetup.h"
 
 #include "rtfpicture.h"
 #include <QBuffer>
@@ -455,7 +455,7 @@ void TestRtfReader::pageSetup()
                             "\\margt567\\margb1134\\landscape\\pard text\\par}",
         doc)
                 .ok());
-    const TPageSetup page = TPageSetup::of(doc);
+    const TDocumentPageSetup page = TDocumentPageSetup::of(doc);
     QCOMPARE(page.paperWidth, 16838);
     QCOMPARE(page.paperHeight, 11906);
     QCOMPARE(page.marginLeft, 1701);
@@ -469,15 +469,15 @@ void TestRtfReader::pageSetup()
         QVERIFY2(written.contains(word), word);
     QTextDocument again;
     QVERIFY(RtfReader::read(written, again).ok());
-    QVERIFY(TPageSetup::of(again) == page);
+    QVERIFY(TDocumentPageSetup::of(again) == page);
     QVERIFY(!RtfWriter::write(doc, 0, 2).contains("\\paperw"));
 
     QTextCursor cursor(&again);
     QVERIFY(RtfReader::insert("{\\rtf1\\paperw100\\margl5 pasted}", cursor).ok());
-    QVERIFY(TPageSetup::of(again) == page);
+    QVERIFY(TDocumentPageSetup::of(again) == page);
     // a file that names no page leaves none behind from the one before
     QVERIFY(RtfReader::read("{\\rtf1 plain}", again).ok());
-    QVERIFY(TPageSetup::of(again).isEmpty());
+    QVERIFY(TDocumentPageSetup::of(again).isEmpty());
     QVERIFY(!RtfWriter::write(again).contains("\\marg"));
 }
 

@@ -1,4 +1,4 @@
-#include "tpagesetup.h"
+#include "tdocumentpagesetup.h"
 
 #include <QTextDocument>
 #include <QVariant>
@@ -8,12 +8,12 @@ namespace {
 constexpr char PropertyName[] = "tessaryPageSetup";
 } // namespace
 
-TPageSetup TPageSetup::of(const QTextDocument &document)
+TDocumentPageSetup TDocumentPageSetup::of(const QTextDocument &document)
 {
-    return document.property(PropertyName).value<TPageSetup>();
+    return document.property(PropertyName).value<TDocumentPageSetup>();
 }
 
-void TPageSetup::set(QTextDocument &document, const TPageSetup &setup)
+void TDocumentPageSetup::set(QTextDocument &document, const TDocumentPageSetup &setup)
 {
     document.setProperty(PropertyName, QVariant::fromValue(setup));
 }

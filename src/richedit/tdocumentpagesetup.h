@@ -9,7 +9,7 @@ class QTextDocument;
 /// back as it came. Lengths are twips; a value the file did not give is 0 (paper)
 /// or -1 (margins). The page layout on screen and in print follows the frame's
 /// margin settings; these margins belong to the file.
-struct TPageSetup {
+struct TDocumentPageSetup {
     int paperWidth = 0;
     int paperHeight = 0;
     int marginLeft = -1;
@@ -19,14 +19,14 @@ struct TPageSetup {
     bool landscape = false;
 
     /// True when the file named nothing of the page.
-    bool isEmpty() const { return *this == TPageSetup(); }
-    bool operator==(const TPageSetup &) const = default;
+    bool isEmpty() const { return *this == TDocumentPageSetup(); }
+    bool operator==(const TDocumentPageSetup &) const = default;
 
     /// The setup held with document; empty when it has none.
-    static TPageSetup of(const QTextDocument &document);
+    static TDocumentPageSetup of(const QTextDocument &document);
     /// Holds setup with document, replacing what it held. Does not touch the
     /// document's modified flag.
-    static void set(QTextDocument &document, const TPageSetup &setup);
+    static void set(QTextDocument &document, const TDocumentPageSetup &setup);
 };
 
-Q_DECLARE_METATYPE(TPageSetup)
+Q_DECLARE_METATYPE(TDocumentPageSetup)

@@ -7,6 +7,7 @@
 #include "tsearchablepdf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureSynchronizer>
 #include <QTextDocument>
@@ -97,13 +98,28 @@ TPageSetup defaultPageSetup()
 int convertOne(const QString &input, const QString &output, const Target &target,
     const Options &options, QStringList *messages)
 {
-    if (!QFileInfo(input).isFile()) {
-        *messages << QStringLiteral("tessary-convert: cannot read %1: no such file")
-                         .arg(QDir::toNativeSeparators(input));
+    const QFileInfo inputInfo(input);
+    if (!inputInfo.isFile()) {
+        *messages << QStringLiteral("tessary-convert: cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(input),
+                             inputInfo.isDir() ? QStringLiteral("it is a folder, not a file")
+                                               : QStringLiteral("no such file"));
         return 1;
     }
+    const DocumentKind inKind = TDocumentFile::kindForLoad(input);
+    QFile file(input);
+    QByteArray content;
+    TResult loaded = file.open(QIODevice::ReadOnly)
+        ? TDocumentFile::readContent(file, inKind, &content)
+        : TResult::failure(file.errorString());
+    // Anything is "text" to a code page: binary data is refused here rather
+    // than converted to garbage with success.
+    if (loaded && !TDocumentFile::isRtfContent(content, inKind)
+        && !TDocumentFile::isPlainText(content))
+        loaded = TResult::failure(
+            QStringLiteral("it is neither an RTF document nor text (it holds binary data)"));
     QTextDocument document;
-    const TResult loaded = TDocumentFile::load(document, input, TDocumentFile::kindForLoad(input));
+    if (loaded) loaded = TDocumentFile::loadContent(document, content, inKind);
     if (!loaded) {
         *messages << QStringLiteral("tessary-convert: cannot read %1: %2")
                          .arg(QDir::toNativeSeparators(input), loaded.reason());

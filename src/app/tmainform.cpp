@@ -11,6 +11,7 @@
 #include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
+#include "tstatuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -289,6 +291,11 @@ void TMainForm::buildShortcuts()
     edit("Insert Table...", "Ctrl+Alt+T", &TEditCommands::InsertTable1Click);
     edit("Insert Object...", "Ctrl+Alt+O", &TEditCommands::InsertObject1Click);
     edit("Insert Picture...", "Ctrl+Alt+P", &TEditCommands::InsertPicture1Click);
+    // The keys every other word processor has, where the editor gives them no other meaning.
+    format("Left Align", "Ctrl+L", &TFormatCommands::btnLeftAlignClick);
+    format("Center Align", "Ctrl+E", &TFormatCommands::btnCenterAlignClick);
+    format("Justify Text", "Ctrl+J", &TFormatCommands::btnJustifyClick);
+    add("Save As...", "Ctrl+Shift+S", [this] { FileSaveAs(); });
 }
 
 QStringList TMainForm::OpenFilters()
@@ -333,8 +340,17 @@ void TMainForm::AddDocumentTab(TMDIChild *window)
     m_tabGuard = guard;
 }
 
+void TMainForm::showDocumentCounts(const TMDIChild *closing)
+{
+    QList<TMDIChild *> windows = DocumentWindows();
+    windows.removeAll(closing);
+    for (TMDIChild *w : std::as_const(windows))
+        w->StatusPanels().ShowDocumentCount(int(windows.size()));
+}
+
 void TMainForm::RemoveDocumentTab(TMDIChild *window)
 {
+    showDocumentCounts(window);
     const int index = tabIndexOf(window);
     if (index < 0) return;
     const int guard = std::exchange(m_tabGuard, -1);
@@ -461,6 +477,7 @@ TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
     connect(child, &TMDIChild::ModifiedChanged, sub, &QWidget::setWindowModified);
     sub->setWindowIcon(TIcons::drawn(TIcons::Drawing::Document));
     sub->showMaximized();
+    showDocumentCounts();
     child->Editor()->setFocus();
     return child;
 }
@@ -652,6 +669,22 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Every modified document is asked about, in its own window, before any
+    // window closes: a Cancel stops the whole quit and leaves them all open.
+    QList<QPointer<TMDIChild>> agreed;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        QPointer<TMDIChild> child = qobject_cast<TMDIChild *>(sub->widget());
+        if (!child || !child->Editor()->Modified()) continue;
+        m_mdiArea->setActiveSubWindow(sub);
+        const bool mayClose = child->CloseQuery();
+        if (child) agreed << child;
+        if (!mayClose) {
+            for (const QPointer<TMDIChild> &w : std::as_const(agreed))
+                if (w) w->SetCloseAgreed(false);
+            event->ignore();
+            return;
+        }
+    }
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
         event->ignore();

@@ -99,6 +99,8 @@ private:
     void tileDocuments(Qt::Orientation orientation);
     QToolButton *addButton(const QString &name, const QString &hint, const QIcon &icon);
     int tabIndexOf(TMDIChild *window) const;
+    /// Shows every window the number of documents open, leaving out a window that closes.
+    void showDocumentCounts(const TMDIChild *closing = nullptr);
 
     QMdiArea *m_mdiArea = nullptr;
     QTabBar *mdiChildrenTabs = nullptr;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -236,6 +237,23 @@ void TEditCommands::InsertObject1Click()
     finishCommand(true);
 }
 
+namespace {
+// A local file the desktop would run rather than show: a program, a script, a
+// launcher. Such a link opens its folder instead.
+bool runsWhenOpened(const QFileInfo &target)
+{
+    static const QStringList runnable = { QStringLiteral("desktop"), QStringLiteral("sh"),
+        QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("zsh"), QStringLiteral("py"),
+        QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("php"), QStringLiteral("js"),
+        QStringLiteral("jar"), QStringLiteral("run"), QStringLiteral("bin"),
+        QStringLiteral("appimage"), QStringLiteral("exe"), QStringLiteral("com"),
+        QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("vbs"), QStringLiteral("ps1"),
+        QStringLiteral("msi"), QStringLiteral("deb"), QStringLiteral("rpm") };
+    if (target.isDir()) return false;
+    return target.isExecutable() || runnable.contains(target.suffix().toLower());
+}
+} // namespace
+
 void TEditCommands::EditorLinkClicked(const QString &link)
 {
     const QUrl url(link);
@@ -243,8 +261,31 @@ void TEditCommands::EditorLinkClicked(const QString &link)
     static const QStringList openable = { QStringLiteral("file"), QStringLiteral("http"),
         QStringLiteral("https"), QStringLiteral("ftp"), QStringLiteral("mailto") };
     bool ok = url.isValid() && openable.contains(url.scheme().toLower());
-    if (ok && url.isLocalFile()) ok = QFileInfo::exists(url.toLocalFile());
-    if (ok) ok = QDesktopServices::openUrl(url);
+    if (ok && url.isLocalFile()) {
+        // A document can name any file: what opens is said first, by its real
+        // name (through any symbolic link), and what would run is not opened.
+        const QFileInfo named(url.toLocalFile());
+        const QFileInfo target(named.canonicalFilePath());
+        ok = named.exists() && target.exists();
+        if (ok && (runsWhenOpened(named) || runsWhenOpened(target))) {
+            TMessageBox::information(&m_window,
+                QStringLiteral("The link leads to a program or script, \"%1\", which is not run. "
+                               "Its folder is shown instead.")
+                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(target.absolutePath()));
+            return;
+        }
+        if (ok) {
+            QPointer<QWidget> window(&m_window);
+            const auto answer = TMessageBox::show(&m_window, TMessageBox::Kind::Confirmation,
+                QStringLiteral("Open \"%1\"?")
+                    .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+            if (!window || answer != QMessageBox::Yes) return;
+            ok = QDesktopServices::openUrl(QUrl::fromLocalFile(target.absoluteFilePath()));
+        }
+    } else if (ok) {
+        ok = QDesktopServices::openUrl(url);
+    }
     if (!ok) {
         const QString target
             = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : link;

@@ -55,7 +55,9 @@ public slots:
     /// imgRTFCode, btnCustomText, btnSpecialChar, imgEmotiCon, InsertTable1)
     /// and pastes what it leaves on the clipboard.
     void RunInsertionTool(const QString &toolName);
-    /// Opens a clicked link with the desktop's handler for it.
+    /// Opens a clicked link with the desktop's handler for it. A local file is
+    /// opened only after the user agreed to its real name; a program, script or
+    /// launcher is never opened, its folder is shown instead.
     void EditorLinkClicked(const QString &link);
 
 protected:

@@ -374,6 +374,7 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
 
     QTextCursor start(m_editor->document());
     m_editor->setTextCursor(start);
+    m_pages->ApplyDocumentPage();
     Repaginate();
     if (m_editor->isVisible()) m_editor->setFocus();
     m_editor->document()->clearUndoRedoStacks();
@@ -393,8 +394,23 @@ bool TMDIChild::SaveDocument()
         return SaveDocumentAs();
     if (!modified && !m_forceSave) return true;
 
-    if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
     const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
+    const bool plain = kind == DocumentKind::PlainAnsi || kind == DocumentKind::PlainUtf16;
+    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+        // As other word processors do: formatting is not dropped without a word.
+        QPointer<TMDIChild> self(this);
+        const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation,
+            QStringLiteral("Keep the plain-text format? Formatting will be lost.\n\n"
+                           "Yes: save \"%1\" as plain text.\nNo: save as RTF instead.")
+                .arg(documentFileNamePart()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (!self) return false;
+        m_forceSave = false;
+        if (answer == QMessageBox::Cancel) return false;
+        if (answer == QMessageBox::No) return saveAsRtfInstead();
+        m_forceSave = true; // kept plain text: written even when unmodified
+    }
+    if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
     TResult saved;
     {
         BusyCursor busy;
@@ -408,13 +424,39 @@ bool TMDIChild::SaveDocument()
         return false;
     }
     m_editor->SetStreamFormat(StreamFormat::Rtf);
-    if (kind == DocumentKind::PlainAnsi) {
+    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+        // The window shows what the file now holds.
+        const QString text = TDocumentFile::plainTextOf(*m_editor->document());
+        m_editor->document()->setPlainText(text);
+        QTextCursor c = m_editor->textCursor();
+        c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
+        m_editor->setTextCursor(c);
+        Repaginate();
+    } else if (kind == DocumentKind::PlainAnsi) {
         QTextCursor c = m_editor->textCursor();
         c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
         m_editor->setTextCursor(c);
     }
     if (m_host) m_host->SetCurrentFileName(m_documentName);
     SetModifiedIndicator(false);
+    return true;
+}
+
+bool TMDIChild::saveAsRtfInstead()
+{
+    // Save As, offering RTF under the name the user gave; the caller (a save
+    // or a Save As) then sees this save's outcome and the name it wrote.
+    const QString previousName = m_documentName;
+    const int previousFilter = m_saveFilterIndex;
+    const QString extension = TDocumentFile::extensionOf(m_documentName);
+    m_documentName
+        = m_documentName.left(m_documentName.size() - extension.size()) + QStringLiteral(".rtf");
+    m_saveFilterIndex = 1;
+    if (!SaveDocumentAs()) {
+        m_documentName = previousName;
+        m_saveFilterIndex = previousFilter;
+        return false;
+    }
     return true;
 }
 
@@ -445,6 +487,7 @@ bool TMDIChild::SaveDocumentAs()
         if (m_host) m_host->SetDocumentTabCaption(this, QFileInfo(previousName).fileName());
         return false;
     }
+    if (m_documentName != path) return true; // saved under another name (as RTF instead)
     if (m_host) {
         m_host->SetCurrentFileName(path);
         m_host->SetDocumentTabCaption(this, QFileInfo(path).fileName());
@@ -556,20 +599,23 @@ void TMDIChild::showEvent(QShowEvent *event)
     UpdateStatus();
 }
 
+bool TMDIChild::CloseQuery()
+{
+    if (!m_editor->Modified()) return m_closeAgreed = true;
+    QPointer<TMDIChild> self(this);
+    const auto answer = TMessageBox::askYesNoCancel(
+        this, QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
+    if (!self || answer == QMessageBox::Cancel) return false;
+    // A save that was cancelled or failed keeps the window, so no edit is lost.
+    if (answer == QMessageBox::Yes && (!SaveDocument() || !self)) return false;
+    return m_closeAgreed = true;
+}
+
 void TMDIChild::closeEvent(QCloseEvent *event)
 {
-    if (m_editor->Modified()) {
-        const auto answer = TMessageBox::askYesNoCancel(this,
-            QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // A save that was cancelled or failed keeps the window, so no edit is lost.
-        if (answer == QMessageBox::Yes && !SaveDocument()) {
-            event->ignore();
-            return;
-        }
+    if (!m_closeAgreed && !CloseQuery()) {
+        event->ignore();
+        return;
     }
     if (m_host) m_host->RemoveDocumentTab(this);
     event->accept();

@@ -51,6 +51,11 @@ public:
     bool SaveDocument();
     /// Asks for a name and type and saves; false on cancel or failure.
     bool SaveDocumentAs();
+    /// The close query: asks about a modified document (Yes saves it). True when the
+    /// window may close; the window then closes without asking again.
+    bool CloseQuery();
+    /// Takes back a close the query agreed to (the quit it was part of was cancelled).
+    void SetCloseAgreed(bool agreed) { m_closeAgreed = agreed; }
     /// Loads the most recent history entry into this window.
     void OpenLastDocument();
 
@@ -143,6 +148,8 @@ private:
     /// Kept for the page strip, which reports the zoom in panel 7.
     void setStatusPanel(int index, const QString &text);
     QString documentFileNamePart() const;
+    /// The "save as RTF instead" answer to the plain-text question.
+    bool saveAsRtfInstead();
     // Page-strip helpers that reach the formatting commands.
     QColor PickColour(const QColor &initial, const QString &title);
     void headingKeyUp(int key);
@@ -152,6 +159,7 @@ private:
     TRichEditor *m_editor = nullptr;
     QString m_documentName;
     bool m_forceSave = false;
+    bool m_closeAgreed = false;
     bool m_firstActivation = true;
     bool m_firstShow = true;
     int m_saveFilterIndex = 1;

@@ -4,6 +4,7 @@
 #include "tpagestrip.h"
 
 #include "tdocumenthost.h"
+#include "tdocumentpagesetup.h"
 #include "ticons.h"
 #include "tpagebuilder.h"
 #include "tpgpreview.h"
@@ -21,8 +22,11 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -36,6 +40,20 @@ bool isEnvelope(const QString &paper)
 }
 
 constexpr double EnvelopeMarginMm = 3.0;
+
+// The paper of the menu a page of width x height twips is, either way round; empty for none.
+QString paperTypeOf(int width, int height)
+{
+    constexpr int Tolerance = 30; // twips: files round millimetres their own way
+    for (const QString &paper : PaperTypes) {
+        const TPgPageSize size = PaperDimensions(PaperSizeFromName(paper));
+        const int w = int(std::lround(size.width * 1440)), h = int(std::lround(size.height * 1440));
+        if ((qAbs(width - w) <= Tolerance && qAbs(height - h) <= Tolerance)
+            || (qAbs(width - h) <= Tolerance && qAbs(height - w) <= Tolerance))
+            return paper;
+    }
+    return {};
+}
 
 void setWindowColour(QWidget *w, const QColor &c)
 {
@@ -333,6 +351,35 @@ void TPageStrip::endPaperChange()
     m_followThumbnails = true;
 }
 
+void TPageStrip::ApplyDocumentPage()
+{
+    const TDocumentPageSetup page = TDocumentPageSetup::of(*m_editor->document());
+    const QString paper = paperTypeOf(page.paperWidth, page.paperHeight);
+    if (paper.isEmpty()) return;
+    m_applyingDocumentPage = true;
+    const auto done = qScopeGuard([this] { m_applyingDocumentPage = false; });
+    SelectPaperType(paper);
+    SelectOrientation(page.landscape || page.paperWidth > page.paperHeight
+            ? QStringLiteral("Landscape")
+            : QStringLiteral("Portrait"));
+}
+
+void TPageStrip::recordDocumentPage()
+{
+    if (m_applyingDocumentPage) return;
+    QTextDocument &document = *m_editor->document();
+    TDocumentPageSetup page = TDocumentPageSetup::of(document);
+    TPgPageSize size = PaperDimensions(PaperSizeFromName(m_paperType));
+    const bool landscape = m_orientation == QLatin1String("Landscape");
+    if (landscape != (size.width > size.height)) std::swap(size.width, size.height);
+    page.paperWidth = int(std::lround(size.width * 1440));
+    page.paperHeight = int(std::lround(size.height * 1440));
+    page.landscape = landscape;
+    if (page == TDocumentPageSetup::of(document)) return;
+    TDocumentPageSetup::set(document, page);
+    document.setModified(true); // the page is saved with the document
+}
+
 void TPageStrip::SelectPaperType(const QString &caption)
 {
     if (!PaperTypes.contains(caption) || caption == m_paperType) {
@@ -370,6 +417,7 @@ void TPageStrip::SelectPaperType(const QString &caption)
         PgPreview1->SetOrientation(pgLandscape);
     }
     PgPreview1->SetPaperSize(PaperSizeFromName(caption));
+    recordDocumentPage();
     m_followThumbnails = false;
     Repaginate();
     PgThumbnails1->setToolTip(QStringLiteral("Print Preview - %1 Paper").arg(caption));
@@ -388,6 +436,7 @@ void TPageStrip::SelectOrientation(const QString &caption)
     // The bracket closes also when the change fails.
     const auto closer = qScopeGuard([this] { endPaperChange(); });
     PgPreview1->SetOrientation(caption == QLatin1String("Landscape") ? pgLandscape : pgPortrait);
+    recordDocumentPage();
     m_followThumbnails = false;
     Repaginate();
 }

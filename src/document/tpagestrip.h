@@ -83,6 +83,9 @@ public:
     void SelectPaperType(const QString &caption);
     /// "Portrait" or "Landscape".
     void SelectOrientation(const QString &caption);
+    /// Shows the paper and orientation the document's file names, when the paper is one
+    /// of the menu's; otherwise the strip keeps its paper. Called after a load.
+    void ApplyDocumentPage();
     /// Sets the editor's zoom for a zoom bar position (the label and ZoomApplied() follow).
     void ApplyZoom(int position);
 
@@ -115,6 +118,8 @@ private:
     void beginPaperChange();
     void endPaperChange();
     void commitZoom();
+    /// Holds the strip's paper and orientation with the document, for its next save.
+    void recordDocumentPage();
 
     QWidget *m_window;
     TRichEditor *m_editor;
@@ -138,6 +143,7 @@ private:
     bool m_repaginating = false;
     bool m_rebuildingAfterTyping = false;
     bool m_inWheel = false;
+    bool m_applyingDocumentPage = false;
     int m_rememberedPage = 1;
     int m_previousRightWidth = 90;
     QString m_paperType = QStringLiteral("A4");

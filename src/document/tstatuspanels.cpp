@@ -34,7 +34,13 @@ TStatusPanels::TStatusPanels(QWidget *parent)
 
 void TStatusPanels::SetText(Panel panel, const QString &text)
 {
-    m_panels[int(panel)]->setText(text);
+    QLabel *label = m_panels[int(panel)];
+    label->setText(text);
+    if (int(panel) == PanelCount - 1) return; // the last panel takes the rest of the bar
+    // A panel grows to its longest text and keeps that width, so it neither
+    // clips nor jumps as the text changes.
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->frameWidth() + 8;
+    if (needed > label->maximumWidth()) label->setFixedWidth(needed);
 }
 
 QString TStatusPanels::Text(Panel panel) const

@@ -4,6 +4,7 @@
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader_p.h"
+#include "tdocumentpagesetup.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -155,6 +157,13 @@ WordInfo lookupWord(std::string_view name)
         { "uc", { W::Uc } },
         { "u", { W::U } },
         { "bin", { W::Bin } },
+        { "paperw", { W::PageSetup, PgPaperW } },
+        { "paperh", { W::PageSetup, PgPaperH } },
+        { "margl", { W::PageSetup, PgMarginL } },
+        { "margr", { W::PageSetup, PgMarginR } },
+        { "margt", { W::PageSetup, PgMarginT } },
+        { "margb", { W::PageSetup, PgMarginB } },
+        { "landscape", { W::PageSetup, PgLandscape } },
         { "fcharset", { W::FontCharset } },
         { "red", { W::Red } },
         { "green", { W::Green } },
@@ -241,10 +250,12 @@ WordInfo lookupWord(std::string_view name)
         { "clvmgf", { W::CellMerge, 3 } },
         { "clvmrg", { W::CellMerge, 4 } },
         { "clcbpat", { W::CellShading } },
-        { "clbrdrt", { W::CellBorder } },
-        { "clbrdrl", { W::CellBorder } },
-        { "clbrdrb", { W::CellBorder } },
-        { "clbrdrr", { W::CellBorder } },
+        { "clbrdrt", { W::CellBorder, 0 } },
+        { "clbrdrl", { W::CellBorder, 1 } },
+        { "clbrdrb", { W::CellBorder, 2 } },
+        { "clbrdrr", { W::CellBorder, 3 } },
+        { "brdrcf", { W::BorderColour } },
+        { "brdrw", { W::BorderWidth } },
         { "trbrdrt", { W::RowBorder } },
         { "trbrdrl", { W::RowBorder } },
         { "trbrdrb", { W::RowBorder } },
@@ -362,8 +373,12 @@ private:
     void endParagraph(bool pageBreakAfter);
     void commitFont();
     void attachToList();
+    /// The number format (\\levelnfc) of the paragraph's list level; 23 (bullet)
+    /// when the list table does not say, 255 for a level without numbers.
+    int listNumberFormat(const ParaProps &p) const;
     void commitListDef();
     void pictureWord(char16_t which, bool hasParam, int param);
+    void pageWord(char16_t which, bool hasParam, int param);
     void addHex(const char *p, qsizetype n);
     void finishPicture();
 
@@ -379,8 +394,23 @@ private:
         QList<QRect> merges; ///< cells to merge when the table is complete (x column, y row)
         QList<int> gridRights; ///< right edges of the cells of the row that gave the widths
         QList<QList<int>> rowRights; ///< right edges of each row's cells
+
+        // A table of the top level places each cell by its edges: its columns are the
+        // edges of all its rows' cells, and a cell spans the columns its edges cover.
+        bool byEdges = false;
+        QList<int> edges; ///< right edges of the columns, twips, ascending
+        QList<CellDef> rowCells; ///< the current row's cells as its definition gave them
+        QList<int> cellColumns; ///< the column each cell of the current row starts in
+        QList<QRect> spans; ///< cells by their edges (x left, width right - left; y row)
+        QList<QRect> openSpans; ///< vertically merged cells that the next row may extend
+        bool border = false; ///< a row names a border
     };
     void finishTable(TableState &t);
+    void startRowByEdges(TableState &t);
+    void addEdge(TableState &t, int right);
+    void endRowByEdges(TableState &t);
+    void mergeByEdges(TableState &t);
+    void setCellBorders(const CellDef &def, QTextTableCellFormat &format) const;
     void closeVerticalMerge(TableState &t, int column);
     int paraLevel() { return paraLevelOf(st()); }
     int paraLevelOf(const GroupState &state) const;
@@ -432,7 +462,8 @@ private:
     QTextCharFormat m_pendingParFormat;
     bool m_pageBreakBefore = false;
     bool m_paraHasLabel = false;
-    bool m_blockTouched = false;
+    bool m_blockTouched = false; ///< text went into a paragraph that has no \\par yet
+    std::optional<ParaProps> m_finalPara; ///< the properties where the document's group closed
 
     // One format per property set: documents use few sets, over and over.
     QHash<CharProps, QTextCharFormat> m_formats;
@@ -461,6 +492,7 @@ private:
     RtfPicture::Work m_pictureWork; ///< picture decoding this read may still do
     QStringList m_warnings;
     int m_placeholderPictures = 0; ///< pictures kept but not drawn
+    TDocumentPageSetup m_page; ///< what the document says of its page
 };
 
 QStringList Parser::warnings() const
@@ -508,6 +540,7 @@ void Parser::popGroup()
     if ((!m_text.isEmpty() || !m_bytes.isEmpty() || m_highSurrogate)
         && paraLevelOf(m_stack.back()) != paraLevelOf(m_stack[m_stack.size() - 2]))
         flushRun();
+    if (m_stack.size() == 2) m_finalPara = st().para; // the document's group closes
     m_stack.pop_back();
     if (dest == Destination::FontTable) commitFont();
     if (dest == Destination::Pict && st().dest != Destination::Pict) finishPicture();
@@ -688,6 +721,37 @@ void Parser::pictureWord(char16_t which, bool hasParam, int param)
     }
 }
 
+void Parser::pageWord(char16_t which, bool hasParam, int param)
+{
+    if (!m_wholeDocument || st().dest != Destination::Body) return; // a paste keeps the page
+    const int v = hasParam ? qBound(0, param, kMaxLength) : 0;
+    switch (which) {
+    case PgPaperW:
+        m_page.paperWidth = v;
+        break;
+    case PgPaperH:
+        m_page.paperHeight = v;
+        break;
+    case PgMarginL:
+        m_page.marginLeft = v;
+        break;
+    case PgMarginR:
+        m_page.marginRight = v;
+        break;
+    case PgMarginT:
+        m_page.marginTop = v;
+        break;
+    case PgMarginB:
+        m_page.marginBottom = v;
+        break;
+    case PgLandscape:
+        m_page.landscape = !hasParam || param != 0;
+        break;
+    default:
+        break;
+    }
+}
+
 // A picture's group has closed: show it where it stood.
 void Parser::finishPicture()
 {
@@ -794,6 +858,7 @@ void Parser::endParagraph(bool pageBreakAfter)
     if (bf.boolProperty(RichTextProperty::Bullets)) attachToList();
     m_pendingParFormat = charFormat(st().chr);
     m_pendingPar = true;
+    m_blockTouched = false; // the paragraph has its format; the next one has no text yet
     m_paraHasLabel = false;
     m_pnStyle = -1;
     m_pageBreakBefore = pageBreakAfter;
@@ -839,9 +904,7 @@ void Parser::attachToList()
             list->add(block);
             return;
         }
-        const QList<int> levels = m_listFormats.value(m_listOverrides.value(p.list, -1));
-        const QTextListFormat::Style style
-            = listStyle(p.level < levels.size() ? levels[p.level] : 23);
+        const QTextListFormat::Style style = listStyle(listNumberFormat(p));
         if (style == QTextListFormat::ListStyleUndefined) return;
         QTextListFormat lf;
         lf.setStyle(style);
@@ -859,6 +922,12 @@ void Parser::attachToList()
         lf.setStyle(style);
         m_cursor.createList(lf);
     }
+}
+
+int Parser::listNumberFormat(const ParaProps &p) const
+{
+    const QList<int> levels = m_listFormats.value(m_listOverrides.value(p.list, -1));
+    return p.level < levels.size() ? levels[p.level] : 23;
 }
 
 void Parser::commitListDef()
@@ -991,7 +1060,8 @@ QTextBlockFormat Parser::blockFormat(const ParaProps &p)
     if (p.style) b.setProperty(RichTextProperty::StyleNumber, p.style);
     if (p.pageBreakBefore || m_pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (m_paraHasLabel || p.list > 0) b.setProperty(RichTextProperty::Bullets, true);
+    if (m_paraHasLabel || (p.list > 0 && listNumberFormat(p) != 255))
+        b.setProperty(RichTextProperty::Bullets, true);
     return b;
 }
 
@@ -1055,6 +1125,40 @@ void Parser::syncTable(int level)
     while (int(m_tables.size()) < level && enterTable()) { }
 }
 
+namespace {
+    // True when the cells' right edges rise from left to right, as a row's must
+    // for its cells to be placed by them.
+    bool ascending(const QList<CellDef> &cells)
+    {
+        if (cells.isEmpty() || cells.first().right <= 0) return false;
+        for (qsizetype i = 1; i < cells.size(); ++i)
+            if (cells[i].right <= cells[i - 1].right) return false;
+        return true;
+    }
+
+    /// Twips: edges this close are one. Below the narrowest column a writer
+    /// keeps (15 twips), so that no column of a written table is lost.
+    constexpr int kEdgeTolerance = 10;
+
+    // The column whose left edge is at left: the number of column edges at or before it.
+    int columnStartingAt(const QList<int> &edges, int left)
+    {
+        int c = 0;
+        while (c < edges.size() && edges[c] <= left + kEdgeTolerance)
+            ++c;
+        return c;
+    }
+
+    // The column whose right edge is at right.
+    int columnEndingAt(const QList<int> &edges, int right)
+    {
+        int c = 0;
+        while (c + 1 < edges.size() && edges[c] < right - kEdgeTolerance)
+            ++c;
+        return c;
+    }
+} // namespace
+
 // Starts a table unless the read has made too many: past that its
 // paragraphs are read as plain text.
 bool Parser::enterTable()
@@ -1092,6 +1196,12 @@ bool Parser::enterTable()
     t.table = table;
     t.vStart = QList<int>(columns, -1);
     t.vEnd = QList<int>(columns, -1);
+    if (level == 1 && ascending(def.cells)) {
+        t.byEdges = true;
+        for (const CellDef &c : def.cells)
+            t.edges << c.right;
+        startRowByEdges(t);
+    }
     m_tables.push_back(t);
     m_cursor = table->cellAt(0, 0).firstCursorPosition();
     return true;
@@ -1117,6 +1227,10 @@ void Parser::finishTable(TableState &t)
     if (table->rows() > used) table->removeRows(used, table->rows() - used);
     for (int c = 0; c < t.vStart.size(); ++c)
         closeVerticalMerge(t, c);
+    if (t.byEdges) {
+        mergeByEdges(t);
+        t.rowRights.clear();
+    }
     // A row of fewer cells than the table whose last cell reaches further
     // (a heading over several columns, as converters write it): that cell
     // spans the columns up to its right edge.
@@ -1146,6 +1260,150 @@ void Parser::finishTable(TableState &t)
     t.merges.clear();
 }
 
+// A row of a table placed by edges begins: its cells' edges join the table's
+// columns (a new edge splits the column it falls in), and each cell is given
+// the column its left edge starts.
+void Parser::startRowByEdges(TableState &t)
+{
+    const RowDef &def = m_rowDefs[1];
+    t.cellColumns.clear();
+    t.rowCells.clear();
+    if (!ascending(def.cells)) return; // placed one after the other
+    for (const CellDef &c : def.cells)
+        addEdge(t, c.right);
+    int left = 0, previous = -1;
+    for (const CellDef &c : def.cells) {
+        const int column = qMax(columnStartingAt(t.edges, left), previous + 1);
+        t.cellColumns << column;
+        previous = column;
+        left = c.right;
+    }
+    t.rowCells = def.cells;
+}
+
+void Parser::addEdge(TableState &t, int right)
+{
+    QTextTable *table = t.table;
+    int p = 0;
+    while (p < t.edges.size() && t.edges[p] < right - kEdgeTolerance)
+        ++p;
+    if (p < t.edges.size() && t.edges[p] <= right + kEdgeTolerance) return; // known
+    if (table->columns() >= kMaxColumns || m_cellBudget < table->rows()) return;
+    m_cellBudget -= table->rows();
+    // Column p keeps its content and its left part; the new column after it
+    // takes the rest. Merges wait for the end, so no cell spans it yet.
+    if (p + 1 >= table->columns())
+        table->appendColumns(1);
+    else
+        table->insertColumns(p + 1, 1);
+    t.edges.insert(p, right);
+    t.vStart << -1;
+    t.vEnd << -1;
+}
+
+// A row of a table placed by edges has ended: its cells are noted by their
+// edges, a vertically merged cell going on from the one above it.
+void Parser::endRowByEdges(TableState &t)
+{
+    if (t.cellColumns.isEmpty()) return;
+    struct Piece {
+        QRect cell;
+        quint8 vmerge;
+    };
+    QList<Piece> pieces;
+    int left = 0;
+    for (const CellDef &c : std::as_const(t.rowCells)) {
+        if (c.border) t.border = true;
+        if (c.hmerge == 2 && !pieces.isEmpty())
+            pieces.last().cell.setRight(c.right - 1); // merged into the cell before
+        else
+            pieces << Piece { QRect(QPoint(left, t.row), QPoint(c.right - 1, t.row)), c.vmerge };
+        left = c.right;
+    }
+    QList<QRect> open;
+    for (const Piece &p : std::as_const(pieces)) {
+        if (p.vmerge == 2) {
+            const auto above = std::find_if(t.openSpans.begin(), t.openSpans.end(),
+                [&](const QRect &r) { return qAbs(r.left() - p.cell.left()) <= kEdgeTolerance; });
+            if (above != t.openSpans.end() && above->bottom() == t.row - 1) {
+                above->setBottom(t.row);
+                open << *above;
+                t.openSpans.erase(above);
+                continue;
+            }
+        }
+        if (p.vmerge == 1)
+            open << p.cell;
+        else
+            t.spans << p.cell;
+    }
+    t.spans << t.openSpans; // not continued by this row: complete
+    t.openSpans = open;
+}
+
+// The sides of a cell whose border has a colour of its own are drawn in it;
+// the others are drawn as the table's border.
+void Parser::setCellBorders(const CellDef &def, QTextTableCellFormat &f) const
+{
+    for (int side = 0; side < 4; ++side) {
+        const int index = def.borderColour[size_t(side)];
+        if (index <= 0 || index >= m_colors.size() || !m_colors[index].isValid()) continue;
+        const QBrush brush(m_colors[index]);
+        const qreal width = qMax(1.0, def.borderWidth[size_t(side)] / 15.0);
+        switch (side) {
+        case 0:
+            f.setTopBorder(width);
+            f.setTopBorderBrush(brush);
+            f.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            break;
+        case 1:
+            f.setLeftBorder(width);
+            f.setLeftBorderBrush(brush);
+            f.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            break;
+        case 2:
+            f.setBottomBorder(width);
+            f.setBottomBorderBrush(brush);
+            f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            break;
+        default:
+            f.setRightBorder(width);
+            f.setRightBorderBrush(brush);
+            f.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            break;
+        }
+    }
+}
+
+// The end of a table placed by edges: its column widths, and every cell
+// merged over the columns and rows it covers.
+void Parser::mergeByEdges(TableState &t)
+{
+    QTextTable *table = t.table;
+    t.spans << t.openSpans;
+    t.openSpans.clear();
+    QList<QTextLength> widths;
+    int left = 0;
+    for (int c = 0; c < t.edges.size() && c < table->columns(); ++c) {
+        widths << QTextLength(QTextLength::FixedLength, qMax(t.edges[c] - left, 15) / 15.0);
+        left = t.edges[c];
+    }
+    QTextTableFormat tf = table->format();
+    if (widths.size() == table->columns()) tf.setColumnWidthConstraints(widths);
+    if (t.border) {
+        tf.setBorder(1);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    }
+    table->setFormat(tf);
+    for (const QRect &span : std::as_const(t.spans)) {
+        const int first = columnStartingAt(t.edges, span.left());
+        const int last = qMax(first, columnEndingAt(t.edges, span.right() + 1));
+        if (last > first || span.height() > 1)
+            t.merges << QRect(first, span.top(), last - first + 1, span.height());
+    }
+    t.spans.clear();
+}
+
 void Parser::closeVerticalMerge(TableState &t, int c)
 {
     if (t.vStart[c] >= 0 && t.vEnd[c] > t.vStart[c])
@@ -1170,18 +1428,26 @@ void Parser::placeInTable(TableState &t)
             }
         }
         t.col = 0;
-    } else if (t.col >= table->columns()) {
+        if (t.byEdges) startRowByEdges(t);
+    }
+    int column = t.col;
+    if (t.byEdges && !t.cellColumns.isEmpty())
+        column = t.col < t.cellColumns.size()
+            ? t.cellColumns[t.col]
+            : t.cellColumns.last() + t.col - int(t.cellColumns.size()) + 1;
+    if (column >= table->columns()) {
         if (table->columns() < kMaxColumns && m_cellBudget >= table->rows()) {
             m_cellBudget -= table->rows();
             table->appendColumns(1);
             t.vStart << -1;
             t.vEnd << -1;
         }
-        t.col = table->columns() - 1;
+        column = table->columns() - 1;
+        if (!t.byEdges || t.cellColumns.isEmpty()) t.col = column;
     }
     t.rowDone = t.moveNeeded = false;
-    const QTextTableCell cell = table->cellAt(t.row, t.col);
-    if (cell.row() == t.row && cell.column() == t.col) {
+    const QTextTableCell cell = table->cellAt(t.row, column);
+    if (cell.row() == t.row && cell.column() == column) {
         m_cursor = cell.firstCursorPosition();
         m_pendingPar = false;
     } else {
@@ -1260,14 +1526,24 @@ void Parser::endRow(int level)
             rights << def.cells[c].right;
         if (t.rowRights.size() == t.row) t.rowRights << rights;
     }
-    for (int c = 0; c < n; ++c) {
-        const CellDef &d = def.cells[c];
-        if (d.shading > 0 && d.shading < m_colors.size() && m_colors[d.shading].isValid()) {
-            QTextTableCell cell = table->cellAt(t.row, c);
-            QTextTableCellFormat f = cell.format().toTableCellFormat();
+    const bool byEdges = t.byEdges && !t.cellColumns.isEmpty();
+    const int described = byEdges ? int(t.cellColumns.size()) : n;
+    for (int c = 0; c < described; ++c) {
+        const CellDef &d = byEdges ? t.rowCells[c] : def.cells[c];
+        const int column = byEdges ? t.cellColumns[c] : c;
+        if (column >= columns) break;
+        QTextTableCell cell = table->cellAt(t.row, column);
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        if (d.shading > 0 && d.shading < m_colors.size() && m_colors[d.shading].isValid())
             f.setBackground(m_colors[d.shading]);
-            cell.setFormat(f);
-        }
+        setCellBorders(d, f);
+        if (f != cell.format()) cell.setFormat(f);
+    }
+    if (t.byEdges) {
+        endRowByEdges(t);
+        t.rowDone = true;
+        t.moveNeeded = false;
+        return;
     }
     for (int c = 0; c < n; ++c) {
         const CellDef &d = def.cells[c];
@@ -1469,6 +1745,9 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         if (m_ucSkip > 0) --m_ucSkip;
         break;
     }
+    case Word::PageSetup:
+        pageWord(info.character, hasParam, param);
+        break;
     case Word::FontCharset:
         if (s.dest == Destination::FontTable) m_fontCharset = param;
         break;
@@ -1694,13 +1973,25 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::CellBorder:
         rowDef().next.border = true;
         rowDef().borderIsCell = true;
+        rowDef().borderSide = info.character & 3;
+        break;
+    case Word::BorderColour:
+        if (rowDef().borderIsCell)
+            rowDef().next.borderColour[size_t(rowDef().borderSide)] = qMax(0, param);
+        break;
+    case Word::BorderWidth:
+        if (rowDef().borderIsCell)
+            rowDef().next.borderWidth[size_t(rowDef().borderSide)] = qBound(0, param, 255);
         break;
     case Word::RowBorder:
         rowDef().border = true;
         rowDef().borderIsCell = false;
         break;
     case Word::BorderNone:
-        if (rowDef().borderIsCell) rowDef().next.border = false;
+        if (rowDef().borderIsCell) {
+            rowDef().next.border = false;
+            rowDef().next.borderColour[size_t(rowDef().borderSide)] = 0;
+        }
         break;
     case Word::RowGap:
         rowDef().gap = qBound(0, param, 1440);
@@ -1843,11 +2134,14 @@ void Parser::run(qsizetype start)
     while (!m_tables.empty())
         leaveTable();
     if (m_wholeDocument && (m_blockTouched || !m_pendingPar)) {
-        QTextBlockFormat f = blockFormat(st().para);
+        // The last paragraph has no \\par: it takes the properties in force
+        // where the document's group closed.
+        QTextBlockFormat f = blockFormat(m_finalPara ? *m_finalPara : st().para);
         if (QTextList *list = m_cursor.block().textList()) // a finished item stays one
             f.setObjectIndex(list->objectIndex());
         m_cursor.setBlockFormat(f);
     }
+    if (m_wholeDocument) TDocumentPageSetup::set(*m_cursor.document(), m_page);
     if (!m_done) {
         if (m_stack.size() + m_overflowDepth > 1)
             warn(QStringLiteral("The document ends before all its groups are closed; what was "

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTextOption>
 
+#include <array>
+
 #include <string_view>
 
 namespace RtfInternal {
@@ -42,6 +44,17 @@ enum PictWord : char16_t {
     PwScaleY,
     PwBitsPixel,
     PwWidthBytes,
+};
+
+/// What a page-setup word (Word::PageSetup) sets.
+enum PageWord : char16_t {
+    PgPaperW = 1,
+    PgPaperH,
+    PgMarginL,
+    PgMarginR,
+    PgMarginT,
+    PgMarginB,
+    PgLandscape,
 };
 
 /// Character properties as RTF states them; turned into a QTextCharFormat
@@ -97,6 +110,9 @@ struct CellDef {
     quint8 vmerge = 0; ///< 1 first of vertically merged cells, 2 merged into the one above
     int shading = 0; ///< \clcbpat colour index, 0 none
     bool border = false;
+    /// Per side (top, left, bottom, right): \brdrcf colour index, 0 = as the table's border.
+    std::array<int, 4> borderColour {};
+    std::array<int, 4> borderWidth {}; ///< per side: \brdrw, twips; 0 = not given
 };
 
 /// A row definition: \trowd and what follows it up to the row's cells.
@@ -106,6 +122,7 @@ struct RowDef {
     int gap = 108; ///< \trgaph
     bool border = false; ///< \trbrdr*
     bool borderIsCell = false; ///< the last border word was a cell's
+    int borderSide = 0; ///< the side of the cell that the last \clbrdr word named
 };
 
 struct GroupState {
@@ -160,6 +177,7 @@ enum class Word : quint8 {
     Uc,
     U,
     Bin,
+    PageSetup, ///< \paperw ... \landscape; character says which (PageWord)
     // font and colour tables
     FontCharset,
     Red,
@@ -223,6 +241,8 @@ enum class Word : quint8 {
     CellBorder,
     RowBorder,
     BorderNone,
+    BorderColour,
+    BorderWidth,
     RowGap,
     Itap,
     // breaks and characters

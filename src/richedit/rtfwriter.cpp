@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
+#include "tdocumentpagesetup.h"
 
 #include <QColor>
 #include <QHash>
@@ -58,6 +59,8 @@ QList<Item> items(QTextFrame::iterator it)
     return out;
 }
 
+void num(QByteArray &out, const char *word, int v);
+
 class Writer {
 public:
     Writer(const QTextDocument &doc, int from, int to)
@@ -98,9 +101,11 @@ private:
     bool itemsOf(const QList<Item> &list, int level, QByteArray &out);
     void block(const QTextBlock &block, int level, QByteArray &out);
     void table(QTextTable *table, int level, QByteArray &out);
+    void cellBorders(const QTextTableCellFormat &format, bool tableBorder, QByteArray &out);
     void cellContent(const QTextTableCell &cell, int level, QByteArray &out);
     void listProps(const QTextBlock &block, QByteArray &out);
     QByteArray listTable() const;
+    static QByteArray pageSetup(const TDocumentPageSetup &page);
     void charProps(const QTextCharFormat &f, QByteArray &out);
     void text(const QString &s, QByteArray &out);
 
@@ -456,43 +461,74 @@ void Writer::cellContent(const QTextTableCell &cell, int level, QByteArray &out)
     m_open = false;
 }
 
-// A table as RTF rows: each row's definition (merged cells, shading,
-// borders, right edges), then its cells. Nested tables carry their row
-// definitions in \nesttableprops after their cells, as Word writes them.
+// A cell's borders: the sides with a colour of their own as they are, the
+// others as the table's border when it has one.
+void Writer::cellBorders(const QTextTableCellFormat &f, bool tableBorder, QByteArray &out)
+{
+    static const char *const words[] = { "\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr" };
+    const QBrush brushes[]
+        = { f.topBorderBrush(), f.leftBorderBrush(), f.bottomBorderBrush(), f.rightBorderBrush() };
+    const qreal widths[] = { f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder() };
+    const int properties[]
+        = { QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+              QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush };
+    for (int side = 0; side < 4; ++side) {
+        const bool own = f.hasProperty(properties[side]) && brushes[side].style() != Qt::NoBrush;
+        if (!own && !tableBorder) continue;
+        out += words[side];
+        out += "\\brdrs";
+        num(out, "\\brdrw", own ? qBound(1, int(std::lround(widths[side] * 15)), 255) : 10);
+        if (own) num(out, "\\brdrcf", colorIndex(brushes[side].color()));
+    }
+}
+
+// A table as RTF rows: each row's definition (vertically merged cells,
+// shading, borders, right edges), then its cells. A cell spanning columns
+// is one cell whose right edge is that of its last column. Nested tables
+// carry their row definitions in \nesttableprops after their cells, as Word
+// writes them.
 void Writer::table(QTextTable *t, int level, QByteArray &out)
 {
     const QTextTableFormat tf = t->format();
     const int rows = t->rows(), columns = t->columns();
     const QList<QTextLength> widths = tf.columnWidthConstraints();
     const bool border = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const bool nested = level > 1;
+    QList<int> edges; // right edge of each column, twips
+    int right = 0;
+    for (int c = 0; c < columns; ++c) {
+        int w = 9000 / qMax(1, columns);
+        if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+            w = int(std::lround(widths[c].rawValue() * 15));
+        right += qMax(w, 15);
+        edges << right;
+    }
     for (int r = 0; r < rows; ++r) {
         QByteArray def = "\\trowd";
         num(def, "\\trgaph", int(std::lround(tf.cellPadding() * 15)));
-        int right = 0;
-        for (int c = 0; c < columns; ++c) {
+        QList<std::pair<QTextTableCell, int>> cells; // with the column each starts in
+        for (int c = 0; c < columns;) {
             const QTextTableCell cell = t->cellAt(r, c);
-            if (cell.column() < c)
+            // Nested rows keep a cell for each column: their readers place cells in turn.
+            const int last
+                = nested ? c : qBound(c, cell.column() + cell.columnSpan() - 1, columns - 1);
+            if (nested && cell.column() < c)
                 def += "\\clmrg";
-            else if (cell.columnSpan() > 1)
+            else if (nested && cell.columnSpan() > 1)
                 def += "\\clmgf";
             if (cell.rowSpan() > 1) def += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
-            const QTextCharFormat cf = cell.format();
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
             if (cf.hasProperty(QTextFormat::BackgroundBrush)
                 && cf.background().style() != Qt::NoBrush)
                 num(def, "\\clcbpat", colorIndex(cf.background().color()));
-            if (border)
-                def += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                       "\\clbrdrr\\brdrs\\brdrw10";
-            int w = 9000 / qMax(1, columns);
-            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
-                w = int(std::lround(widths[c].rawValue() * 15));
-            right += qMax(w, 15);
-            num(def, "\\cellx", right);
+            cellBorders(cf, border, def);
+            num(def, "\\cellx", edges[last]);
+            cells << std::pair(cell, c);
+            c = last + 1;
         }
         if (level == 1) out += def + "\n";
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = t->cellAt(r, c);
-            if (cell.row() == r && cell.column() == c) {
+        for (const auto &[cell, column] : std::as_const(cells)) {
+            if (cell.row() == r && cell.column() == column) {
                 cellContent(cell, level, out);
             } else {
                 // covered by a merged cell: an empty cell keeps the row's shape
@@ -546,6 +582,22 @@ void Writer::block(const QTextBlock &block, int level, QByteArray &out)
     if (!href.isEmpty()) out += "}}}";
 }
 
+// The document's page as the file it came from named it; a part of the
+// document (a copy) has no page of its own.
+QByteArray Writer::pageSetup(const TDocumentPageSetup &page)
+{
+    QByteArray out;
+    if (page.paperWidth > 0) num(out, "\\paperw", page.paperWidth);
+    if (page.paperHeight > 0) num(out, "\\paperh", page.paperHeight);
+    if (page.marginLeft >= 0) num(out, "\\margl", page.marginLeft);
+    if (page.marginRight >= 0) num(out, "\\margr", page.marginRight);
+    if (page.marginTop >= 0) num(out, "\\margt", page.marginTop);
+    if (page.marginBottom >= 0) num(out, "\\margb", page.marginBottom);
+    if (page.landscape) out += "\\landscape";
+    if (!out.isEmpty()) out += '\n';
+    return out;
+}
+
 QByteArray Writer::run()
 {
     m_end = m_to < 0 ? m_doc.characterCount() - 1 : qMin(m_to, m_doc.characterCount() - 1);
@@ -572,6 +624,7 @@ QByteArray Writer::run()
     }
     out += "}\n";
     out += listTable();
+    if (m_from == 0 && m_to < 0) out += pageSetup(TDocumentPageSetup::of(m_doc));
     out += body;
     return out;
 }

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "tdocumentpagesetup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,6 +110,14 @@ bool TDocumentFile::isRtfContent(const QByteArray &content, DocumentKind kind)
     return isRtfKind(kind) && RtfReader::looksLikeRtf(content);
 }
 
+bool TDocumentFile::isPlainText(const QByteArray &content)
+{
+    // UTF-16 and UTF-32 carry NUL bytes but are read only with a byte-order
+    // mark; text in UTF-8 or a code page has none.
+    if (QStringConverter::encodingForData(content)) return true;
+    return !content.contains('\0');
+}
+
 QString TDocumentFile::decodePlainText(const QByteArray &content)
 {
     QString text;
@@ -133,8 +142,10 @@ TResult TDocumentFile::loadContent(
     document.setUndoRedoEnabled(false); // loading is not a step to take back
     if (isRtfContent(content, kind))
         r = RtfReader::read(content, document); // fails only before touching the document
-    else
+    else {
         document.setPlainText(decodePlainText(content));
+        TDocumentPageSetup::set(document, TDocumentPageSetup()); // plain text names no page
+    }
     document.setUndoRedoEnabled(undo);
     if (r) document.setModified(false);
     return r;
@@ -156,6 +167,29 @@ TResult TDocumentFile::load(QTextDocument &document, const QString &path, Docume
 }
 
 // ---- saving ------------------------------------------------------------------
+
+bool TDocumentFile::hasFormatting(const QTextDocument &document)
+{
+    if (!document.rootFrame()->childFrames().isEmpty()) return true; // tables
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat b = block.blockFormat();
+        const Qt::Alignment align = b.alignment() & Qt::AlignHorizontal_Mask;
+        if (block.textList() || (align && !(align & Qt::AlignLeft)) || b.leftMargin() != 0
+            || b.rightMargin() != 0 || b.textIndent() != 0)
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat() || f.fontWeight() > QFont::Normal || f.fontItalic()
+                || f.fontUnderline() || f.fontStrikeOut()
+                || f.hasProperty(QTextFormat::ForegroundBrush)
+                || f.hasProperty(QTextFormat::BackgroundBrush)
+                || f.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                || f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                return true;
+        }
+    }
+    return false;
+}
 
 QString TDocumentFile::listMarker(const QTextBlock &block)
 {

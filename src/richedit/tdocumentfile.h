@@ -68,12 +68,21 @@ public:
     /// The rest of load(): replaces document's content with content of kind.
     static TResult loadContent(
         QTextDocument &document, const QByteArray &content, DocumentKind kind);
+    /// False for content that is text in none of the encodings plain text is
+    /// read in (NUL bytes without a UTF-16 or UTF-32 byte-order mark): binary
+    /// data, which loadContent() would show as garbled text. Empty content is text.
+    static bool isPlainText(const QByteArray &content);
     /// Plain text of content with its line ends as line feeds.
     static QString decodePlainText(const QByteArray &content);
 
     /// The text that saving as plain text writes, before encoding: the
     /// document's plain text with list markers, paragraph ends as line feeds.
     static QString plainTextOf(const QTextDocument &document);
+    /// True when saving document as plain text loses something the user sees:
+    /// bold, italic, underline, struck-out, coloured, raised or lowered text,
+    /// pictures, tables, lists, or paragraphs aligned or indented. Fonts alone
+    /// do not count.
+    static bool hasFormatting(const QTextDocument &document);
     /// The marker a list item shows ("•", "1.", "iv."); empty outside lists
     /// and for lists without markers.
     static QString listMarker(const QTextBlock &block);

@@ -23,6 +23,7 @@
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -723,6 +724,21 @@ void TRichEditor::mouseReleaseEvent(QMouseEvent *e)
         const QString link = anchorAt(e->position().toPoint());
         if (!link.isEmpty()) emit LinkClicked(link);
     }
+}
+
+bool TRichEditor::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const QString link = anchorAt(help->pos());
+        if (!link.isEmpty()) {
+            const QUrl url(link);
+            QToolTip::showText(help->globalPos(),
+                url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : link, viewport());
+            return true;
+        }
+    }
+    return QTextEdit::viewportEvent(e);
 }
 
 void TRichEditor::dropEvent(QDropEvent *e)

@@ -70,6 +70,33 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath("x.rtf")));
     }
 
+    // A folder is named as one; binary data is refused; an empty file is an empty document.
+    void oddInput()
+    {
+        QString message;
+        QCOMPARE(run({ m_dir.path(), m_dir.filePath("folder.rtf") }, &message), 1);
+        QVERIFY2(message.contains("folder"), qPrintable(message));
+        QVERIFY(!message.contains("no such file"));
+
+        const QString junk = write("junk.rtf",
+            QByteArray("\x7f"
+                       "ELF\x02\x01\x01\0\0\0\xff\xfe\x80",
+                14));
+        QCOMPARE(run({ junk, m_dir.filePath("junk.txt") }, &message), 1);
+        QVERIFY2(message.contains("binary"), qPrintable(message));
+        QVERIFY(!QFile::exists(m_dir.filePath("junk.txt")));
+
+        // UTF-16 with its byte-order mark has NUL bytes and is text
+        const QString utf16 = write("wide.txt", QByteArray("\xff\xfeh\0i\0", 6));
+        QCOMPARE(run({ utf16, m_dir.filePath("wide.rtf") }, &message), 0);
+
+        const QString empty = write("empty.rtf", QByteArray());
+        QCOMPARE(run({ empty, m_dir.filePath("empty.txt") }, &message), 0);
+        QFile out(m_dir.filePath("empty.txt"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.size(), 0);
+    }
+
     void conversions()
     {
         const QString in = write("story.txt", "Once upon a time\nthe end");

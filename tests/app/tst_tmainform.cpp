@@ -1,12 +1,15 @@
 #include "tdocumentfile.h"
 #include "tfiledialog.h"
+#include "tformatrules.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
+#include "tstatuspanels.h"
 #include "ttextattributes.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
@@ -432,6 +435,184 @@ private slots:
         frame.findChild<QToolButton *>("btnCut")->setEnabled(true);
         frame.findChild<QToolButton *>("btnCut")->click();
         QCOMPARE(doc->Editor()->Text(), QStringLiteral("keep this"));
+    }
+
+    // Cancel in the quit's questions stops the quit: no window closes, and each
+    // question names its own file and is asked in its own window.
+    void quitCancelKeepsEveryWindow()
+    {
+        Answers answers;
+        answers.install();
+        const QString a = writeFile("QuitA.rtf", "{\\rtf1 alpha}");
+        const QString b = writeFile("QuitB.rtf", "{\\rtf1 beta}");
+        TMainForm frame;
+        startFrame(frame);
+        for (const QString &path : { a, b }) {
+            answers.savePath = path;
+            frame.FileOpen();
+        }
+        QTRY_COMPARE(frame.DocumentCount(), 3);
+        const QList<TMDIChild *> windows = frame.DocumentWindows();
+        type(windows[1], "more ");
+        type(windows[2], "more ");
+
+        answers.button = QMessageBox::Cancel;
+        QVERIFY(!frame.close());
+        QCOMPARE(frame.DocumentCount(), 3);
+        QCOMPARE(answers.messages, QStringList { "Do you want to save changes to \"QuitA.rtf\"?" });
+
+        // No to the first, Cancel to the second: still every window, and the first asks again
+        QStringList asked;
+        QList<TMDIChild *> active;
+        TMessageBox::setHandler([&](TMessageBox::Kind, const QString &text, auto) {
+            asked << text;
+            active << frame.ActiveDocument();
+            return asked.size() == 1 ? QMessageBox::No : QMessageBox::Cancel;
+        });
+        QVERIFY(!frame.close());
+        QCOMPARE(frame.DocumentCount(), 3);
+        QCOMPARE(asked,
+            (QStringList { "Do you want to save changes to \"QuitA.rtf\"?",
+                "Do you want to save changes to \"QuitB.rtf\"?" }));
+        QCOMPARE(active, (QList<TMDIChild *> { windows[1], windows[2] }));
+        asked.clear();
+        windows[1]->close();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(frame.DocumentCount(), 3);
+
+        answers.install();
+        answers.button = QMessageBox::No;
+        answers.messages.clear();
+        QVERIFY(frame.close());
+        QCOMPARE(answers.messages.size(), 2);
+    }
+
+    // Saving formatted text as plain text asks first: keep plain text (the window
+    // then shows it), save as RTF instead, or cancel.
+    void plainTextSaveAsks()
+    {
+        Answers answers;
+        answers.install();
+        TMainForm frame;
+        startFrame(frame);
+        TMDIChild *doc = frame.ActiveDocument();
+        type(doc, "words");
+        doc->Editor()->SelectAll();
+        doc->Format().btnBoldClick();
+        const QString txt = m_dir.filePath("Formatted.txt");
+        answers.savePath = txt;
+        answers.saveFilter = 6; // Plain Text File ANSI
+        answers.button = QMessageBox::Cancel;
+        QVERIFY(!doc->SaveDocumentAs());
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(
+            answers.messages[0].startsWith("Keep the plain-text format? Formatting will be lost."));
+        QVERIFY(!QFile::exists(txt));
+        QVERIFY(TDocumentFile::hasFormatting(*doc->Editor()->document()));
+
+        answers.button = QMessageBox::Yes;
+        QVERIFY(doc->SaveDocumentAs());
+        QCOMPARE(read(txt), QByteArray("words"));
+        QVERIFY(!TDocumentFile::hasFormatting(*doc->Editor()->document()));
+        QCOMPARE(doc->Editor()->Text(), QStringLiteral("words"));
+        type(doc, " more");
+        answers.messages.clear();
+        QVERIFY(doc->SaveDocument());
+        QVERIFY(answers.messages.isEmpty()); // nothing left to lose
+
+        // "No": the Save As dialog again, for RTF under the same name
+        frame.FileNew();
+        QTRY_VERIFY(frame.ActiveDocument() != doc);
+        doc = frame.ActiveDocument();
+        type(doc, "bold");
+        doc->Editor()->SelectAll();
+        doc->Format().btnBoldClick();
+        QStringList asked;
+        TFileDialog::setHandler([&](TFileDialog::Request &r) {
+            asked << r.suggestedPath + QLatin1Char('|') + QString::number(r.filterIndex);
+            if (asked.size() == 1) {
+                r.filterIndex = 6;
+                return m_dir.filePath("Other.txt");
+            }
+            r.filterIndex = 1;
+            return m_dir.filePath("Other.rtf");
+        });
+        answers.button = QMessageBox::No;
+        QVERIFY(doc->SaveDocumentAs());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1], m_dir.filePath("Other") + "|1");
+        QVERIFY(!QFile::exists(m_dir.filePath("Other.txt")));
+        QVERIFY(read(m_dir.filePath("Other.rtf")).contains("\\b"));
+        QCOMPARE(doc->DocumentName(), m_dir.filePath("Other.rtf"));
+        QVERIFY(TDocumentFile::hasFormatting(*doc->Editor()->document()));
+    }
+
+    // Every window's status bar shows how many documents are open now.
+    void documentCountInEveryWindow()
+    {
+        Answers answers;
+        answers.install();
+        TMainForm frame;
+        startFrame(frame);
+        frame.FileNew();
+        frame.FileNew();
+        QTRY_COMPARE(frame.DocumentCount(), 3);
+        const auto counts = [&frame] {
+            QStringList out;
+            for (TMDIChild *w : frame.DocumentWindows())
+                out << w->StatusPanels().Text(TStatusPanels::Panel::DocumentCount);
+            return out;
+        };
+        QCOMPARE(counts(), QStringList(3, QStringLiteral("3 Document(s) Open")));
+        frame.DocumentWindows().first()->parentWidget()->close();
+        QTRY_COMPARE(frame.DocumentCount(), 2);
+        QCOMPARE(counts(), QStringList(2, QStringLiteral("2 Document(s) Open")));
+    }
+
+    // The panels are as wide as the longest text they have shown.
+    void statusPanelsFitTheirText()
+    {
+        TStatusPanels panels;
+        panels.ShowDocumentCount(10);
+        panels.SetText(TStatusPanels::Panel::Counts,
+            QStringLiteral("Words: 1150123  Characters: 1150123  Lines: 115012"));
+        for (auto panel : { TStatusPanels::Panel::DocumentCount, TStatusPanels::Panel::Counts }) {
+            const QLabel *label
+                = panels.findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(int(panel)));
+            QVERIFY(label->contentsRect().width()
+                >= label->fontMetrics().horizontalAdvance(label->text()));
+        }
+    }
+
+    // The keys of other word processors: alignment, Save As, Close, listed in the help.
+    void standardShortcuts()
+    {
+        Answers answers;
+        answers.install();
+        TMainForm frame;
+        startFrame(frame);
+        TMDIChild *doc = frame.ActiveDocument();
+        type(doc, "words");
+        const auto alignment
+            = [doc] { return doc->Editor()->textCursor().blockFormat().alignment(); };
+        QTest::keyClick(doc->Editor(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(alignment() & Qt::AlignHCenter);
+        QTest::keyClick(doc->Editor(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(alignment() & Qt::AlignJustify);
+        QTest::keyClick(doc->Editor(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(alignment() & Qt::AlignLeft);
+
+        answers.savePath = m_dir.filePath("SavedAs.rtf");
+        QTest::keyClick(doc->Editor(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(answers.dialogs, 1);
+        QVERIFY(read(answers.savePath).contains("words"));
+        QTest::keyClick(doc->Editor(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(frame.DocumentCount(), 0);
+
+        const QString help = TFormatRules::ShortcutHelpText();
+        for (const char *line : { "Ctrl + E", "Ctrl + L", "Ctrl + J", "Ctrl + Shift + S",
+                 "Ctrl + W", "Ctrl + Shift + L" })
+            QVERIFY2(help.contains(QLatin1String(line)), line);
     }
 };
 

@@ -124,6 +124,7 @@ private slots:
     void onlyWordEndsRepaginate();
     void heldKeyRepaginatesOnce();
     void envelopeAndBack();
+    void paperOfTheFile();
     void rememberedPageIsClamped();
     void landscapePagesFitOrScroll();
     void incrementalBuildEqualsFullBuild_data();
@@ -247,6 +248,38 @@ void TestPagination::envelopeAndBack()
     QCOMPARE(qRound(p->Margins().TopMargin().AsMillimeters() * 1000), 15000);
     QCOMPARE(qRound(p->Header().Height(pgMillimeters) * 1000), 10000);
     QCOMPARE(window.Pages().Thumbnails()->toolTip(), QStringLiteral("Print Preview - A4 Paper"));
+}
+
+void TestPagination::paperOfTheFile()
+{
+    // a file naming Letter across starts the strip with it; the strip's choice is saved
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\paperw15840\\paperh12240\\margl1000\\landscape\\pard text\\par}");
+    file.close();
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    QVERIFY(window.LoadDocument(path, false).ok());
+    TPgPreview *p = window.Pages().Preview();
+    QCOMPARE(p->PaperSize(), TPgPaperSize::Letter);
+    QCOMPARE(p->Orientation(), pgLandscape);
+    QVERIFY(!window.Editor()->document()->isModified());
+
+    const auto saved = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    window.Pages().SelectOrientation(QStringLiteral("Portrait"));
+    QVERIFY(window.SaveDocument());
+    QByteArray rtf = saved();
+    QVERIFY(rtf.contains("\\paperw12240\\paperh15840\\margl1000"));
+    QVERIFY(!rtf.contains("\\landscape"));
+    window.Pages().SelectPaperType(QStringLiteral("A4"));
+    window.Pages().SelectOrientation(QStringLiteral("Landscape"));
+    QVERIFY(window.SaveDocument());
+    rtf = saved();
+    QVERIFY(rtf.contains("\\paperw16838\\paperh11906\\margl1000\\landscape"));
 }
 
 void TestPagination::rememberedPageIsClamped()

@@ -144,7 +144,7 @@ private slots:
         const QStringList lines = TFormatRules::ShortcutHelpText().split(QStringLiteral("\r\n"));
         QCOMPARE(lines.first(), QStringLiteral("Short-Cut keys for the Editor."));
         QCOMPARE(lines.last(), QStringLiteral("Ctrl + Alt + T   -   Insert String Table"));
-        QCOMPARE(lines.size(), 35);
+        QCOMPARE(lines.size(), 41);
     }
 };
 

@@ -25,18 +25,20 @@
 #include <QTextBlock>
 #include <QTextImageFormat>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
 // Answers message boxes instead of a user and records their texts.
 struct Messages {
     QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Ok; ///< to every box
     Messages()
     {
         TMessageBox::setHandler(
             [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
                 texts << text;
-                return QMessageBox::Ok;
+                return answer;
             });
     }
     ~Messages() { TMessageBox::setHandler({}); }
@@ -877,8 +879,20 @@ private slots:
         QTextCursor c(w.Editor()->document());
         c.setPosition(3);
         const QPoint onLink = w.Editor()->cursorRect(c).center();
+        // The hint names where the link leads.
+        QHelpEvent hint(QEvent::ToolTip, onLink, w.Editor()->viewport()->mapToGlobal(onLink));
+        QApplication::sendEvent(w.Editor()->viewport(), &hint);
+        QCOMPARE(QToolTip::text(), QDir::toNativeSeparators(path));
+        // A local file opens once the user agreed to its name.
+        QTest::mouseClick(w.Editor()->viewport(), Qt::LeftButton, {}, onLink);
+        QCOMPARE(messages.texts,
+            QStringList { QStringLiteral("Open \"%1\"?").arg(QDir::toNativeSeparators(path)) });
+        QVERIFY(opener.opened.isEmpty());
+        messages.answer = QMessageBox::Yes;
+        messages.texts.clear();
         QTest::mouseClick(w.Editor()->viewport(), Qt::LeftButton, {}, onLink);
         QCOMPARE(opener.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
+        messages.texts.clear();
 
         // Dragging a selection over the link does not open it.
         w.Editor()->Select(0, 5);
@@ -893,6 +907,48 @@ private slots:
         QCOMPARE(messages.texts,
             QStringList { QStringLiteral("Unable to open the link \"%1\".")
                               .arg(QDir::toNativeSeparators(path)) });
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+    // Links to what the desktop would run are never opened: their folder is shown.
+    void linkToAProgramShowsItsFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("throughSymlink");
+        QTest::newRow("program") << "tool" << true << false;
+        QTest::newRow("script") << "setup.sh" << false << false;
+        QTest::newRow("launcher") << "app.desktop" << false << false;
+        QTest::newRow("program behind a document's name") << "tool" << true << true;
+    }
+    void linkToAProgramShowsItsFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, executable);
+        QFETCH(bool, throughSymlink);
+        Messages messages;
+        messages.answer = QMessageBox::Yes;
+        LinkOpener opener;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+        QTemporaryDir dir;
+        const QString target = QDir(dir.path()).canonicalPath() + QLatin1Char('/') + name;
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        if (executable) QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        QString linked = target;
+        if (throughSymlink) {
+            linked = dir.filePath(QStringLiteral("letter.txt"));
+            QVERIFY(QFile::link(target, linked));
+        }
+        TMDIChild &w = window();
+        w.Edit().EditorLinkClicked(QUrl::fromLocalFile(linked).toString());
+        QCOMPARE(
+            opener.opened, QList<QUrl> { QUrl::fromLocalFile(QFileInfo(target).absolutePath()) });
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(QDir::toNativeSeparators(target)),
+            qPrintable(messages.texts[0]));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
 

@@ -1,6 +1,7 @@
 #include "richtextproperties.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "tdocumentpagesetup.h"
 
 #include "rtfpicture.h"
 #include <QBuffer>
@@ -33,9 +34,12 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void insertAndRange();
+    void pageSetup();
     void bullets();
     void lists_data();
     void lists();
+    void lastParagraphKeepsItsFormat_data();
+    void lastParagraphKeepsItsFormat();
     void corpus_data();
     void corpus();
     void corpusContent_data();
@@ -442,6 +446,41 @@ void TestRtfReader::roundTrip()
     compareDocuments(first, second);
 }
 
+void TestRtfReader::pageSetup()
+{
+    // the file's paper, margins and orientation come through a save; a copy of
+    // part of the text and a paste carry none of them
+    QTextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1\\paperw16838\\paperh11906\\margl1701\\margr1702"
+                            "\\margt567\\margb1134\\landscape\\pard text\\par}",
+        doc)
+                .ok());
+    const TDocumentPageSetup page = TDocumentPageSetup::of(doc);
+    QCOMPARE(page.paperWidth, 16838);
+    QCOMPARE(page.paperHeight, 11906);
+    QCOMPARE(page.marginLeft, 1701);
+    QCOMPARE(page.marginRight, 1702);
+    QCOMPARE(page.marginTop, 567);
+    QCOMPARE(page.marginBottom, 1134);
+    QVERIFY(page.landscape);
+    const QByteArray written = RtfWriter::write(doc);
+    for (const char *word : { "\\paperw16838", "\\paperh11906", "\\margl1701", "\\margr1702",
+             "\\margt567", "\\margb1134", "\\landscape" })
+        QVERIFY2(written.contains(word), word);
+    QTextDocument again;
+    QVERIFY(RtfReader::read(written, again).ok());
+    QVERIFY(TDocumentPageSetup::of(again) == page);
+    QVERIFY(!RtfWriter::write(doc, 0, 2).contains("\\paperw"));
+
+    QTextCursor cursor(&again);
+    QVERIFY(RtfReader::insert("{\\rtf1\\paperw100\\margl5 pasted}", cursor).ok());
+    QVERIFY(TDocumentPageSetup::of(again) == page);
+    // a file that names no page leaves none behind from the one before
+    QVERIFY(RtfReader::read("{\\rtf1 plain}", again).ok());
+    QVERIFY(TDocumentPageSetup::of(again).isEmpty());
+    QVERIFY(!RtfWriter::write(again).contains("\\marg"));
+}
+
 void TestRtfReader::insertAndRange()
 {
     QTextDocument doc;
@@ -558,6 +597,44 @@ void TestRtfReader::lists()
     QTextDocument again;
     QVERIFY(RtfReader::read(written, again).ok());
     QCOMPARE(listing(again), listing(doc));
+}
+
+void TestRtfReader::lastParagraphKeepsItsFormat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    // Word ends a list with the last item's \\par in a group of its own
+    QTest::newRow("par after the item's group")
+        << QByteArray("{\\rtf1\\pard\\qc\\fi-360\\li720\\ls1 {one\\par two}{\\f0 \\par }}")
+        << "two";
+    QTest::newRow("no par at the end")
+        << QByteArray("{\\rtf1\\pard\\qc\\fi-360\\li720 one\\par two}") << "two";
+    QTest::newRow("no par in a group")
+        << QByteArray("{\\rtf1\\pard\\qc\\fi-360\\li720 {two}}") << "two";
+    QTest::newRow("corpus list") << QByteArray(TESSARY_CORPUS_DIR "/rtf/rtfpipe__ListWord.rtf")
+                                 << "List 2";
+}
+
+void TestRtfReader::lastParagraphKeepsItsFormat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    if (rtf.endsWith(".rtf")) {
+        QFile file(QString::fromLocal8Bit(rtf));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        rtf = file.readAll();
+    }
+    QTextDocument doc;
+    QVERIFY(RtfReader::read(rtf, doc).ok());
+    QTextBlock last = doc.lastBlock();
+    while (last.isValid() && last.text().isEmpty())
+        last = last.previous();
+    QCOMPARE(last.text(), text);
+    const QTextBlockFormat f = last.blockFormat();
+    QCOMPARE(f.leftMargin(), 36.0);
+    QCOMPARE(f.textIndent(), -18.0);
+    if (last.previous().isValid()) QCOMPARE(last.previous().blockFormat().leftMargin(), 36.0);
+    if (!rtf.contains("List 2")) QVERIFY(f.alignment() & Qt::AlignHCenter);
 }
 
 void TestRtfReader::corpus_data()

@@ -1,6 +1,7 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
+#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +20,8 @@ private slots:
     void tooManyTables();
     void widthsFromTheWidestRow();
     void rangeInsideACell();
+    void mergedByWidth();
+    void borderColours();
 };
 
 namespace {
@@ -145,6 +148,19 @@ void TestRtfTable::shapes_data()
         "{\\trowd\\cellx1000\\cellx2000\\row}\\pard z}") << "T1x2(a|b)/z";
     QTest::newRow("nested cells without a row end")
         << QByteArray("{\\rtf1 \\pard\\intbl\\itap2 a\\nestcell b\\nestcell}") << "T1x1(T1x2(a|b))";
+    QTest::newRow("a middle cell over two columns") << QByteArray(
+        "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+        "\\trowd\\cellx2000\\cellx3000\\pard\\intbl d\\cell e\\cell\\row\\pard}")
+                                                    << "T2x3(a|b|c;d*2|e)";
+    QTest::newRow("a later row splits a column") << QByteArray(
+        "{\\rtf1 \\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl c\\cell d\\cell e\\cell\\row\\pard}")
+                                                 << "T2x3(a|b*2;c|d|e)";
+    QTest::newRow("merged down over two columns") << QByteArray(
+        "{\\rtf1 \\trowd\\cellx1000\\clvmgf\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+        "\\trowd\\cellx1000\\clvmrg\\cellx3000\\pard\\intbl c\\cell\\cell\\row"
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl d\\cell e\\cell f\\cell\\row\\pard}")
+                                                  << "T3x3(a|b*2^2;c;d|e|f)";
     QTest::newRow("cell outside a table") << QByteArray("{\\rtf1 a\\cell b}") << "a\tb";
 }
 
@@ -274,3 +290,50 @@ void TestRtfTable::rangeInsideACell()
 
 QTEST_MAIN(TestRtfTable)
 #include "tst_rtftable.moc"
+
+void TestRtfTable::mergedByWidth()
+{
+    // cells of any place in a row span the columns of the other rows they
+    // cover, and a save writes one right edge for each of them
+    QFile file(QStringLiteral(TESSARY_CORPUS_DIR "/rtf/rtfpipe__merged_cells.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    QVERIFY(RtfReader::read(file.readAll(), doc).ok());
+    const QString nbsp(QChar(0xA0));
+    const QString shape
+        = QStringLiteral("T5x5(Vertical merged cells.^3|~|Horizontal merged cells*3;~|~|~|~;"
+                         "~|Horizontal and vertical merged cells*3^3;~|~;~|~)")
+              .replace(QLatin1Char('~'), nbsp);
+    QCOMPARE(describe(doc), shape);
+    const QByteArray written = RtfWriter::write(doc);
+    QCOMPARE(written.count("\\cellx"), 3 + 5 + 3 + 3 + 3);
+    QTextDocument again;
+    QVERIFY(RtfReader::read(written, again).ok());
+    QCOMPARE(describe(again), shape);
+    const QList<QTextLength> widths = tables(again).first()->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 5);
+    QCOMPARE(widths[0].rawValue(), 1701 / 15.0);
+    QCOMPARE(widths[4].rawValue(), (8505 - 6804) / 15.0);
+}
+
+void TestRtfTable::borderColours()
+{
+    const QByteArray rtf
+        = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+          "\\trowd\\clbrdrl\\brdrs\\brdrw20\\brdrcf1\\clbrdrb\\brdrs\\brdrcf2\\cellx1440"
+          "\\clbrdrt\\brdrs\\cellx2880\\pard\\intbl a\\cell b\\cell\\row\\pard}";
+    QTextDocument first, second;
+    QVERIFY(RtfReader::read(rtf, first).ok());
+    QVERIFY(RtfReader::read(RtfWriter::write(first), second).ok());
+    for (const QTextDocument *doc : { &first, &second }) {
+        QTextTable *t = tables(*doc).value(0);
+        QVERIFY(t);
+        const QTextTableCellFormat a = t->cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(a.leftBorderBrush().color(), QColor(Qt::red));
+        QCOMPARE(a.leftBorder(), 20 / 15.0);
+        QCOMPARE(a.bottomBorderBrush().color(), QColor(Qt::blue));
+        QVERIFY(!a.hasProperty(QTextFormat::TableCellTopBorderBrush));
+        const QTextTableCellFormat b = t->cellAt(0, 1).format().toTableCellFormat();
+        QVERIFY(!b.hasProperty(QTextFormat::TableCellLeftBorderBrush));
+    }
+}

@@ -2,11 +2,14 @@
 
 #include "richtextproperties.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -369,6 +372,39 @@ private slots:
         QCOMPARE(range.render(&painter, QRect(0, 0, Twips, Twips), 0, -1), 0);
         painter.end();
         QVERIFY(inkOf(image).isNull());
+    }
+
+    void cjkTextHasGlyphs_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("document default") << QString();
+        QTest::newRow("a Mac font this machine lacks") << QStringLiteral("HiraKakuPro-W3");
+    }
+
+    // Chinese, Japanese and Korean text is drawn by some font, not as boxes: the
+    // font fallback the pages and the screen use finds a font for every character.
+    void cjkTextHasGlyphs()
+    {
+        QFETCH(QString, family);
+        QTextDocument doc;
+        QFont font = doc.defaultFont();
+        if (!family.isEmpty()) font.setFamilies(QStringList { family });
+        font.setPointSize(16);
+        QTextLayout layout(QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 "
+                                          "\u4E2D\u6587 \uD55C\uAD6D\uC5B4"),
+            font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            for (quint32 index : run.glyphIndexes()) {
+                QVERIFY2(index != 0,
+                    qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+                ++glyphs;
+            }
+        }
+        QCOMPARE(glyphs, 15);
     }
 };
 

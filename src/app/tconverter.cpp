@@ -135,7 +135,7 @@ int convertOne(const QString &input, const QString &output, const Target &target
         saved = TDocumentFile::save(document, output, *kind);
     } else {
         const TExportFormat format = std::get<TExportFormat>(target);
-        TExportResult exported;
+        TExportReport exported;
         if (format == TExportFormat::PdfSearchable) {
             TSearchablePdf pdf;
             exported = pdf.ExportDocument(

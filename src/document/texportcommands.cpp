@@ -77,7 +77,7 @@ private:
     QPointer<TfrmExport> m_progress;
 };
 
-QString successMessage(TExportFormat format, const TExportResult &result, const QString &file)
+QString successMessage(TExportFormat format, const TExportReport &result, const QString &file)
 {
     switch (format) {
     case TExportFormat::Pdf:
@@ -203,7 +203,7 @@ void TExportCommands::exportWith(TExportFormat format)
     if (!m_window) return;
 
     TRichEditor *editor = m_window->Editor();
-    TExportResult result;
+    TExportReport result;
     QString written = chosen;
     {
         RunningExport running(m_window);

@@ -112,7 +112,7 @@ QStringList TDocumentExporter::PresentationComments()
         QStringLiteral("This is a Ondaro Office Presentation File. Runs with any WebBrowser.") };
 }
 
-TExportResult TDocumentExporter::Export(TExportFormat format, const QString &chosen,
+TExportReport TDocumentExporter::Export(TExportFormat format, const QString &chosen,
     const TAnimationOptions &animation, const QStringList &textLines)
 {
     switch (format) {
@@ -133,9 +133,9 @@ TExportResult TDocumentExporter::Export(TExportFormat format, const QString &cho
     }
 }
 
-TExportResult TDocumentExporter::ExportPages(TExportFormat format, const QString &base)
+TExportReport TDocumentExporter::ExportPages(TExportFormat format, const QString &base)
 {
-    TExportResult out;
+    TExportReport out;
     const TExportPageGeometry geometry = TExportPageGeometry::ImagePages();
     TExportPageLoop loop(*m_range, geometry.layoutTwips(m_dpiX, m_dpiY));
     do {
@@ -190,9 +190,9 @@ TExportResult TDocumentExporter::ExportPages(TExportFormat format, const QString
     return out;
 }
 
-TExportResult TDocumentExporter::ExportPdf(const QString &fileName)
+TExportReport TDocumentExporter::ExportPdf(const QString &fileName)
 {
-    TExportResult out;
+    TExportReport out;
     TPdfWriter pdf;
     pdf.setCompress(true);
     pdf.setPageWidth(PdfPageWidth);
@@ -234,9 +234,9 @@ TExportResult TDocumentExporter::ExportPdf(const QString &fileName)
     return out;
 }
 
-TExportResult TDocumentExporter::ExportPdfText(const QStringList &lines, const QString &fileName)
+TExportReport TDocumentExporter::ExportPdfText(const QStringList &lines, const QString &fileName)
 {
-    TExportResult out;
+    TExportReport out;
     TPdfWriter pdf;
     pdf.setCompress(true);
     pdf.setPageWidth(PdfPageWidth);
@@ -273,10 +273,10 @@ TExportResult TDocumentExporter::ExportPdfText(const QStringList &lines, const Q
     return out;
 }
 
-TExportResult TDocumentExporter::ExportAnimation(
+TExportReport TDocumentExporter::ExportAnimation(
     TExportFormat format, const QString &fileName, const TAnimationOptions &options)
 {
-    TExportResult out;
+    TExportReport out;
     const bool slides = format == TExportFormat::Ovp;
     const TExportPageGeometry geometry = slides ? TExportPageGeometry::Slide(options.slideSize)
                                                 : TExportPageGeometry::ImagePages();

@@ -18,7 +18,7 @@ class TFormatRange;
 /// What an export did: its result, the pages (or frames, or PDF pages) it laid out and
 /// the files it wrote. A failed export names its reason and what it wrote before
 /// failing; it leaves no partial file behind.
-struct TExportResult {
+struct TExportReport {
     TResult result;
     int pages = 0;
     QStringList files;
@@ -68,17 +68,17 @@ public:
 
     /// Exports to the file (or, for page formats, the base name) the user chose; the
     /// file names follow TExportFormats. Not for TExportFormat::PdfSearchable.
-    TExportResult Export(TExportFormat format, const QString &chosen,
+    TExportReport Export(TExportFormat format, const QString &chosen,
         const TAnimationOptions &animation = {}, const QStringList &textLines = {});
 
     /// Writes each page of a page format to "<base> - Page <n><ext>".
-    TExportResult ExportPages(TExportFormat format, const QString &base);
+    TExportReport ExportPages(TExportFormat format, const QString &base);
     /// The picture PDF.
-    TExportResult ExportPdf(const QString &fileName);
+    TExportReport ExportPdf(const QString &fileName);
     /// The text-only PDF of @p lines: one page up to 49 lines, else pages of 50.
-    TExportResult ExportPdfText(const QStringList &lines, const QString &fileName);
+    TExportReport ExportPdfText(const QStringList &lines, const QString &fileName);
     /// The animated GIF (Gif) or the slide presentation (Ovp).
-    TExportResult ExportAnimation(
+    TExportReport ExportAnimation(
         TExportFormat format, const QString &fileName, const TAnimationOptions &options);
 
     /// The document's lines as its layout breaks them. A document that no view has laid

@@ -130,10 +130,10 @@ TResult TSearchablePdf::WriteFile(const QString &fileName, const TPgPageList &pa
         [&](QIODevice &device) { return Write(device, pages, range, pageStarts, layoutTwips); });
 }
 
-TExportResult TSearchablePdf::ExportDocument(
+TExportReport TSearchablePdf::ExportDocument(
     QTextDocument &document, const TPageSetup &setup, const QString &fileName)
 {
-    TExportResult out;
+    TExportReport out;
     TPgPageList pages;
     setup.ApplyTo(pages);
     TFormatRange range(&document);

@@ -60,7 +60,7 @@ public:
     /// Lays @p document out with @p setup as a new document window does and writes it to
     /// @p fileName. Without a title set, the document's title or else the file's base name
     /// becomes the title.
-    TExportResult ExportDocument(
+    TExportReport ExportDocument(
         QTextDocument &document, const TPageSetup &setup, const QString &fileName);
 
 private:

@@ -156,7 +156,7 @@ private slots:
         fillThreePages(doc);
         const QString chosen = dir.filePath("Doc");
         QList<int> progress;
-        TExportResult result;
+        TExportReport result;
         TAnimationOptions animation;
         animation.seconds = 15;
         animation.slideSize = QSize(800, 600);
@@ -310,7 +310,7 @@ private slots:
         TDocumentExporter exporter(doc);
         QList<int> progress;
         exporter.setProgress([&](int p) { progress << p; });
-        const TExportResult result = exporter.Export(TExportFormat::Png, dir.filePath("Empty"));
+        const TExportReport result = exporter.Export(TExportFormat::Png, dir.filePath("Empty"));
         QVERIFY(result.ok());
         QCOMPARE(result.pages, 1);
         QCOMPARE(progress, QList<int> { 100 });
@@ -337,7 +337,7 @@ private slots:
         TDocumentExporter exporter(doc);
         QList<int> progress;
         exporter.setProgress([&](int p) { progress << p; });
-        const TExportResult result = exporter.Export(TExportFormat::Bmp, dir.filePath("Tall"));
+        const TExportReport result = exporter.Export(TExportFormat::Bmp, dir.filePath("Tall"));
         QVERIFY(result.ok());
         QCOMPARE(result.pages, 3);
         QCOMPARE(progress.last(), 100);
@@ -370,7 +370,7 @@ private slots:
         QTextDocument doc;
         fillThreePages(doc);
         const QString chosen = folder + "/Tessary export test";
-        TExportResult result;
+        TExportReport result;
         if (format == TExportFormat::PdfSearchable)
             result = TSearchablePdf().ExportDocument(doc, TPageSetup(), chosen + ".pdf");
         else
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("Doc - Page 2.png")); // a folder where page 2 goes
         QTextDocument doc;
         fillThreePages(doc);
-        const TExportResult result
+        const TExportReport result
             = TDocumentExporter(doc).Export(TExportFormat::Png, dir.filePath("Doc.png"));
         QVERIFY(!result.ok());
         QVERIFY2(result.result.reason().contains("1 page file was written before the failure"),
@@ -431,7 +431,7 @@ private slots:
         for (int i = 0; i < lines; ++i)
             text << QStringLiteral("line %1").arg(i + 1);
         QTextDocument doc;
-        const TExportResult result
+        const TExportReport result
             = TDocumentExporter(doc).ExportPdfText(text, dir.filePath("t.pdf"));
         QVERIFY(result.ok());
         QCOMPARE(result.pages, pages);

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-dev  # the fuzz target of the document readers (libFuzzer)
   clang-format    # scripts/test.sh refuses unformatted sources
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   zlib1g-dev libpng-dev libjpeg-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   fonts-noto-cjk  # Chinese, Japanese and Korean text; the font fallback finds it

@@ -33,20 +33,21 @@ void TMarginsMm::ApplyTo(TPgPreview &preview) const
 
 QString TMarginsMm::Check(const TPgPageSize &paper) const
 {
-    const double widthMm = paper.width * 25.4;
-    const double heightMm = paper.height * 25.4;
-    const double contentWidth = widthMm - left - right;
-    const double contentHeight = heightMm - top - bottom - header - footer;
+    // The paper in whole millimetres, as the user reads the margins.
+    const int widthMm = qRound(paper.width * 25.4);
+    const int heightMm = qRound(paper.height * 25.4);
+    const int contentWidth = widthMm - left - right;
+    const int contentHeight = heightMm - top - bottom - header - footer;
     if (contentWidth <= 0)
         return QStringLiteral("Left and right margins of %1 mm leave no room for text on "
                               "paper %2 mm wide.")
             .arg(left + right)
-            .arg(qRound(widthMm));
+            .arg(widthMm);
     if (contentHeight <= 0)
         return QStringLiteral("Top and bottom margins with header and footer (%1 mm) leave "
                               "no room for text on paper %2 mm high.")
             .arg(top + bottom + header + footer)
-            .arg(qRound(heightMm));
+            .arg(heightMm);
     return QString();
 }
 

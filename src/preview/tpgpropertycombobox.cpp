@@ -98,9 +98,7 @@ void TPgPropertyComboBox::Refill()
     if (!p || m_filling) return;
     m_filling = true;
     ++m_refills;
-    const QSignalBlocker block(this);
     const auto done = qScopeGuard([this] { m_filling = false; });
-    clear();
     QStringList items;
     QString current;
     if (m_property == pgPaperList) {
@@ -111,11 +109,16 @@ void TPgPropertyComboBox::Refill()
         items = printer.Printers();
         current = items.value(printer.PrinterIndex());
     }
+    QStringList shown;
     for (const QString &item : std::as_const(items)) {
         bool add = true;
         emit OnAddItem(item, &add);
-        if (add) addItem(item);
+        if (add) shown << item;
     }
+    // The list's own signals stay quiet: filling is no choice.
+    const QSignalBlocker block(this);
+    clear();
+    addItems(shown);
     setCurrentIndex(current.isEmpty() ? -1 : findText(current, Qt::MatchExactly));
 }
 

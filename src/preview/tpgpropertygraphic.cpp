@@ -50,7 +50,7 @@ void TPgPropertyGraphic::SetPreview(TPgPreview *preview)
     m_destroyedConnection
         = connect(preview, &QObject::destroyed, this, [this] { m_preview = nullptr; });
     SetOrientation(preview->Orientation(), false);
-    SetPagesPerSheet(preview->PagesPerSheet());
+    SetPagesPerSheet(preview->PagesPerSheet(), false);
 }
 
 void TPgPropertyGraphic::SetPreviewProperty(TPgGraphicPropertyType property)
@@ -138,13 +138,13 @@ void TPgPropertyGraphic::SetOrientation(TPgOrientation o, bool apply)
     update();
 }
 
-void TPgPropertyGraphic::SetPagesPerSheet(TPgPagesPerSheet v)
+void TPgPropertyGraphic::SetPagesPerSheet(TPgPagesPerSheet v, bool apply)
 {
     if (v == m_pagesPerSheet) return;
     m_pagesPerSheet = v;
     if (m_property == pgMultipageGraphic) pressButton(int(v) + 1);
     SetOrientation(m_preview ? m_preview->Orientation() : pgPortrait, false);
-    if (m_preview) m_preview->SetPagesPerSheet(v);
+    if (apply && m_preview) m_preview->SetPagesPerSheet(v);
     update();
 }
 
@@ -154,7 +154,7 @@ void TPgPropertyGraphic::PreviewNotification(TPgPreview *preview, TPgNotificatio
     if (kind == TPgNotification::OrientationChanged)
         SetOrientation(preview->Orientation(), false);
     else if (kind == TPgNotification::PagesPerSheetChanged)
-        SetPagesPerSheet(preview->PagesPerSheet());
+        SetPagesPerSheet(preview->PagesPerSheet(), false);
 }
 
 QRect TPgPropertyGraphic::PaperRect() const

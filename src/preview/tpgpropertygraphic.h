@@ -51,8 +51,10 @@ public:
 
     /// Shows orientation @p o and, when @p apply and bound, sets the preview's.
     void SetOrientation(TPgOrientation o, bool apply);
-    /// Shows and, when bound, sets pages per sheet @p v; an equal value does nothing.
-    void SetPagesPerSheet(TPgPagesPerSheet v);
+    /// Shows pages per sheet @p v and, when @p apply and bound, sets the preview's; an
+    /// equal value does nothing. The preview's own notification shows without applying,
+    /// so a change is sent to the preview's listeners once.
+    void SetPagesPerSheet(TPgPagesPerSheet v, bool apply = true);
 
     void PreviewNotification(TPgPreview *preview, TPgNotification kind) override;
 

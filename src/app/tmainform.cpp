@@ -10,6 +10,8 @@
 #include "ticons.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
+#include "tpgpreview.h"
+#include "tprintpreviewform.h"
 #include "trichedit.h"
 #include "tstatuspanels.h"
 
@@ -77,6 +79,19 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+    m_printPreview = new TPrintPreviewForm(this);
+    m_printPreview->SetPaginator([this] { PaginateForPreview(); });
+    // Margins applied in the preview are the settings' margins from then on.
+    connect(m_printPreview, &TPrintPreviewForm::MarginsApplied, this, [this](const TMarginsMm &m) {
+        TEditorSettings s = m_settings.Values();
+        s.TopMarginMm = m.top;
+        s.LeftMarginMm = m.left;
+        s.BottomMarginMm = m.bottom;
+        s.RightMarginMm = m.right;
+        s.HeaderMarginMm = m.header;
+        s.FooterMarginMm = m.footer;
+        m_settings.Commit(s);
+    });
 
     // Fonts of the symbol character set, for the insertion tools.
     for (const QString &family : QFontDatabase::families(QFontDatabase::Symbol))
@@ -157,9 +172,9 @@ void TMainForm::buildToolBar()
         &QToolButton::clicked, this, &TMainForm::FileSaveAs);
     buildExportMenu(
         addButton("ToolButton2", "Export Document as...", TIcons::drawn(TIcons::Drawing::Export)));
-    addButton("ToolButton15", "Print Preview... (Ctrl+Alt+P)",
-        TIcons::drawn(TIcons::Drawing::PrintPreview))
-        ->setEnabled(false);
+    connect(addButton("ToolButton15", "Print Preview... (Ctrl+P)",
+                TIcons::drawn(TIcons::Drawing::PrintPreview)),
+        &QToolButton::clicked, this, &TMainForm::ToolButton15Click);
     ToolBar2->addSeparator();
     btnCut = addButton("btnCut", "Cut|Cuts the selection and puts it on the Clipboard",
         TIcons::drawn(TIcons::Drawing::Cut));
@@ -262,6 +277,7 @@ void TMainForm::buildShortcuts()
     add("New", "Ctrl+N", [this] { FileNew(); });
     add("Open", "Ctrl+O", [this] { FileOpen(); });
     add("Document History...", "Ctrl+H", [this] { btnHistoryClick(); });
+    add("Print Preview...", "Ctrl+P", [this] { ToolButton15Click(); });
     add("Find", "Ctrl+F", [this] { EditFind(); });
     add("Find and Replace", "Ctrl+R", [this] { EditReplace(); });
     // The rest go to the active document window's own commands.
@@ -451,6 +467,32 @@ void TMainForm::btnHistoryClick()
     if (auto *d = ActiveDocument()) d->Editor()->setFocus();
 }
 
+void TMainForm::ToolButton15Click()
+{
+    TMDIChild *d = ActiveDocument();
+    if (!d || m_printPreview->isVisible()) return;
+    TPgPreview *pages = d->Pages().Preview();
+    const TEditorSettings &s = m_settings.Values();
+    TPrintPreviewForm::Source source;
+    // The active window's own name: the frame's current name may be another document's.
+    source.fileName = d->DocumentName();
+    source.leftMarginMm = pages->Margins().LeftMargin().AsMillimeters();
+    source.paperSize = pages->PaperSize();
+    source.orientation = pages->Orientation();
+    source.stored = { s.TopMarginMm, s.LeftMarginMm, s.BottomMarginMm, s.RightMarginMm,
+        s.HeaderMarginMm, s.FooterMarginMm };
+    m_printPreview->Open(source);
+    if (auto *active = ActiveDocument()) active->Editor()->setFocus();
+}
+
+void TMainForm::PaginateForPreview()
+{
+    TMDIChild *d = ActiveDocument();
+    if (!d) return;
+    m_printPreview->Rebuild(
+        *d->Editor()->document(), d->Editor()->formatRange(), m_previewLastPage);
+}
+
 bool TMainForm::openFromHistory(const QString &path)
 {
     m_currentFileName = QFileInfo(path).fileName();
@@ -466,6 +508,10 @@ bool TMainForm::openFromHistory(const QString &path)
 TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
 {
     auto *child = new TMDIChild(this, caption);
+    // A new window reads the settings; the preview's margins follow them.
+    const TEditorSettings &s = m_settings.Values();
+    m_printPreview->ApplyMargins({ s.TopMarginMm, s.LeftMarginMm, s.BottomMarginMm, s.RightMarginMm,
+        s.HeaderMarginMm, s.FooterMarginMm });
     // Only the active window's state reaches the frame's buttons.
     connect(child, &TMDIChild::CopyAvailable, this, [this, child](bool available) {
         if (child == ActiveDocument()) setCutCopyEnabled(available);

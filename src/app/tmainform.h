@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class THistoryForm;
+class TPrintPreviewForm;
 
 /// The one top-level window: toolbar, one tab per document, and the area the
 /// document windows live in. Frame commands go to the active document window.
@@ -61,6 +62,13 @@ public:
 
     static QStringList OpenFilters();
 
+    /// Rebuilds the print preview's pages from the active document window's editor,
+    /// keeping the current page where it can. Nothing without an active document.
+    void PaginateForPreview();
+    /// The page that was current in the print preview before its last rebuild.
+    int PreviewLastPage() const { return m_previewLastPage; }
+    TPrintPreviewForm *PrintPreviewForm() const { return m_printPreview; }
+
 public slots:
     void FileNew();
     void FileOpen();
@@ -72,6 +80,8 @@ public slots:
     void ToolButton18Click();
     void ShowAbout();
     void btnHistoryClick();
+    /// Opens the print preview on the active document (button and Ctrl+P).
+    void ToolButton15Click();
     void mdiChildrenTabsChange(int index);
 
 protected:
@@ -111,6 +121,8 @@ private:
     QToolButton *btnPaste = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
+    TPrintPreviewForm *m_printPreview = nullptr;
+    int m_previewLastPage = 1;
 
     QStringList m_symbolFontNames;
     QString m_currentFileName;

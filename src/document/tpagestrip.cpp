@@ -8,6 +8,7 @@
 #include "ticons.h"
 #include "tpagebuilder.h"
 #include "tpgpreview.h"
+#include "tpgrtfpreview.h"
 #include "tpgthumbnail.h"
 #include "tpgthumbnails.h"
 #include "trichedit.h"
@@ -93,6 +94,7 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     silver.setStyle(Qt::DotLine);
     PgPreview1->Margins().SetPen(silver);
     PgPreview1->Margins().SetPrinterMarginPen(silver);
+    PgPreview1->Margins().SetVisible(true);
     PgPreview1->SetGutter(20);
     PgPreview1->SetPagesPerSheet(pgOnePage);
     PgPreview1->SetMinZoom(10);
@@ -102,6 +104,12 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
         PgPreview1->Header().Caption(i)->SetFont(band);
         PgPreview1->Footer().Caption(i)->SetFont(band);
     }
+
+    m_rtfPreview = new TPgRtfPreview(this);
+    QFont textFile(QStringLiteral("Arial"));
+    textFile.setPixelSize(13);
+    m_rtfPreview->SetTextFileFont(textFile);
+    m_rtfPreview->SetPreview(PgPreview1);
 
     PgThumbnails1 = new TPgThumbnails(window);
     PgThumbnails1->setObjectName(QStringLiteral("PgThumbnails1"));
@@ -287,6 +295,7 @@ void TPageStrip::EditorKeyUp(int key)
     });
     m_followThumbnails = false;
     Repaginate();
+    checkMargins();
 }
 
 void TPageStrip::PgPreview1PageChanged()
@@ -395,15 +404,7 @@ void TPageStrip::SelectPaperType(const QString &caption)
     const double leftMm = m.LeftMargin().AsMillimeters();
     if (!isEnvelope(caption)) {
         // Leaving the envelope margins: back to the settings' geometry.
-        if (qAbs(leftMm - EnvelopeMarginMm) < 1e-6) {
-            const TEditorSettings &s = Settings().Values();
-            m.LeftMargin().SetAsMillimeters(s.LeftMarginMm);
-            m.TopMargin().SetAsMillimeters(s.TopMarginMm);
-            m.RightMargin().SetAsMillimeters(s.RightMarginMm);
-            m.BottomMargin().SetAsMillimeters(s.BottomMarginMm);
-            PgPreview1->Header().SetHeight(pgMillimeters, s.HeaderMarginMm);
-            PgPreview1->Footer().SetHeight(pgMillimeters, s.FooterMarginMm);
-        }
+        if (qAbs(leftMm - EnvelopeMarginMm) < 1e-6) applyGeometry(Settings().Values());
     } else {
         if (leftMm > EnvelopeMarginMm) {
             for (TPgValue *v :
@@ -411,6 +412,7 @@ void TPageStrip::SelectPaperType(const QString &caption)
                 v->SetAsMillimeters(EnvelopeMarginMm);
             PgPreview1->Header().SetHeight(pgMillimeters, EnvelopeMarginMm);
             PgPreview1->Footer().SetHeight(pgMillimeters, EnvelopeMarginMm);
+            setReserved(13, 13);
         }
         m_orientation = QStringLiteral("Landscape");
         checkPaperAction(m_orientation);
@@ -485,6 +487,12 @@ void TPageStrip::loadSettings()
     ApplyZoom(m_zoomPosition);
 
     PgPreview1->BeginUpdate();
+    const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
+    applyGeometry(s);
+}
+
+void TPageStrip::applyGeometry(const TEditorSettings &s)
+{
     TPgMargins &m = PgPreview1->Margins();
     m.LeftMargin().SetAsMillimeters(s.LeftMarginMm);
     m.TopMargin().SetAsMillimeters(s.TopMarginMm);
@@ -492,7 +500,28 @@ void TPageStrip::loadSettings()
     m.BottomMargin().SetAsMillimeters(s.BottomMarginMm);
     PgPreview1->Header().SetHeight(pgMillimeters, s.HeaderMarginMm);
     PgPreview1->Footer().SetHeight(pgMillimeters, s.FooterMarginMm);
-    PgPreview1->EndUpdate();
+    setReserved(s.TopMarginMm + s.HeaderMarginMm, s.BottomMarginMm + s.FooterMarginMm);
+}
+
+void TPageStrip::setReserved(double topMm, double bottomMm)
+{
+    m_rtfPreview->ReservedTop().SetAsMillimeters(topMm);
+    m_rtfPreview->ReservedBottom().SetAsMillimeters(bottomMm);
+}
+
+void TPageStrip::checkMargins()
+{
+    // Envelopes keep their own narrow margins.
+    if (isEnvelope(m_paperType)) return;
+    const TEditorSettings &s = Settings().Values();
+    const TPgMargins &m = PgPreview1->Margins();
+    const auto same = [](const TPgValue &v, int mm) { return qAbs(v.AsMillimeters() - mm) < 1e-6; };
+    if (same(m.LeftMargin(), s.LeftMarginMm) && same(m.RightMargin(), s.RightMarginMm)
+        && same(m.TopMargin(), s.TopMarginMm) && same(m.BottomMargin(), s.BottomMarginMm))
+        return;
+    PgPreview1->BeginUpdate();
+    const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
+    applyGeometry(s);
 }
 
 void TPageStrip::SetEditorColour(const QColor &colour)

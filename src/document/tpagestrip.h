@@ -20,6 +20,7 @@ class QWidget;
 class TDocumentHost;
 class TPageBuilder;
 class TPgPreview;
+class TPgRtfPreview;
 class TPgThumbnails;
 class TRichEditor;
 
@@ -56,6 +57,8 @@ public:
     // The controls, made by the strip for the window's layout.
     TPgPreview *Preview() const { return PgPreview1; }
     TPgThumbnails *Thumbnails() const { return PgThumbnails1; }
+    /// The pagination settings bound to the container, with its reserved top and bottom.
+    TPgRtfPreview *RtfPreview() const { return m_rtfPreview; }
     QSlider *ZoomBar() const { return m_zoomBar; }
     QLabel *ZoomLabel() const { return Label1; }
     QToolButton *PaperButton() const { return Image4; }
@@ -120,6 +123,11 @@ private:
     void commitZoom();
     /// Holds the strip's paper and orientation with the document, for its next save.
     void recordDocumentPage();
+    /// Sets the container's margins and bands from the settings when they differ (a
+    /// margin change made in the print preview), for the next rebuild.
+    void checkMargins();
+    void applyGeometry(const TEditorSettings &s);
+    void setReserved(double topMm, double bottomMm);
 
     QWidget *m_window;
     TRichEditor *m_editor;
@@ -128,6 +136,7 @@ private:
 
     TPgPreview *PgPreview1 = nullptr;
     TPgThumbnails *PgThumbnails1 = nullptr;
+    TPgRtfPreview *m_rtfPreview = nullptr;
     QSlider *m_zoomBar = nullptr;
     QLabel *Label1 = nullptr;
     QToolButton *Image4 = nullptr;

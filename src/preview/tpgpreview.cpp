@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace {
@@ -142,23 +143,17 @@ void TPgPreview::Clear()
     m_list.ClearPages(false, true);
 }
 
-bool TPgPreview::PrintCurrentPage(QString *error)
+TResult TPgPreview::PrintCurrentPage()
 {
-    return m_printer.PrintRange(m_list, CurrentPage(), CurrentPage(), error, printProgress());
+    return m_printer.PrintRange(m_list, CurrentPage(), CurrentPage(), printProgress());
 }
 
-bool TPgPreview::PrintRange(int first, int last, QString *error)
+TResult TPgPreview::PrintRange(int first, int last)
 {
     BeginUpdate();
-    bool ok = false;
-    try {
-        ok = m_printer.PrintRange(m_list, first, last, error, printProgress());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    return ok;
+    // The bracket closes also when printing throws.
+    const auto closer = qScopeGuard([this] { EndUpdate(); });
+    return m_printer.PrintRange(m_list, first, last, printProgress());
 }
 
 std::function<void(int, int)> TPgPreview::printProgress()

@@ -46,14 +46,13 @@ public:
     void ReadPrinterMetrics() { m_printer.Metrics(); }
 
     /// PrintRange(1, PageCount()).
-    bool Print(QString *error = nullptr) { return PrintRange(1, PageCount(), error); }
+    TResult Print() { return PrintRange(1, PageCount()); }
     /// The current page alone, without the update bracket.
-    bool PrintCurrentPage(QString *error = nullptr);
+    TResult PrintCurrentPage();
     /// Prints first..last inside one update bracket (closed also when printing fails).
-    /// False when nothing printed; @p error then holds a reason the user can act on
-    /// ("Unable to print... No Printer available."), if there is one, for the window
-    /// to show.
-    bool PrintRange(int first, int last, QString *error = nullptr);
+    /// A failure carries a reason the user can act on ("Unable to print... No Printer
+    /// available."), if there is one, for the window to show.
+    TResult PrintRange(int first, int last);
 
     TPgPage *NewPage();
     void DeleteCurrentPage();

@@ -328,13 +328,13 @@ QString TPgPrinter::failureMessage() const
         .arg(m_info.DeviceName());
 }
 
-bool TPgPrinter::PrintRange(TPgPageList &list, int first, int last, QString *error,
+TResult TPgPrinter::PrintRange(TPgPageList &list, int first, int last,
     const std::function<void(int printed, int total)> &progress)
 {
-    return PrintPages(list, TPgPageList::RangeOrder(first, last), error, progress);
+    return PrintPages(list, TPgPageList::RangeOrder(first, last), progress);
 }
 
-bool TPgPrinter::PrintPages(TPgPageList &list, const QList<int> &pages, QString *error,
+TResult TPgPrinter::PrintPages(TPgPageList &list, const QList<int> &pages,
     const std::function<void(int printed, int total)> &progress)
 {
     QList<int> valid;
@@ -342,26 +342,21 @@ bool TPgPrinter::PrintPages(TPgPageList &list, const QList<int> &pages, QString 
         if (p >= 1 && p <= list.PageCount()) valid << p;
     }
     if (valid.isEmpty()) {
-        if (error) {
-            if (pages.isEmpty())
-                *error = QStringLiteral("Unable to print... No page was chosen.");
-            else if (pages.size() == 1)
-                *error = QStringLiteral("Unable to print... The document has no page %1.")
-                             .arg(pages.first());
-            else
-                *error = QStringLiteral("Unable to print... The document has no page %1 to %2.")
-                             .arg(pages.first())
-                             .arg(pages.last());
-        }
-        return false;
+        if (pages.isEmpty())
+            return TResult::failure(QStringLiteral("Unable to print... No page was chosen."));
+        if (pages.size() == 1)
+            return TResult::failure(
+                QStringLiteral("Unable to print... The document has no page %1.")
+                    .arg(pages.first()));
+        return TResult::failure(
+            QStringLiteral("Unable to print... The document has no page %1 to %2.")
+                .arg(pages.first())
+                .arg(pages.last()));
     }
     SetOrientation(list.GetPage(valid.first())->Orientation());
     SetPagesPerSheet(list.PagesPerSheet());
     SetPaperSize(list.PaperSize());
-    if (!BeginDoc() || Aborted()) {
-        if (error) *error = LastError();
-        return false;
-    }
+    if (!BeginDoc() || Aborted()) return TResult::failure(LastError());
     const TPgMargins &margins = list.Margins();
     QPainter &canvas = m_painter;
     const int n = int(valid.size());
@@ -386,15 +381,12 @@ bool TPgPrinter::PrintPages(TPgPageList &list, const QList<int> &pages, QString 
         // A sheet the platform refused ends the job; what was printed is not reported as
         // a finished document.
         if (i < n - 1 && !StartNextPage()) {
+            const QString reason = LastError();
             EndDoc();
-            if (error) *error = LastError();
-            return false;
+            return TResult::failure(reason);
         }
         if (progress) progress(i + 1, n);
     }
-    if (!EndDoc()) {
-        if (error) *error = LastError();
-        return false;
-    }
-    return true;
+    if (!EndDoc()) return TResult::failure(LastError());
+    return TResult::success();
 }

@@ -5,6 +5,7 @@
 
 #include "tpgprinterinfo.h"
 #include "tpgtypes.h"
+#include "tresult.h"
 
 #include <QObject>
 #include <QPainter>
@@ -33,7 +34,7 @@ enum TPgPrintQuality { pgDraft, pgLow, pgMedium, pgHigh };
 /// PrintRange() and PrintPages() run such a job for the pages of a page list.
 ///
 /// No call opens a dialog: a reason the user can act on comes back as text
-/// (LastError(), or the error argument of the page-list calls) for the window to show.
+/// (LastError(), or the TResult of the page-list calls) for the window to show.
 class TPgPrinter : public QObject {
     Q_OBJECT
 
@@ -114,15 +115,16 @@ public:
     bool EndDoc();
     QString LastError() const { return m_lastError; }
 
-    /// Prints pages first..last of @p list in TPgPageList::RangeOrder(). False when nothing
-    /// printed; @p error then holds the reason for the user, if there is one ("Unable to
-    /// print... No Printer available.", "Unable to print... The document has no page 7.").
-    bool PrintRange(TPgPageList &list, int first, int last, QString *error = nullptr,
+    /// Prints pages first..last of @p list in TPgPageList::RangeOrder(). A failure when
+    /// nothing, or not everything, printed; its reason is for the user ("Unable to
+    /// print... No Printer available.", "Unable to print... The document has no page 7.")
+    /// and may be empty when a BeforePrint receiver aborted the job.
+    TResult PrintRange(TPgPageList &list, int first, int last,
         const std::function<void(int printed, int total)> &progress = {});
     /// Prints the pages @p pages (1-based) of @p list as one job, all in the orientation of
     /// the first one, with the list's pages per sheet and paper size. @p progress hears
-    /// each printed page.
-    bool PrintPages(TPgPageList &list, const QList<int> &pages, QString *error = nullptr,
+    /// each printed page. A job that fails midway is ended (no job stays open).
+    TResult PrintPages(TPgPageList &list, const QList<int> &pages,
         const std::function<void(int printed, int total)> &progress = {});
 
     /// Slot rectangle (device pixels from the paper corner) and scale percentage of page

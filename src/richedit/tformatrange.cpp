@@ -379,7 +379,11 @@ int TFormatRange::render(QPainter *painter, const QRect &layoutTwips, int start,
     const QRectF clip(-widthPx, top, 3 * widthPx, bottom - top);
     painter->setClipRect(clip, Qt::IntersectClip);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    // The lines just above and below the page touch its edges; the layout draws lines
+    // that touch the clip, and a printed page would carry them clipped but still present
+    // (found by text search and extraction). A hair inside, they are left out.
+    constexpr qreal Hair = 1.0 / 64;
+    context.clip = clip.adjusted(0, Hair, 0, -Hair);
     context.palette.setColor(QPalette::Text, Qt::black);
     m_layout->documentLayout()->draw(painter, context);
     painter->restore();

@@ -3,8 +3,11 @@
 #include "tformatrules.h"
 #include "thistoryform.h"
 #include "tmainform.h"
+#include "tmarginsform.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
+#include "tpgpreview.h"
+#include "tprintpreviewform.h"
 #include "trichedit.h"
 #include "tstatuspanels.h"
 #include "ttextattributes.h"
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <QClipboard>
@@ -613,6 +617,70 @@ private slots:
         for (const char *line : { "Ctrl + E", "Ctrl + L", "Ctrl + J", "Ctrl + Shift + S",
                  "Ctrl + W", "Ctrl + Shift + L" })
             QVERIFY2(help.contains(QLatin1String(line)), line);
+    }
+
+    // Ctrl+P and the button open the preview on the active document, modally; margins
+    // applied there become the settings' margins at once.
+    void printPreviewOpensOnActiveDocument()
+    {
+        TEditorSettings::SetPathOverride(m_dir.filePath("preview.ini"));
+        const auto restore = qScopeGuard([] { TEditorSettings::SetPathOverride({}); });
+        Answers answers;
+        answers.install();
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 150; ++i)
+            rtf += "A line of the letter that fills the pages of the preview.\\par ";
+        const QString path = writeFile("Letter to Bank.v2.rtf", rtf + "}");
+        TMainForm frame;
+        startFrame(frame, path);
+        frame.ActiveDocument()->Repaginate();
+        // The preview lays the document out as the window's own pages do.
+        const int expected = frame.ActiveDocument()->Pages().Preview()->PageCount();
+        QVERIFY(expected >= 3);
+        auto *button = frame.findChild<QToolButton *>("ToolButton15");
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), QStringLiteral("Print Preview... (Ctrl+P)"));
+        TPrintPreviewForm *form = frame.PrintPreviewForm();
+        int pages = 0;
+        bool modal = false;
+        QString title;
+        const TMarginsMm wanted { 20, 22, 24, 26, 12, 8 };
+        QTimer::singleShot(0, form, [&] {
+            modal = QApplication::activeModalWidget() == form;
+            pages = form->Preview()->PageCount();
+            title = form->TitleLabel()->text();
+            QTimer::singleShot(0, form, [&] {
+                form->MarginsForm()->SetValues(wanted);
+                form->MarginsForm()->ApplyButton()->click();
+            });
+            form->btnMarginsClick();
+            form->reject();
+        });
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(frame.ActiveDocument()->Editor(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(modal);
+        QCOMPARE(pages, expected);
+        QCOMPARE(title, QStringLiteral("Letter to Bank Preview"));
+        QCOMPARE(frame.PreviewLastPage(), 1);
+        const TEditorSettings stored = TEditorSettings::Load(m_dir.filePath("preview.ini"));
+        QCOMPARE(stored.TopMarginMm, 20);
+        QCOMPARE(stored.LeftMarginMm, 22);
+        QCOMPARE(stored.FooterMarginMm, 8);
+        QVERIFY(answers.messages.isEmpty());
+
+        // The button opens it too, on the page it showed last.
+        pages = 0;
+        QTimer::singleShot(0, form, [&] {
+            pages = form->Preview()->PageCount();
+            form->Preview()->LastPage();
+            form->PaginateForPreview();
+            form->reject();
+        });
+        button->click();
+        QVERIFY(pages >= 3);
+        QCOMPARE(frame.PreviewLastPage(), pages);
+        QCOMPARE(TMarginsMm::FromPreview(*form->Preview()), wanted);
     }
 };
 

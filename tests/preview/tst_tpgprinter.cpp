@@ -154,18 +154,16 @@ void TestTPgPrinter::noPrinterRefusesJob()
     int before = 0, after = 0;
     connect(&preview, &TPgPreview::BeforePrint, [&] { ++before; });
     connect(&preview, &TPgPreview::AfterPrint, [&] { ++after; });
-    QString error;
-    QVERIFY(!preview.Print(&error));
-    QCOMPARE(error, QStringLiteral("Unable to print... No Printer available."));
+    TResult result = preview.Print();
+    QVERIFY(!result);
+    QCOMPARE(result.reason(), QStringLiteral("Unable to print... No Printer available."));
     QCOMPARE(before, 0);
     QCOMPARE(after, 0);
     QVERIFY(!preview.PgPrinter().Printing());
     QVERIFY(!preview.IsUpdating());
-    error.clear();
-    QVERIFY(!preview.PrintCurrentPage(&error));
-    QCOMPARE(error, QStringLiteral("Unable to print... No Printer available."));
-    // Without a place for the reason the call still refuses, quietly.
-    QVERIFY(!preview.Print());
+    result = preview.PrintCurrentPage();
+    QVERIFY(!result);
+    QCOMPARE(result.reason(), QStringLiteral("Unable to print... No Printer available."));
 }
 
 void TestTPgPrinter::refusedJobSaysWhy_data()
@@ -196,9 +194,9 @@ void TestTPgPrinter::refusedJobSaysWhy()
     TPgPrinter &printer = preview.PgPrinter();
     printer.SetOutputFileName(dir.filePath(QStringLiteral("busy.pdf")));
     if (busy) QVERIFY2(printer.BeginDoc(), qPrintable(printer.LastError()));
-    QString error;
-    QVERIFY(!preview.PrintRange(first, last, &error));
-    QCOMPARE(error, message);
+    const TResult result = preview.PrintRange(first, last);
+    QVERIFY(!result);
+    QCOMPARE(result.reason(), message);
     if (busy) {
         QVERIFY(printer.Printing());
         printer.EndDoc();
@@ -288,9 +286,8 @@ void TestTPgPrinter::printsToQueue()
     preview.PgPrinter().SetTitle(title);
     QList<int> progress;
     connect(&preview, &TPgPreview::OnPrintProgress, [&](int printed, int) { progress << printed; });
-    QString error;
-    QVERIFY(currentOnly ? preview.PrintCurrentPage(&error) : preview.Print(&error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const TResult result = currentOnly ? preview.PrintCurrentPage() : preview.Print();
+    QVERIFY2(result, qPrintable(result.reason()));
     QCOMPARE(progress.size(), currentOnly ? 1 : 3);
     const QString pdf = waitForQueueOutput(title);
     QVERIFY2(
@@ -341,9 +338,10 @@ void TestTPgPrinter::unwritableOutputIsReported()
     preview.PgPrinter().SetOutputFileName(QStringLiteral("/nonexistent-folder/job.pdf"));
     int after = 0;
     connect(&preview, &TPgPreview::AfterPrint, [&] { ++after; });
-    QString error;
-    QVERIFY(!preview.Print(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Unable to start printing")), qPrintable(error));
+    const TResult result = preview.Print();
+    QVERIFY(!result);
+    QVERIFY2(result.reason().startsWith(QStringLiteral("Unable to start printing")),
+        qPrintable(result.reason()));
     QVERIFY(!preview.PgPrinter().Printing());
     QVERIFY(!preview.IsUpdating());
     QCOMPARE(after, 0);

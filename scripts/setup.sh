@@ -21,6 +21,10 @@ PACKAGES=(
   libtiff-dev     # the export tests read TIFF files back with libtiff
   libgif-dev      # the export tests read animated GIF files back with giflib
   cups cups-client printer-driver-cups-pdf
+  # installing and packaging: the desktop tools the install test checks with, the
+  # Debian package's dependency scan (dpkg-shlibdeps), the manual pages
+  desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file man-db
+  qt6-qpa-plugins
 )
 
 missing=()

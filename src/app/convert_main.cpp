@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     // offscreen platform lays out text with the system's fonts all the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    return TConverter::run(QGuiApplication::arguments().mid(1), err);
+    return TConverter::run(QGuiApplication::arguments().mid(1), out, err);
 }

@@ -21,6 +21,30 @@ namespace {
 const char Usage[] = "usage: tessary-convert [--to FORMAT] [--interval SECONDS] "
                      "[--slide-size SIZE] [--frame] INPUT OUTPUT | --to FORMAT --out-dir DIR "
                      "INPUT...";
+const char Help[]
+    = "Reads a document as Tessary Editor opens it and writes it in another of the editor's\n"
+      "formats, or exports it. Needs no display.\n"
+      "\n"
+      "FORMAT is a document format or an export:\n"
+      "  rtf, rtc, mvt     RTF, compressed RTF, template\n"
+      "  txt, utf16        plain text in the ANSI code page, or UTF-16\n"
+      "  pdf               one picture per page\n"
+      "  pdf-text          the text alone\n"
+      "  pdf-searchable    the document as it prints, with searchable text\n"
+      "  bmp, jpeg, emf, png, tiff\n"
+      "                    one file per page: OUTPUT's base name with \" - Page N\"\n"
+      "  gif, ovp          an animated GIF of the pages; ovp is the slide presentation\n"
+      "Without --to, OUTPUT's extension decides (\".pdf\" is the searchable PDF).\n"
+      "\n"
+      "  --to FORMAT          the format to write\n"
+      "  --out-dir DIR        convert every INPUT into DIR under its own base name\n"
+      "  --interval SECONDS   how long each page or slide shows (gif, ovp): 5 to 60\n"
+      "  --slide-size SIZE    full, half, 800x600, 900x675 or 1000x750 (ovp)\n"
+      "  --frame              a coloured frame around each slide (ovp)\n"
+      "  -h, --help           print this help and exit\n"
+      "\n"
+      "Exit status: 0 on success, 1 when an input cannot be read or an output not written,\n"
+      "2 on a usage error.\n";
 const char Formats[]
     = "rtf, rtc, mvt, txt, utf16, pdf, pdf-text, pdf-searchable, bmp, jpeg, emf, png, tiff, "
       "gif, ovp";
@@ -173,7 +197,7 @@ bool parseSlideSize(const QString &text, QSize *size)
 }
 } // namespace
 
-int TConverter::run(const QStringList &arguments, QTextStream &err)
+int TConverter::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QStringList positional;
     QString format;
@@ -217,7 +241,8 @@ int TConverter::run(const QStringList &arguments, QTextStream &err)
         } else if (a == QLatin1String("--frame")) {
             options.animation.frame = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            return usage();
+            out << Usage << "\n\n" << Help << Qt::flush;
+            return 0;
         } else if (a.startsWith(QLatin1String("--"))) {
             err << "tessary-convert: unknown option " << a << Qt::endl;
             return 2;

@@ -23,8 +23,8 @@ class QTextStream;
 /// read or an output not written, 2 on a usage error; the reason goes to err
 /// as one line. Damage the reader skipped goes to err as one "warning:" line
 /// each and does not change the exit code. Needs QtGui only: the caller makes
-/// a QGuiApplication.
+/// a QGuiApplication. --help writes the usage and help to out and returns 0.
 class TConverter {
 public:
-    static int run(const QStringList &arguments, QTextStream &err);
+    static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 };

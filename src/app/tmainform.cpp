@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -31,13 +33,26 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
 const QString NewDocumentName = QStringLiteral("New Document");
+
+/// The local files a drag carries; empty when it carries anything else as well.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
 }
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
@@ -46,6 +61,7 @@ TMainForm::TMainForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Ondaro Tessary Editor"));
     setWindowIcon(TAboutBox::applicationIcon());
     resize(1024, 676);
+    setAcceptDrops(true);
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
@@ -697,6 +713,63 @@ void TMainForm::openCommandLineFile()
                 + loaded.reason());
 }
 
+void TMainForm::OpenDocumentFiles(const QStringList &paths)
+{
+    bringToFront();
+    for (const QString &path : paths) {
+        m_currentFileName = path;
+        LockRedraw();
+        QPointer<TMDIChild> child = CreateNewDocument(QFileInfo(path).fileName());
+        UnlockRedraw();
+        const TResult loaded = child->LoadDocument(path, false);
+        if (loaded) continue;
+        // The window was made for this file only.
+        if (child && child->parentWidget()) child->parentWidget()->close();
+        TMessageBox::information(this,
+            QStringLiteral("Unable to Open File") + QStringLiteral("\n\n")
+                + QDir::toNativeSeparators(path) + QStringLiteral(": ") + loaded.reason());
+    }
+}
+
+void TMainForm::bringToFront()
+{
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TMainForm::acceptsDrop(const QDropEvent *event) const
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) return false;
+    // What the editor refuses comes on to the frame; the editor's drops stay its own.
+    for (QWidget *w = childAt(event->position().toPoint()); w && w != this; w = w->parentWidget())
+        if (qobject_cast<TRichEditor *>(w)) return false;
+    return true;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDrop(event)) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDrop(event)) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event)) return event->ignore();
+    const QStringList files = droppedFiles(event->mimeData());
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the file manager is not kept waiting while
+    // the documents load or a message box asks.
+    QTimer::singleShot(0, this, [this, files] { OpenDocumentFiles(files); });
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -710,6 +783,8 @@ void TMainForm::showEvent(QShowEvent *event)
             FitToWorkArea();
             FileNew();
         }
+        if (!m_moreCommandLineFiles.isEmpty())
+            OpenDocumentFiles(std::exchange(m_moreCommandLineFiles, {}));
     });
 }
 

@@ -27,6 +27,8 @@ public:
 
     /// The file named on the command line, opened at the first showing.
     void SetCommandLineFile(const QString &path) { m_commandLineFile = path; }
+    /// Further files of the command line, opened in tabs of their own after the first.
+    void SetMoreCommandLineFiles(const QStringList &paths) { m_moreCommandLineFiles = paths; }
 
     // TDocumentHost
     QString CurrentFileName() const override { return m_currentFileName; }
@@ -83,12 +85,21 @@ public slots:
     /// Opens the print preview on the active document (button and Ctrl+P).
     void ToolButton15Click();
     void mdiChildrenTabsChange(int index);
+    /// Opens each file in a new tab and brings the frame to the front: the files another
+    /// start of the program handed over, or files dropped on the frame. A file that
+    /// cannot be opened is reported and gets no tab.
+    void OpenDocumentFiles(const QStringList &paths);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Files dropped from a file manager on the frame, its tab strip or a document window
+    // outside the editor open in new tabs; the editor keeps its own drops.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void fitOuterFrame();
@@ -105,6 +116,8 @@ private:
     void setCutCopyEnabled(bool enabled);
     void setPasteEnabled(bool enabled);
     void openCommandLineFile();
+    void bringToFront();
+    bool acceptsDrop(const QDropEvent *event) const;
     bool openFromHistory(const QString &path);
     void tileDocuments(Qt::Orientation orientation);
     QToolButton *addButton(const QString &name, const QString &hint, const QIcon &icon);
@@ -127,6 +140,7 @@ private:
     QStringList m_symbolFontNames;
     QString m_currentFileName;
     QString m_commandLineFile;
+    QStringList m_moreCommandLineFiles;
     QPointer<TMDIChild> m_lastActive;
     int m_redrawLockCount = 0;
     int m_tabGuard = 0;

@@ -1,14 +1,13 @@
 #include "teditorsettings.h"
 
-#include <QCoreApplication>
+#include "tconfigfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -116,12 +115,6 @@ void readInt(const IniText &ini, const QString &section, const QString &key, int
     if (found && ok) *target = n;
 }
 
-bool writable(const QString &dir)
-{
-    QTemporaryFile probe(dir + QStringLiteral("/.tessary-write-XXXXXX"));
-    return probe.open();
-}
-
 } // namespace
 
 TEditorSettings TEditorSettings::Load(const QString &path)
@@ -209,10 +202,7 @@ void TEditorSettings::SetPathOverride(const QString &path)
 QString TEditorSettings::Path()
 {
     if (!g_pathOverride.isEmpty()) return g_pathOverride;
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (!beside.isEmpty() && writable(beside)) return beside + QLatin1Char('/') + FileName();
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return config + QLatin1Char('/') + FileName();
+    return TConfigFolder::Path() + QLatin1Char('/') + FileName();
 }
 
 QColor TEditorSettings::ToColor(int value)

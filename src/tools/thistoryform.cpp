@@ -1,11 +1,11 @@
 #include "thistoryform.h"
 
 #include "gradientfill.h"
+#include "tconfigfolder.h"
 #include "thistoryitemdelegate.h"
 #include "tinputbox.h"
 #include "tmessagebox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -159,11 +158,7 @@ THistoryForm::~THistoryForm()
 QString THistoryForm::ListFilePath()
 {
     if (!listFilePathOverride().isEmpty()) return listFilePathOverride();
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (!beside.isEmpty() && QFileInfo(beside).isWritable())
-        return QDir(beside).filePath(HistoryFileName);
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(HistoryFileName);
+    return QDir(TConfigFolder::Path()).filePath(HistoryFileName);
 }
 
 void THistoryForm::SetListFilePath(const QString &path)

@@ -27,13 +27,17 @@ class TestTConverter : public QObject {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    static int run(const QStringList &args, QString *message = nullptr)
+    static int run(const QStringList &args, QString *message = nullptr, QString *output = nullptr)
     {
         QString text;
+        QString outText;
         QTextStream err(&text);
-        const int code = TConverter::run(args, err);
+        QTextStream out(&outText);
+        const int code = TConverter::run(args, out, err);
         err.flush();
+        out.flush();
         if (message) *message = text;
+        if (output) *output = outText;
         return code;
     }
 
@@ -55,6 +59,22 @@ private slots:
         QCOMPARE(run(args, &message), 2);
         QVERIFY(!message.trimmed().isEmpty());
         QCOMPARE(message.trimmed().count('\n'), 0);
+    }
+
+    // --help succeeds, on the output, and names every format the converter writes.
+    void help()
+    {
+        for (const QStringList &args :
+            { QStringList { "--help" }, QStringList { "a.rtf", "-h" } }) {
+            QString message;
+            QString output;
+            QCOMPARE(run(args, &message, &output), 0);
+            QVERIFY(message.isEmpty());
+            QVERIFY(output.startsWith("usage: tessary-convert"));
+            for (const char *format : { "rtf", "rtc", "mvt", "txt", "utf16", "pdf-text",
+                     "pdf-searchable", "bmp", "jpeg", "emf", "png", "tiff", "gif", "ovp" })
+                QVERIFY2(output.contains(QLatin1String(format)), format);
+        }
     }
 
     void ioErrors()
@@ -234,6 +254,10 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(read(out).contains("headless"));
+        p.start(exe, { "--help" });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("usage: tessary-convert"));
 
         // and links no widgets (QtPrintSupport would bring them too)
         QProcess ldd;

@@ -1,6 +1,7 @@
 #include "thiddentexthighlighter.h"
 
 #include "richtextproperties.h"
+#include "ttextoverlay.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,10 +31,24 @@ QTextCharFormat THiddenTextHighlighter::hiddenFormat()
     return f;
 }
 
+void THiddenTextHighlighter::setOverlay(TTextOverlay *overlay)
+{
+    if (m_overlay) {
+        m_overlay->m_refresh = nullptr;
+        m_overlay->setDocument(nullptr);
+    }
+    m_overlay = overlay;
+    if (overlay) {
+        overlay->m_refresh = [this](int from, int to) { update(from, to); };
+        overlay->setDocument(m_document);
+    }
+}
+
 void THiddenTextHighlighter::setDocument(QTextDocument *document)
 {
     QObject::disconnect(m_connection);
     m_document = document;
+    if (m_overlay) m_overlay->setDocument(document);
     if (!document) return;
     m_connection = connect(
         document, &QTextDocument::contentsChange, this, &THiddenTextHighlighter::contentsChange);
@@ -46,8 +61,10 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
 
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 {
-    Q_UNUSED(removed);
-    if (!m_updating) update(from, from + added);
+    // Laying out again (markContentsDirty) reports a change too; it is ours.
+    if (m_updating) return;
+    if (m_overlay) m_overlay->contentsChange(from, removed, added);
+    update(from, from + added);
 }
 
 // Sets the overlay of every block that touches [from, to] to its hidden runs,
@@ -80,6 +97,7 @@ void THiddenTextHighlighter::update(int from, int to)
                 ranges.append(
                     { fragment.position() - block.position(), fragment.length(), disabled });
         }
+        if (m_overlay) m_overlay->appendFormats(block, ranges);
         if (ranges == layout->formats()) continue;
         layout->setFormats(ranges);
         if (dirtyFrom < 0) dirtyFrom = block.position();

@@ -10,6 +10,7 @@
 #include "tspellhighlighter.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
@@ -38,6 +39,7 @@ TSpellCommands::TSpellCommands(TMDIChild &window, TRichEditor &editor, QToolButt
 
     connect(editor.verticalScrollBar(), &QScrollBar::valueChanged, this,
         &TSpellCommands::updateVisibleRange);
+    editor.viewport()->installEventFilter(this);
     connect(&editor, &QTextEdit::cursorPositionChanged, this,
         [this] { m_highlighter->setCaretPosition(m_editor->textCursor().position()); });
     if (spellChecker)
@@ -109,6 +111,13 @@ void TSpellCommands::SetCheckAsYouType(bool on)
 bool TSpellCommands::CheckAsYouType() const
 {
     return m_highlighter->isEnabled();
+}
+
+bool TSpellCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_editor && watched == m_editor->viewport() && event->type() == QEvent::Resize)
+        updateVisibleRange();
+    return QObject::eventFilter(watched, event);
 }
 
 void TSpellCommands::updateVisibleRange()

@@ -59,6 +59,9 @@ public slots:
     /// right click at pos (viewport coordinates).
     void PrepareContextMenu(QMenu *menu, const QPoint &pos);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void chooseLanguage();
     void updateVisibleRange();

@@ -3,6 +3,7 @@
 #include "richtextproperties.h"
 #include "ttextoverlay.h"
 
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,7 +40,7 @@ void THiddenTextHighlighter::setOverlay(TTextOverlay *overlay)
     }
     m_overlay = overlay;
     if (overlay) {
-        overlay->m_refresh = [this](int from, int to) { update(from, to); };
+        overlay->m_refresh = [this](int from, int to) { update(from, to, true); };
         overlay->setDocument(m_document);
     }
 }
@@ -69,7 +70,7 @@ void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 
 // Sets the overlay of every block that touches [from, to] to its hidden runs,
 // and has the blocks whose overlay changed laid out again.
-void THiddenTextHighlighter::update(int from, int to)
+void THiddenTextHighlighter::update(int from, int to, bool quiet)
 {
     QTextDocument *doc = m_document;
     if (!doc) return;
@@ -103,6 +104,12 @@ void THiddenTextHighlighter::update(int from, int to)
         if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
-    if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+    if (dirtyFrom >= 0) {
+        // A quiet update (the second overlay, which changes without any edit)
+        // only lays out again: the document's change signals would tell the
+        // window its text changed and have the pages rebuilt for nothing.
+        const QSignalBlocker blocker(quiet ? doc : nullptr);
+        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+    }
     m_updating = false;
 }

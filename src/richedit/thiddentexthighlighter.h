@@ -34,7 +34,7 @@ public:
 
 private:
     void contentsChange(int from, int removed, int added);
-    void update(int from, int to);
+    void update(int from, int to, bool quiet = false);
 
     QPointer<QTextDocument> m_document;
     TTextOverlay *m_overlay = nullptr;

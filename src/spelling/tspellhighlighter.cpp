@@ -12,6 +12,7 @@ namespace {
 struct SpellBlockData : QTextBlockUserData {
     int generation = 0; ///< 0: waits to be checked
     QList<TWordSpan> words;
+    bool shown = true; ///< the block's layout has words (else it waits to come into view)
 };
 
 SpellBlockData *dataOf(const QTextBlock &block)
@@ -30,6 +31,11 @@ SpellBlockData *ensureData(QTextBlock block)
 // A slice of background checking: short enough that a key pressed meanwhile
 // waits no longer than this.
 constexpr qint64 SliceMs = 4;
+
+// How far beyond the visible text the underline is put on the layouts at once.
+// Further away it waits until it scrolls near: changing a layout's formats has
+// it laid out again, which costs far more than checking the words.
+constexpr int ShowMargin = 20000;
 
 } // namespace
 
@@ -67,10 +73,10 @@ void TSpellHighlighter::setEnabled(bool on)
             for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
                 if (SpellBlockData *d = dataOf(b)) {
                     d->generation = 0;
-                    if (!d->words.isEmpty()) {
-                        d->words.clear();
-                        refresh(b.position(), b.position() + b.length() - 1);
-                    }
+                    const bool onLayout = d->shown && !d->words.isEmpty();
+                    d->words.clear();
+                    d->shown = true;
+                    if (onLayout) refresh(b.position(), b.position() + b.length() - 1);
                 }
             }
         }
@@ -164,8 +170,9 @@ void TSpellHighlighter::appendFormats(
     const QTextBlock &block, QList<QTextLayout::FormatRange> &ranges) const
 {
     if (!m_enabled) return;
-    const SpellBlockData *d = dataOf(block);
+    SpellBlockData *d = dataOf(block);
     if (!d) return;
+    d->shown = true;
     for (const TWordSpan &w : d->words)
         ranges.append({ w.start, w.length, m_format });
 }
@@ -208,7 +215,15 @@ void TSpellHighlighter::checkBlock(const QTextBlock &block, bool deferCaretWord)
     }
     if (words == d->words) return;
     d->words = words;
-    refresh(block.position(), block.position() + block.length() - 1);
+    d->shown = false;
+    if (nearView(block)) refresh(block.position(), block.position() + block.length() - 1);
+}
+
+bool TSpellHighlighter::nearView(const QTextBlock &block) const
+{
+    const int from = block.position();
+    return from + block.length() >= m_visibleFrom - ShowMargin
+        && from <= std::max(m_visibleTo, m_visibleFrom) + ShowMargin;
 }
 
 void TSpellHighlighter::runQuickPass()
@@ -226,6 +241,13 @@ void TSpellHighlighter::runQuickPass()
         for (QTextBlock b = m_document->findBlock(std::min(m_visibleFrom, length - 1));
              b.isValid() && b.position() <= m_visibleTo; b = b.next()) {
             if (!isFresh(b)) checkBlock(b, false);
+        }
+        // What the background pass found out of view goes on the layouts that
+        // came near it.
+        for (QTextBlock b = m_document->findBlock(std::max(0, m_visibleFrom - ShowMargin));
+             b.isValid() && b.position() <= m_visibleTo + ShowMargin; b = b.next()) {
+            const SpellBlockData *d = dataOf(b);
+            if (d && !d->shown) refresh(b.position(), b.position() + b.length() - 1);
         }
     }
 }

@@ -20,7 +20,9 @@ class QTextDocument;
 /// touched, once the event that made it is done; then the visible paragraphs
 /// (setVisibleRange()), then the rest of the document in slices of a few
 /// milliseconds while the event loop is idle. The word being typed at the
-/// caret is left alone until the caret leaves it.
+/// caret is left alone until the caret leaves it. What is found far from the
+/// visible text goes on the screen when it scrolls near (a layout whose
+/// formats change is laid out again, which costs more than the check).
 class TSpellHighlighter : public QObject, public TTextOverlay {
     Q_OBJECT
 public:
@@ -68,6 +70,7 @@ private:
     void runSlice();
     void checkBlock(const QTextBlock &block, bool deferCaretWord);
     bool isFresh(const QTextBlock &block) const;
+    bool nearView(const QTextBlock &block) const;
     void startBackground();
 
     QPointer<QTextDocument> m_document;

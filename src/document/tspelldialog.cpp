@@ -36,7 +36,7 @@ TSpellDialog::TSpellDialog(TSpellCommands &commands, TRichEditor &editor, QWidge
     m_changeTo->setObjectName(QStringLiteral("edtChangeTo"));
     form->addRow(QStringLiteral("C&hange to:"), m_changeTo);
     left->addLayout(form);
-    left->addWidget(new QLabel(QStringLiteral("Suggestio&ns:"), this));
+    left->addWidget(new QLabel(QStringLiteral("Suggestions:"), this));
     m_suggestions = new QListWidget(this);
     m_suggestions->setObjectName(QStringLiteral("lstSuggestions"));
     left->addWidget(m_suggestions);

@@ -15,6 +15,7 @@ PACKAGES=(
   openbox xdotool # a real window manager and keys for the test that the frame fits the screen
   libx11-dev      # the status bar reads the Num, Caps and Scroll Lock indicators through Xkb
   poppler-utils qpdf libtiff-tools pngcheck gifsicle
+  libhunspell-dev hunspell-en-us hunspell-en-gb  # spelling, and the dictionaries its tests use
   libemf2svg-dev  # the RTF reader draws enhanced metafiles in documents through it
   emf2svg         # emf2svg-conv: the export tests open our EMF page files with it
   giflib-tools    # giftext: the export tests list GIF blocks with it

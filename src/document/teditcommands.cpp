@@ -64,8 +64,10 @@ void TEditCommands::buildContextMenu()
     }
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(m_editor->viewport()->mapToGlobal(pos)); });
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        emit ContextMenuAboutToOpen(PopupMenu1, pos);
+        PopupMenu1->popup(m_editor->viewport()->mapToGlobal(pos));
+    });
 }
 
 void TEditCommands::connectSearchAnswers()

@@ -60,6 +60,11 @@ public slots:
     /// launcher is never opened, its folder is shown instead.
     void EditorLinkClicked(const QString &link);
 
+signals:
+    /// The context menu is about to open for a right click at pos (the editor's
+    /// viewport coordinates); a slot connected directly may add to it.
+    void ContextMenuAboutToOpen(QMenu *menu, const QPoint &pos);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -105,6 +105,7 @@ struct IniText {
 const QString PageView = QStringLiteral("Page View");
 const QString FontSettings = QStringLiteral("Font Settings");
 const QString PrintPreview = QStringLiteral("Print Preview");
+const QString Spelling = QStringLiteral("Spelling");
 
 void readInt(const IniText &ini, const QString &section, const QString &key, int *target)
 {
@@ -136,6 +137,10 @@ TEditorSettings TEditorSettings::Load(const QString &path)
     readInt(ini, PrintPreview, QStringLiteral("Right Margin"), &s.RightMarginMm);
     readInt(ini, PrintPreview, QStringLiteral("Header Margin"), &s.HeaderMarginMm);
     readInt(ini, PrintPreview, QStringLiteral("Footer Margin"), &s.FooterMarginMm);
+    int checkSpelling = 1;
+    readInt(ini, Spelling, QStringLiteral("Check As You Type"), &checkSpelling);
+    s.CheckSpelling = checkSpelling != 0;
+    s.SpellingLanguage = ini.value(Spelling, QStringLiteral("Language"), &found);
     // A negative length (or one beyond any paper) is no geometry: it gets the default.
     const TEditorSettings defaults;
     const auto length = [](int &value, int fallback) {
@@ -171,6 +176,14 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     ini.set(PrintPreview, QStringLiteral("Right Margin"), num(RightMarginMm));
     ini.set(PrintPreview, QStringLiteral("Header Margin"), num(HeaderMarginMm));
     ini.set(PrintPreview, QStringLiteral("Footer Margin"), num(FooterMarginMm));
+    // The spelling keys appear once they differ from the defaults, so that a file
+    // written by a program without spelling keeps its shape.
+    const QString checkKey = QStringLiteral("Check As You Type");
+    if (!CheckSpelling || ini.find(Spelling, checkKey) >= 0)
+        ini.set(Spelling, checkKey, num(CheckSpelling ? 1 : 0));
+    const QString languageKey = QStringLiteral("Language");
+    if (!SpellingLanguage.isEmpty() || ini.find(Spelling, languageKey) >= 0)
+        ini.set(Spelling, languageKey, SpellingLanguage);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ini.text().toLocal8Bit()) < 0

@@ -4,7 +4,7 @@
 #include <QString>
 
 /// The editor settings kept in "TessaryEditor.ini": the editor's colour, the default font,
-/// the zoom bar position and the page geometry in millimetres.
+/// the zoom bar position, the page geometry in millimetres and the spelling switches.
 ///
 /// The file is the classic key-value text: sections in square brackets, then lines of
 /// key, equals sign, value; keys contain spaces and integers are written in decimal.
@@ -23,6 +23,11 @@ struct TEditorSettings {
     int RightMarginMm = 25;
     int HeaderMarginMm = 10;
     int FooterMarginMm = 10;
+    /// Misspelt words are underlined as they are typed.
+    bool CheckSpelling = true;
+    /// The spelling language the user chose ("en_GB"); empty: the document's own,
+    /// else the locale's.
+    QString SpellingLanguage;
 
     bool operator==(const TEditorSettings &) const = default;
 

@@ -9,6 +9,7 @@
 #include "tmessagebox.h"
 #include "tpgthumbnails.h"
 #include "trichedit.h"
+#include "tspellcommands.h"
 #include "tstatuspanels.h"
 #include "twarningbar.h"
 
@@ -130,6 +131,9 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     m_edit = new TEditCommands(*this, *m_editor, btnUndo, btnRedo);
     m_format = new TFormatCommands(*this, *m_editor, m_formatControls);
     m_exports = new TExportCommands(this);
+    m_spell = new TSpellCommands(*this, *m_editor, btnSpellChecker);
+    connect(m_edit, &TEditCommands::ContextMenuAboutToOpen, m_spell,
+        &TSpellCommands::PrepareContextMenu, Qt::DirectConnection);
 
     connect(m_editor, &TRichEditor::KeyDown, this, &TMDIChild::EditorKeyDown);
     // A selection can appear or vanish without the caret moving (Select All
@@ -159,6 +163,7 @@ TMDIChild::~TMDIChild()
 {
     // The helpers go before the child widgets, whose last events must not reach a
     // window that is no longer a TMDIChild.
+    delete m_spell;
     m_pages.reset();
     delete m_format;
     delete m_edit;
@@ -201,7 +206,7 @@ void TMDIChild::buildToolBar()
         = addToolButton(ToolBar1, "btnUnderline", "Underline", TIcons::glyph("U", underline));
     c.btnFormatPainter = addToolButton(
         ToolBar1, "btnFormatPainter", "Format Painter", TIcons::glyph(QStringLiteral("\u270E")));
-    addToolButton(
+    btnSpellChecker = addToolButton(
         ToolBar1, "btnSpellChecker", "Spell Checker", TIcons::glyph(QStringLiteral("\u2713")));
     ToolBar1->addSeparator();
     c.btnLeftAlign = addToolButton(ToolBar1, "btnLeftAlign", "Left Align", TIcons::alignment(0));

@@ -28,6 +28,7 @@ class TEditCommands;
 class TExportCommands;
 class TFormatCommands;
 class TRichEditor;
+class TSpellCommands;
 class TStatusPanels;
 class TWarningBar;
 
@@ -94,6 +95,8 @@ public:
     /// The exports: page images, PDFs, the animated GIF and the slide presentation.
     TExportCommands &Exports() const { return *m_exports; }
     TStatusPanels &StatusPanels() const { return *StatusBar1; }
+    /// Spelling: the underline, the context menu's suggestions, the dialog.
+    TSpellCommands &Spelling() const { return *m_spell; }
     /// The frame the window lives in, or null.
     TDocumentHost *Host() const { return m_host; }
     /// When the window was created.
@@ -175,6 +178,8 @@ private:
     TEditCommands *m_edit = nullptr;
     TFormatCommands *m_format = nullptr;
     TExportCommands *m_exports = nullptr;
+    TSpellCommands *m_spell = nullptr;
+    QToolButton *btnSpellChecker = nullptr;
 
     QDateTime m_openTime;
     /// Destroyed first on destruction: the child widgets' last events must not reach it.

@@ -4,6 +4,7 @@
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader_p.h"
+#include "tdocumentlanguage.h"
 #include "tdocumentpagesetup.h"
 
 #include <QColor>
@@ -164,6 +165,8 @@ WordInfo lookupWord(std::string_view name)
         { "margt", { W::PageSetup, PgMarginT } },
         { "margb", { W::PageSetup, PgMarginB } },
         { "landscape", { W::PageSetup, PgLandscape } },
+        { "deflang", { W::DefaultLanguage } },
+        { "lang", { W::Language } },
         { "fcharset", { W::FontCharset } },
         { "red", { W::Red } },
         { "green", { W::Green } },
@@ -493,6 +496,8 @@ private:
     QStringList m_warnings;
     int m_placeholderPictures = 0; ///< pictures kept but not drawn
     TDocumentPageSetup m_page; ///< what the document says of its page
+    int m_defaultLanguage = 0; ///< \deflang, 0 when not given
+    int m_firstLanguage = 0; ///< the first \lang of the text, 0 when none
 };
 
 QStringList Parser::warnings() const
@@ -1748,6 +1753,15 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::PageSetup:
         pageWord(info.character, hasParam, param);
         break;
+    case Word::DefaultLanguage:
+        if (hasParam) m_defaultLanguage = param;
+        break;
+    case Word::Language:
+        // 1024 is "no language" (text not to be proofed).
+        if (hasParam && param > 0 && param != 1024 && m_firstLanguage == 0
+            && s.dest == Destination::Body)
+            m_firstLanguage = param;
+        break;
     case Word::FontCharset:
         if (s.dest == Destination::FontTable) m_fontCharset = param;
         break;
@@ -2141,7 +2155,11 @@ void Parser::run(qsizetype start)
             f.setObjectIndex(list->objectIndex());
         m_cursor.setBlockFormat(f);
     }
-    if (m_wholeDocument) TDocumentPageSetup::set(*m_cursor.document(), m_page);
+    if (m_wholeDocument) {
+        TDocumentPageSetup::set(*m_cursor.document(), m_page);
+        TDocumentLanguage::set(
+            *m_cursor.document(), m_defaultLanguage > 0 ? m_defaultLanguage : m_firstLanguage);
+    }
     if (!m_done) {
         if (m_stack.size() + m_overflowDepth > 1)
             warn(QStringLiteral("The document ends before all its groups are closed; what was "

@@ -178,6 +178,8 @@ enum class Word : quint8 {
     U,
     Bin,
     PageSetup, ///< \paperw ... \landscape; character says which (PageWord)
+    DefaultLanguage, ///< \deflang
+    Language, ///< \lang
     // font and colour tables
     FontCharset,
     Red,

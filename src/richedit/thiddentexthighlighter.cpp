@@ -1,7 +1,9 @@
 #include "thiddentexthighlighter.h"
 
 #include "richtextproperties.h"
+#include "ttextoverlay.h"
 
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,10 +32,24 @@ QTextCharFormat THiddenTextHighlighter::hiddenFormat()
     return f;
 }
 
+void THiddenTextHighlighter::setOverlay(TTextOverlay *overlay)
+{
+    if (m_overlay) {
+        m_overlay->m_refresh = nullptr;
+        m_overlay->setDocument(nullptr);
+    }
+    m_overlay = overlay;
+    if (overlay) {
+        overlay->m_refresh = [this](int from, int to) { update(from, to, true); };
+        overlay->setDocument(m_document);
+    }
+}
+
 void THiddenTextHighlighter::setDocument(QTextDocument *document)
 {
     QObject::disconnect(m_connection);
     m_document = document;
+    if (m_overlay) m_overlay->setDocument(document);
     if (!document) return;
     m_connection = connect(
         document, &QTextDocument::contentsChange, this, &THiddenTextHighlighter::contentsChange);
@@ -46,13 +62,15 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
 
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 {
-    Q_UNUSED(removed);
-    if (!m_updating) update(from, from + added);
+    // Laying out again (markContentsDirty) reports a change too; it is ours.
+    if (m_updating) return;
+    if (m_overlay) m_overlay->contentsChange(from, removed, added);
+    update(from, from + added);
 }
 
 // Sets the overlay of every block that touches [from, to] to its hidden runs,
 // and has the blocks whose overlay changed laid out again.
-void THiddenTextHighlighter::update(int from, int to)
+void THiddenTextHighlighter::update(int from, int to, bool quiet)
 {
     QTextDocument *doc = m_document;
     if (!doc) return;
@@ -80,11 +98,18 @@ void THiddenTextHighlighter::update(int from, int to)
                 ranges.append(
                     { fragment.position() - block.position(), fragment.length(), disabled });
         }
+        if (m_overlay) m_overlay->appendFormats(block, ranges);
         if (ranges == layout->formats()) continue;
         layout->setFormats(ranges);
         if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
-    if (dirtyFrom >= 0) doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+    if (dirtyFrom >= 0) {
+        // A quiet update (the second overlay, which changes without any edit)
+        // only lays out again: the document's change signals would tell the
+        // window its text changed and have the pages rebuilt for nothing.
+        const QSignalBlocker blocker(quiet ? doc : nullptr);
+        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+    }
     m_updating = false;
 }

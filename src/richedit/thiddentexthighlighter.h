@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 
 class QTextDocument;
+class TTextOverlay;
 
 /// Hides text with the Hidden character property on screen, and greys text with
 /// the Disabled property: its characters
@@ -13,6 +14,9 @@ class QTextDocument;
 /// blocks' layouts (QTextLayout::setFormats); the document's formats are never
 /// changed. Only blocks whose hidden runs change are laid out again, so a
 /// document without hidden text costs one look at each fragment.
+///
+/// A second overlay (TTextOverlay, e.g. the spelling underline) may share the
+/// layouts: its ranges are merged after the hidden runs'.
 class THiddenTextHighlighter : public QObject {
     Q_OBJECT
 public:
@@ -21,14 +25,19 @@ public:
     /// Follows document from now on; its hidden text is hidden at once.
     void setDocument(QTextDocument *document);
 
+    /// Merges overlay's ranges into the layouts from now on (nullptr: none).
+    /// The overlay must outlive this highlighter or be removed first.
+    void setOverlay(TTextOverlay *overlay);
+
     /// The overlay that hides a run.
     static QTextCharFormat hiddenFormat();
 
 private:
     void contentsChange(int from, int removed, int added);
-    void update(int from, int to);
+    void update(int from, int to, bool quiet = false);
 
     QPointer<QTextDocument> m_document;
+    TTextOverlay *m_overlay = nullptr;
     QMetaObject::Connection m_connection;
     bool m_updating = false;
 };

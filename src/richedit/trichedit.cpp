@@ -127,6 +127,7 @@ TRichEditor::TRichEditor(QWidget *parent)
 
 TRichEditor::~TRichEditor()
 {
+    m_hiddenText->setOverlay(nullptr);
     m_formatRange.setSource(nullptr);
 }
 
@@ -138,6 +139,11 @@ void TRichEditor::attachDocument(QTextDocument *doc)
         Qt::UniqueConnection);
     resetUndoKinds();
     applyZoom();
+}
+
+void TRichEditor::SetTextOverlay(TTextOverlay *overlay)
+{
+    m_hiddenText->setOverlay(overlay);
 }
 
 void TRichEditor::resetUndoKinds()

@@ -16,6 +16,7 @@
 class QIODevice;
 class QPainter;
 class THiddenTextHighlighter;
+class TTextOverlay;
 
 /// How content goes in and out of the editor: the document file kinds.
 using StreamFormat = DocumentKind;
@@ -179,6 +180,12 @@ public:
     /// file as a link to it (its name, pointing at the file's URL), which
     /// LinkClicked reports when clicked. False when nothing went in.
     bool InsertObject(const QString &path);
+
+    /// A display overlay merged over the screen's text (the spelling
+    /// underline); it follows every document the editor loads. It never
+    /// reaches the document, saving, page pictures or exports. The overlay
+    /// must outlive the editor or be removed (nullptr) first.
+    void SetTextOverlay(TTextOverlay *overlay);
 
     bool Modified() const;
     void SetModified(bool modified);

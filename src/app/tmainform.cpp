@@ -6,6 +6,7 @@
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmparagraph.h"
 #include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
@@ -77,6 +78,11 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+
+    // A new paragraph dialog for every use, on the window's editor, centred on the frame.
+    TMDIChild::SetParagraphDialog([](TMDIChild &window) {
+        return TfrmParagraph::Execute(*window.Editor(), window.window());
+    });
 
     // Fonts of the symbol character set, for the insertion tools.
     for (const QString &family : QFontDatabase::families(QFontDatabase::Symbol))

@@ -924,6 +924,40 @@ bool TRichEditor::SetParagraph(const TParaAttributes &attributes)
     return true;
 }
 
+QList<TParaAttributes> TRichEditor::Paragraphs() const
+{
+    const QTextCursor sel = textCursor();
+    QList<TParaAttributes> paragraphs;
+    const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
+        paragraphs.append(TParaAttributes::fromBlockFormat(b.blockFormat()));
+        if (b == last) break;
+    }
+    return paragraphs;
+}
+
+bool TRichEditor::SetParagraphs(const QList<TParaAttributes> &attributes)
+{
+    const QTextCursor sel = textCursor();
+    const QTextBlock first = document()->findBlock(sel.selectionStart());
+    const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    const int end = last.position() + qMax(last.length() - 1, 0);
+    if (!editAllowed(first.position(), qMax(end, first.position()))) return false;
+
+    QTextCursor c(document());
+    c.beginEditBlock();
+    qsizetype i = 0;
+    for (QTextBlock b = first; b.isValid() && i < attributes.size(); b = b.next(), ++i) {
+        QTextBlockFormat f = b.blockFormat();
+        attributes.at(i).applyTo(f);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+        if (b == last) break;
+    }
+    c.endEditBlock();
+    return true;
+}
+
 void TRichEditor::SetAdvancedTypography(bool on)
 {
     m_advancedTypography = on;

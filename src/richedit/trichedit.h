@@ -119,6 +119,11 @@ public:
     // setting applies to every paragraph the selection touches.
     TParaAttributes Paragraph() const;
     bool SetParagraph(const TParaAttributes &attributes);
+    /// The attributes of each paragraph the selection touches, in order.
+    QList<TParaAttributes> Paragraphs() const;
+    /// Applies the changed fields of attributes[i] to the i-th paragraph the
+    /// selection touches, as one undo step; paragraphs beyond the list keep theirs.
+    bool SetParagraphs(const QList<TParaAttributes> &attributes);
 
     /// The switch for true justified layout (off for a new control). Without
     /// it, the format range (page pictures, exports) sets justified paragraphs

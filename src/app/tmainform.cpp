@@ -7,6 +7,7 @@
 #include "tformatcommands.h"
 #include "tformselectorform.h"
 #include "tfrmparagraph.h"
+#include "tfrmrtf.h"
 #include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
@@ -78,6 +79,7 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+    m_frmRTF = new TfrmRTF(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -716,4 +718,21 @@ void TMainForm::tileDocuments(Qt::Orientation orientation)
             w->setGeometry(i * wd, 0, wd, area.height());
         }
     }
+}
+
+TWritingAidResult TMainForm::RunWritingAid(
+    const QString &toolName, TMDIChild *window, const TWritingAidRequest &request)
+{
+    Q_UNUSED(window);
+    TWritingAidResult result;
+    if (toolName == QLatin1String("imgRTFCode")) {
+        m_frmRTF->SetCode(request.rtfCode);
+        m_frmRTF->exec();
+        // However it was closed, the code goes back; the window applies it
+        // only when it changed.
+        result.kind = TWritingAidResult::Kind::RtfCode;
+        result.rtfCode = m_frmRTF->Code();
+        m_frmRTF->SetCode({});
+    }
+    return result;
 }

@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class THistoryForm;
+class TfrmRTF;
 
 /// The one top-level window: toolbar, one tab per document, and the area the
 /// document windows live in. Frame commands go to the active document window.
@@ -44,6 +45,8 @@ public:
     QString MostRecentHistoryEntry() const override;
     bool HistoryIsEmpty() const override;
     void ShowWindowSwitcher() override;
+    TWritingAidResult RunWritingAid(
+        const QString &toolName, TMDIChild *window, const TWritingAidRequest &request) override;
     /// Default font, margins in millimetres, zoom and editor colour, shared by the
     /// document windows: read once, written when a window changes a value and at exit.
     TSharedSettings *SharedSettings() override { return &m_settings; }
@@ -111,6 +114,8 @@ private:
     QToolButton *btnPaste = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
+    // The writing aids, created once and shown modally on demand.
+    TfrmRTF *m_frmRTF = nullptr;
 
     QStringList m_symbolFontNames;
     QString m_currentFileName;

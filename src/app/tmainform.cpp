@@ -6,6 +6,7 @@
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmcustomtext.h"
 #include "tfrmparagraph.h"
 #include "tfrmrtf.h"
 #include "thistoryform.h"
@@ -80,6 +81,8 @@ TMainForm::TMainForm(QWidget *parent)
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
     m_frmRTF = new TfrmRTF(this);
+    // Reads the phrases list now; it is saved after every change.
+    m_frmCustomText = new TfrmCustomText(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -733,6 +736,11 @@ TWritingAidResult TMainForm::RunWritingAid(
         result.kind = TWritingAidResult::Kind::RtfCode;
         result.rtfCode = m_frmRTF->Code();
         m_frmRTF->SetCode({});
+    } else if (toolName == QLatin1String("btnCustomText")) {
+        if (m_frmCustomText->exec() == QDialog::Accepted) {
+            result.kind = TWritingAidResult::Kind::Text;
+            result.text = m_frmCustomText->ChosenPhrase();
+        }
     }
     return result;
 }

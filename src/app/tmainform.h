@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class THistoryForm;
+class TfrmCustomText;
 class TfrmRTF;
 
 /// The one top-level window: toolbar, one tab per document, and the area the
@@ -116,6 +117,7 @@ private:
     THistoryForm *m_historyForm = nullptr;
     // The writing aids, created once and shown modally on demand.
     TfrmRTF *m_frmRTF = nullptr;
+    TfrmCustomText *m_frmCustomText = nullptr;
 
     QStringList m_symbolFontNames;
     QString m_currentFileName;

@@ -1,6 +1,7 @@
 #include "tmainform.h"
 
 #include "taboutbox.h"
+#include "tdllform.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
@@ -83,6 +84,7 @@ TMainForm::TMainForm(QWidget *parent)
     m_frmRTF = new TfrmRTF(this);
     // Reads the phrases list now; it is saved after every change.
     m_frmCustomText = new TfrmCustomText(this);
+    m_dllForm = new TDLLForm(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -740,6 +742,14 @@ TWritingAidResult TMainForm::RunWritingAid(
         if (m_frmCustomText->exec() == QDialog::Accepted) {
             result.kind = TWritingAidResult::Kind::Text;
             result.text = m_frmCustomText->ChosenPhrase();
+        }
+    } else if (toolName == QLatin1String("btnSpecialChar")) {
+        m_dllForm->SetFontName(request.fontFamily);
+        if (m_dllForm->exec() == QDialog::Accepted && !m_dllForm->ChosenText().isEmpty()) {
+            result.kind = TWritingAidResult::Kind::Text;
+            result.text = m_dllForm->ChosenText();
+            result.fontFamily = m_dllForm->FontName();
+            result.symbolCharset = m_symbolFontNames.contains(result.fontFamily);
         }
     }
     return result;

@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class THistoryForm;
+class TDLLForm;
 class TfrmCustomText;
 class TfrmRTF;
 
@@ -118,6 +119,7 @@ private:
     // The writing aids, created once and shown modally on demand.
     TfrmRTF *m_frmRTF = nullptr;
     TfrmCustomText *m_frmCustomText = nullptr;
+    TDLLForm *m_dllForm = nullptr;
 
     QStringList m_symbolFontNames;
     QString m_currentFileName;

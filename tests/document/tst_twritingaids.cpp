@@ -92,6 +92,27 @@ private slots:
         QCOMPARE(w.Editor()->Text(), QStringLiteral("ab"));
     }
 
+    void specialCharacterTakesItsFaceAlone()
+    {
+        TMDIChild &w = window(QStringLiteral("word"));
+        w.Editor()->SetSelStart(2);
+        m_host->answer.kind = TWritingAidResult::Kind::Text;
+        m_host->answer.text = QStringLiteral("ab");
+        m_host->answer.fontFamily = QStringLiteral("Symbol Face");
+        m_host->answer.symbolCharset = true;
+        const QString before = w.Editor()->SelAttributes().Name();
+        w.Edit().RunInsertionTool(QStringLiteral("btnSpecialChar"));
+        QCOMPARE(m_host->lastRequest.fontFamily, before);
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("woabrd"));
+        w.Editor()->Select(2, 4);
+        QCOMPARE(w.Editor()->SelAttributes().Name(), QStringLiteral("Symbol Face"));
+        QCOMPARE(w.Editor()->SelAttributes().Charset(), 2);
+        w.Editor()->Select(0, 2);
+        QCOMPARE(w.Editor()->SelAttributes().Name(), before);
+        w.Editor()->Select(4, 6);
+        QCOMPARE(w.Editor()->SelAttributes().Name(), before);
+    }
+
     void nothingInsertsNothing()
     {
         TMDIChild &w = window(QStringLiteral("ab"));

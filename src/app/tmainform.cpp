@@ -1,11 +1,15 @@
 #include "tmainform.h"
 
 #include "taboutbox.h"
+#include "tdllform.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmcustomtext.h"
+#include "tfrmparagraph.h"
+#include "tfrmrtf.h"
 #include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
@@ -95,6 +99,16 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+    m_frmRTF = new TfrmRTF(this);
+    // Reads the phrases list now; it is saved after every change.
+    m_frmCustomText = new TfrmCustomText(this);
+    m_dllForm = new TDLLForm(this);
+
+    // A new paragraph dialog for every use, on the window's editor, centred on the frame.
+    TMDIChild::SetParagraphDialog([](TMDIChild &window) {
+        return TfrmParagraph::Execute(*window.Editor(), window.window());
+    });
+
     m_printPreview = new TPrintPreviewForm(this);
     m_printPreview->SetPaginator([this] { PaginateForPreview(); });
     // Margins applied in the preview are the settings' margins from then on.
@@ -831,4 +845,34 @@ void TMainForm::tileDocuments(Qt::Orientation orientation)
             w->setGeometry(i * wd, 0, wd, area.height());
         }
     }
+}
+
+TWritingAidResult TMainForm::RunWritingAid(
+    const QString &toolName, TMDIChild *window, const TWritingAidRequest &request)
+{
+    Q_UNUSED(window);
+    TWritingAidResult result;
+    if (toolName == QLatin1String("imgRTFCode")) {
+        m_frmRTF->SetCode(request.rtfCode);
+        m_frmRTF->exec();
+        // However it was closed, the code goes back; the window applies it
+        // only when it changed.
+        result.kind = TWritingAidResult::Kind::RtfCode;
+        result.rtfCode = m_frmRTF->Code();
+        m_frmRTF->SetCode({});
+    } else if (toolName == QLatin1String("btnCustomText")) {
+        if (m_frmCustomText->exec() == QDialog::Accepted) {
+            result.kind = TWritingAidResult::Kind::Text;
+            result.text = m_frmCustomText->ChosenPhrase();
+        }
+    } else if (toolName == QLatin1String("btnSpecialChar")) {
+        m_dllForm->SetFontName(request.fontFamily);
+        if (m_dllForm->exec() == QDialog::Accepted && !m_dllForm->ChosenText().isEmpty()) {
+            result.kind = TWritingAidResult::Kind::Text;
+            result.text = m_dllForm->ChosenText();
+            result.fontFamily = m_dllForm->FontName();
+            result.symbolCharset = m_symbolFontNames.contains(result.fontFamily);
+        }
+    }
+    return result;
 }

@@ -15,6 +15,9 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class THistoryForm;
+class TDLLForm;
+class TfrmCustomText;
+class TfrmRTF;
 class TPrintPreviewForm;
 
 /// The one top-level window: toolbar, one tab per document, and the area the
@@ -47,6 +50,8 @@ public:
     QString MostRecentHistoryEntry() const override;
     bool HistoryIsEmpty() const override;
     void ShowWindowSwitcher() override;
+    TWritingAidResult RunWritingAid(
+        const QString &toolName, TMDIChild *window, const TWritingAidRequest &request) override;
     /// Default font, margins in millimetres, zoom and editor colour, shared by the
     /// document windows: read once, written when a window changes a value and at exit.
     TSharedSettings *SharedSettings() override { return &m_settings; }
@@ -134,6 +139,11 @@ private:
     QToolButton *btnPaste = nullptr;
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
+    // The writing aids, created once and shown modally on demand.
+    TfrmRTF *m_frmRTF = nullptr;
+    TfrmCustomText *m_frmCustomText = nullptr;
+    TDLLForm *m_dllForm = nullptr;
+
     TPrintPreviewForm *m_printPreview = nullptr;
     int m_previewLastPage = 1;
 

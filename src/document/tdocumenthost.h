@@ -1,9 +1,41 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 class TMDIChild;
 class TSharedSettings;
+
+/// What a writing aid opens on, from the window that runs it.
+struct TWritingAidRequest {
+    /// The font of the editor's selection: the character map opens on it.
+    QString fontFamily;
+    /// The whole document as RTF: the code editor shows it. Filled only for that aid.
+    QByteArray rtfCode;
+};
+
+/// What a writing aid hands back for the window to put into its document
+/// itself; the user's clipboard is never used for it.
+struct TWritingAidResult {
+    enum class Kind {
+        Nothing, ///< closed without a result
+        Text, ///< text inserted at the caret, replacing the selection
+        Picture, ///< a picture inserted at the caret
+        RtfCode, ///< the document's code as the user left it
+    };
+    Kind kind = Kind::Nothing;
+    QString text;
+    /// Text: when set, the inserted text (and nothing around it) takes this face.
+    QString fontFamily;
+    /// Text with fontFamily: the face is a font of the symbol character set.
+    bool symbolCharset = false;
+    /// Picture: its pixels as PNG, and the size it takes in the text in 96 dpi pixels.
+    QByteArray pictureData;
+    QSize pictureSize;
+    /// RtfCode: the code, compared by the window with what it handed out.
+    QByteArray rtfCode;
+};
 
 /// What a document window needs of the frame that holds it. The main frame
 /// implements it; the document library does not depend on the frame itself.
@@ -45,13 +77,15 @@ public:
 
     /// Shows the window switcher with a tile per document window.
     virtual void ShowWindowSwitcher() { }
-    /// Shows the writing aid named by its tool's object name modally; true
-    /// when it left a result on the clipboard for the window to paste.
-    virtual bool RunWritingAid(const QString &toolName, TMDIChild *window)
+    /// Shows the writing aid named by its tool's object name modally, on request,
+    /// centred on the frame; what it returns goes into window's document.
+    virtual TWritingAidResult RunWritingAid(
+        const QString &toolName, TMDIChild *window, const TWritingAidRequest &request)
     {
         Q_UNUSED(toolName);
         Q_UNUSED(window);
-        return false;
+        Q_UNUSED(request);
+        return {};
     }
     /// The settings every document window shares (default font, margins in millimetres,
     /// zoom, editor colour): windows read them and commit their changes to them, the host

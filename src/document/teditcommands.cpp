@@ -1,5 +1,6 @@
 #include "teditcommands.h"
 
+#include "rtfwriter.h"
 #include "tdocumenthost.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
@@ -11,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -332,16 +334,73 @@ void TEditCommands::InsertTable1Click()
     RunInsertionTool(QStringLiteral("InsertTable1"));
 }
 
+namespace {
+// The RTF \fcharset of the text a writing aid puts in a face of its own.
+constexpr int AnsiCharset = 0;
+constexpr int SymbolCharset = 2;
+} // namespace
+
 void TEditCommands::RunInsertionTool(const QString &toolName)
 {
     TDocumentHost *host = m_window.Host();
     if (!host) return;
-    QPointer<TEditCommands> self(this);
-    const bool resultWaiting = host->RunWritingAid(toolName, &m_window);
-    if (!self) return;
-    if (resultWaiting) {
-        m_editor->PasteFromClipboard();
-        m_window.Repaginate();
+    const bool codeEditor = toolName == QLatin1String("imgRTFCode");
+    TWritingAidRequest request;
+    request.fontFamily = m_editor->SelAttributes().Name();
+    if (codeEditor) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        request.rtfCode = RtfWriter::write(*m_editor->document());
+        QGuiApplication::restoreOverrideCursor();
     }
+    QPointer<TEditCommands> self(this);
+    const TWritingAidResult result = host->RunWritingAid(toolName, &m_window, request);
+    if (!self) return;
+    bool changed = false;
+    switch (result.kind) {
+    case TWritingAidResult::Kind::Nothing:
+        break;
+    case TWritingAidResult::Kind::Text: {
+        // With a face given, the inserted text alone takes it; its size and
+        // colour stay those of the text it goes into.
+        TTextAttributes font;
+        if (!result.fontFamily.isEmpty()) {
+            font.SetName(result.fontFamily);
+            font.SetCharset(result.symbolCharset ? SymbolCharset : AnsiCharset);
+        }
+        changed = m_editor->InsertText(result.text, font);
+        break;
+    }
+    case TWritingAidResult::Kind::Picture: {
+        PictureData picture;
+        picture.kind = PictureKind::Png;
+        picture.bytes = result.pictureData;
+        const QImage image = QImage::fromData(result.pictureData, "PNG");
+        picture.picw = image.width();
+        picture.pich = image.height();
+        // Twips at 96 dpi: 15 to a pixel.
+        picture.goalw = result.pictureSize.width() * 15;
+        picture.goalh = result.pictureSize.height() * 15;
+        const TResult inserted = m_editor->InsertPicture(picture);
+        if (!inserted) TMessageBox::information(&m_window, inserted.reason());
+        changed = inserted.ok();
+        break;
+    }
+    case TWritingAidResult::Kind::RtfCode: {
+        if (!codeEditor || result.rtfCode == request.rtfCode) break;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const TResult applied = m_editor->ReplaceWithRtf(result.rtfCode);
+        QGuiApplication::restoreOverrideCursor();
+        if (!applied) {
+            TMessageBox::warning(&m_window,
+                QStringLiteral("The RTF code was not applied; the document is as it was.\n%1")
+                    .arg(applied.reason()));
+            break;
+        }
+        changed = true;
+        break;
+    }
+    }
+    if (!self) return;
+    if (changed) m_window.Repaginate();
     m_editor->setFocus();
 }

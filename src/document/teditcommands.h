@@ -53,7 +53,9 @@ public slots:
     void InsertTable1Click();
     /// Runs the writing aid named by its tool's object name (imgCustText,
     /// imgRTFCode, btnCustomText, btnSpecialChar, imgEmotiCon, InsertTable1)
-    /// and pastes what it leaves on the clipboard.
+    /// through the frame and puts what it returns into the document directly,
+    /// leaving the clipboard alone. Edited RTF code replaces the document only
+    /// when it changed and reads as RTF, as one undo step.
     void RunInsertionTool(const QString &toolName);
     /// Opens a clicked link with the desktop's handler for it. A local file is
     /// opened only after the user agreed to its real name; a program, script or

@@ -554,22 +554,27 @@ void TFormatCommands::btnParagraphClick()
         m_editor->setFocus();
         return;
     }
-    // The dialog edits the paragraph live; Cancel puts it back as it was.
-    const TParaAttributes before = m_editor->Paragraph();
+    // The dialog edits the paragraphs live; Cancel puts each back as it was
+    // (its tab stops excepted: a new tab size stays).
+    const QList<TParaAttributes> before = m_editor->Paragraphs();
     const bool modified = m_editor->Modified();
     QPointer<TFormatCommands> self(this);
     const bool accepted = dialog(m_window);
     if (!self) return;
     if (!accepted) {
-        TParaAttributes restore;
-        restore.SetAlignment(before.Alignment());
-        restore.SetFirstIndent(before.FirstIndent());
-        restore.SetLeftIndent(before.LeftIndent());
-        restore.SetLineSpacing(before.LineSpacingRule(), before.LineSpacingAmount());
-        restore.SetRightIndent(before.RightIndent());
-        restore.SetSpaceAfter(before.SpaceAfter());
-        restore.SetSpaceBefore(before.SpaceBefore());
-        m_editor->SetParagraph(restore);
+        QList<TParaAttributes> restore;
+        for (const TParaAttributes &was : before) {
+            TParaAttributes r;
+            r.SetAlignment(was.Alignment());
+            r.SetFirstIndent(was.FirstIndent());
+            r.SetLeftIndent(was.LeftIndent());
+            r.SetLineSpacing(was.LineSpacingRule(), was.LineSpacingAmount());
+            r.SetRightIndent(was.RightIndent());
+            r.SetSpaceAfter(was.SpaceAfter());
+            r.SetSpaceBefore(was.SpaceBefore());
+            restore.append(r);
+        }
+        m_editor->SetParagraphs(restore);
         m_window.SetModifiedIndicator(modified);
     }
     finishCommand(true);

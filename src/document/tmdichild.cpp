@@ -304,7 +304,7 @@ void TMDIChild::buildSidePanels(QWidget *left, QWidget *right)
         { std::tuple { "imgViewDocs", "Switch Windows...", "\u25A4" },
             { "imgCustText", "Insert Character Art...", "\u2605" },
             { "btnFontSmooth", "Font Options...", "Aa" },
-            { "imgRTFCode", "RTF Code m_editor...", "{}" },
+            { "imgRTFCode", "RTF Code Editor...", "{}" },
             { "btnCustomText", "Insert Custom Text...", "\u270D" },
             { "btnSpecialChar", "Insert Special Characters...", "\u03A9" },
             { "imgEmotiCon", "Insert Emoticon...", "\u263A" } }) {

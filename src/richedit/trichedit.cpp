@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
@@ -398,6 +399,14 @@ TResult TRichEditor::InsertPicture(const QString &path)
     PictureData data;
     TResult r = RtfPicture::fromFile(path, &data);
     if (!r) return r;
+    const TResult inserted = InsertPicture(data);
+    if (!inserted) return inserted;
+    return r;
+}
+
+TResult TRichEditor::InsertPicture(const PictureData &data)
+{
+    TResult r;
     QTextCursor c = textCursor();
     if (!editAllowed(c.selectionStart(), c.selectionEnd()))
         return TResult::failure(QStringLiteral("The picture cannot replace protected text."));
@@ -408,6 +417,102 @@ TResult TRichEditor::InsertPicture(const QString &path)
     RtfPicture::insert(c, data, image);
     c.endEditBlock();
     m_pendingKind = TUndoKind::None;
+    setTextCursor(c);
+    return r;
+}
+
+bool TRichEditor::InsertText(const QString &text, const TTextAttributes &attributes)
+{
+    QTextCursor c = textCursor();
+    if (!editAllowed(c.selectionStart(), c.selectionEnd())) return false;
+    c.beginEditBlock();
+    c.removeSelectedText();
+    const int start = c.position();
+    c.insertText(text);
+    if (attributes.changedFields() != 0) {
+        QTextCharFormat change;
+        attributes.applyTo(change);
+        c.setPosition(start, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(change);
+        c.clearSelection();
+        c.setPosition(start + int(text.size()));
+    }
+    c.endEditBlock();
+    setTextCursor(c);
+    return true;
+}
+
+namespace {
+// Why the groups of rtf do not nest as an RTF document's must, or empty when
+// they do: every group closes, none closes before it opened, and nothing but
+// white space follows the outer group.
+QString groupFault(const QByteArray &rtf)
+{
+    int depth = 0;
+    bool ended = false;
+    const qsizetype n = rtf.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = rtf.at(i);
+        if (ended) {
+            if (c != '\0' && !std::isspace(uchar(c)))
+                return QStringLiteral("Text follows the end of the document.");
+            continue;
+        }
+        if (c == '\\') {
+            qsizetype j = i + 1;
+            if (j < n && std::isalpha(uchar(rtf.at(j)))) {
+                const qsizetype wordStart = j;
+                while (j < n && std::isalpha(uchar(rtf.at(j))))
+                    ++j;
+                const QByteArray word = rtf.mid(wordStart, j - wordStart);
+                const qsizetype numberStart = j;
+                if (j < n && rtf.at(j) == '-') ++j;
+                while (j < n && std::isdigit(uchar(rtf.at(j))))
+                    ++j;
+                const qint64 parameter = rtf.mid(numberStart, j - numberStart).toLongLong();
+                if (j < n && rtf.at(j) == ' ') ++j;
+                // \binN is followed by N raw bytes, braces among them.
+                if (word == "bin" && parameter > 0) j += qMin<qint64>(parameter, n - j);
+                i = j - 1;
+            } else {
+                i = j; // a control symbol: \{ and \} are text
+            }
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth == 0) return QStringLiteral("A group closes that was never opened.");
+            if (--depth == 0) ended = true;
+        }
+    }
+    if (depth > 0) return QStringLiteral("The code ends before all its groups are closed.");
+    return QString();
+}
+} // namespace
+
+TResult TRichEditor::ReplaceWithRtf(const QByteArray &rtf)
+{
+    if (!editAllowed(0, TextLength()))
+        return TResult::failure(QStringLiteral("The document holds protected text."));
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    if (rtf.trimmed().isEmpty()) {
+        c.beginEditBlock();
+        c.removeSelectedText();
+        c.setBlockFormat(QTextBlockFormat());
+        c.setCharFormat(QTextCharFormat());
+        c.endEditBlock();
+        setTextCursor(c);
+        return {};
+    }
+    const QString fault = groupFault(rtf);
+    if (!fault.isEmpty()) return TResult::failure(fault);
+    // Read once on the side, so that code the reader refuses leaves the content.
+    QTextDocument scratch;
+    if (TResult r = RtfReader::read(rtf, scratch); !r) return r;
+    TResult r = RtfReader::insert(rtf, c);
+    c.setPosition(0);
     setTextCursor(c);
     return r;
 }
@@ -924,6 +1029,40 @@ bool TRichEditor::SetParagraph(const TParaAttributes &attributes)
                 c.setBlockFormat(plain);
             }
         }
+        if (b == last) break;
+    }
+    c.endEditBlock();
+    return true;
+}
+
+QList<TParaAttributes> TRichEditor::Paragraphs() const
+{
+    const QTextCursor sel = textCursor();
+    QList<TParaAttributes> paragraphs;
+    const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    for (QTextBlock b = document()->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
+        paragraphs.append(TParaAttributes::fromBlockFormat(b.blockFormat()));
+        if (b == last) break;
+    }
+    return paragraphs;
+}
+
+bool TRichEditor::SetParagraphs(const QList<TParaAttributes> &attributes)
+{
+    const QTextCursor sel = textCursor();
+    const QTextBlock first = document()->findBlock(sel.selectionStart());
+    const QTextBlock last = document()->findBlock(sel.selectionEnd());
+    const int end = last.position() + qMax(last.length() - 1, 0);
+    if (!editAllowed(first.position(), qMax(end, first.position()))) return false;
+
+    QTextCursor c(document());
+    c.beginEditBlock();
+    qsizetype i = 0;
+    for (QTextBlock b = first; b.isValid() && i < attributes.size(); b = b.next(), ++i) {
+        QTextBlockFormat f = b.blockFormat();
+        attributes.at(i).applyTo(f);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
         if (b == last) break;
     }
     c.endEditBlock();

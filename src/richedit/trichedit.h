@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtfpicture.h"
 #include "tdocumentfile.h"
 #include "tfinddialog.h"
 #include "tformatrange.h"
@@ -120,6 +121,11 @@ public:
     // setting applies to every paragraph the selection touches.
     TParaAttributes Paragraph() const;
     bool SetParagraph(const TParaAttributes &attributes);
+    /// The attributes of each paragraph the selection touches, in order.
+    QList<TParaAttributes> Paragraphs() const;
+    /// Applies the changed fields of attributes[i] to the i-th paragraph the
+    /// selection touches, as one undo step; paragraphs beyond the list keep theirs.
+    bool SetParagraphs(const QList<TParaAttributes> &attributes);
 
     /// The switch for true justified layout (off for a new control). Without
     /// it, the format range (page pictures, exports) sets justified paragraphs
@@ -174,6 +180,17 @@ public:
     /// undo step. Fails with the reason when the file is no picture or the
     /// edit touches protected text.
     TResult InsertPicture(const QString &path);
+    /// Inserts the picture data describes, as InsertPicture(path) does.
+    TResult InsertPicture(const PictureData &data);
+    /// Inserts text at the caret, replacing the selection, with the changed
+    /// fields of attributes on the inserted text alone, as one undo step.
+    /// False when protected text refused it.
+    bool InsertText(const QString &text, const TTextAttributes &attributes);
+    /// Replaces the whole content with the RTF document in rtf, as one undo
+    /// step that marks the document modified. Fails with the reason, keeping the
+    /// content, when rtf is not an RTF document whose groups all close (or
+    /// protected text refuses). Empty rtf empties the document.
+    TResult ReplaceWithRtf(const QByteArray &rtf);
 
     // Objects. Both replace the selection and are refused on protected text.
     /// Puts a file in as an object: a picture file as its picture, any other

@@ -1,10 +1,10 @@
 #include "thistoryform.h"
 
-#include "gradientfill.h"
-#include "tconfigfolder.h"
 #include "thistoryitemdelegate.h"
 #include "tinputbox.h"
+#include "tlistfilelocation.h"
 #include "tmessagebox.h"
+#include "ttitleband.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,47 +28,6 @@ QString &listFilePathOverride()
     static QString path;
     return path;
 }
-
-// The dialog has no title bar: this band carries its caption and moves it when dragged.
-class TitleBand : public QWidget {
-public:
-    TitleBand(const QString &caption, QWidget *parent)
-        : QWidget(parent)
-        , m_caption(caption)
-    {
-        setObjectName(QStringLiteral("TitleBand"));
-        setFixedHeight(34);
-        setCursor(Qt::SizeAllCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        GradientFill(
-            p, rect(), { QColor(96, 110, 132), QColor(70, 82, 102), QColor(52, 62, 80) }, false);
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(16);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (event->buttons() & Qt::LeftButton)
-            window()->move(event->globalPosition().toPoint() - m_grab);
-    }
-
-private:
-    QString m_caption;
-    QPoint m_grab;
-};
 
 struct FilterImage {
     const char *name;
@@ -158,7 +117,7 @@ THistoryForm::~THistoryForm()
 QString THistoryForm::ListFilePath()
 {
     if (!listFilePathOverride().isEmpty()) return listFilePathOverride();
-    return QDir(TConfigFolder::Path()).filePath(HistoryFileName);
+    return ListFileLocation(HistoryFileName);
 }
 
 void THistoryForm::SetListFilePath(const QString &path)
@@ -176,7 +135,7 @@ void THistoryForm::buildControls()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
-    outer->addWidget(new TitleBand(QStringLiteral("Document History"), this));
+    outer->addWidget(new TTitleBand(QStringLiteral("Document History"), this));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(10, 10, 10, 6);

@@ -39,6 +39,15 @@ answerBoxes() {
     xdotool windowactivate --sync "$id" key Return 2>/dev/null
   done
 }
+# Answers boxes until none has come for a second (a first start shows one per missing list).
+settle() {
+  local quiet=0
+  for _ in $(seq 80); do
+    if [ -n "$(windows | awk '$2 <= 400 { print $1 }')" ]; then answerBoxes; quiet=0; else quiet=$((quiet + 1)); fi
+    [ "$quiet" -ge 4 ] && return 0
+    sleep 0.25
+  done
+}
 waitFrames() { # count
   for _ in $(seq 80); do
     answerBoxes
@@ -62,12 +71,13 @@ printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Second document.\\par}'
 start first
 first=$last
 waitFrames 1 || fail "the first editor did not appear"
+settle
 socket=$(ls "$XDG_RUNTIME_DIR"/tessary-*.socket 2>/dev/null)
 [ -S "$socket" ] || fail "the first editor does not listen"
 timeout 30 "$tessary" "$work/two.rtf" >"$work/second.log" 2>&1
 [ $? -eq 0 ] || fail "the second start did not hand its file over"
 sleep 1
-answerBoxes
+settle
 [ "$(frames | wc -l)" -eq 1 ] || fail "the second start showed a frame"
 frame=$(frames | head -1)
 xdotool windowactivate --sync "$frame" 2>/dev/null

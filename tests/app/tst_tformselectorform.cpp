@@ -2,6 +2,7 @@
 #include "tfinddialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmcustomtext.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
@@ -35,14 +36,18 @@ class TestTFormSelectorForm : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    // Each frame gets an empty history list of its own, so that no frame asks
-    // about a missing list file.
+    // Each frame gets empty history and phrases lists of its own, so that no
+    // frame tells about a missing list file.
     void init()
     {
         const QString list = m_dir.filePath(QStringLiteral("WrdFileList.dat"));
         QFile file(list);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         THistoryForm::SetListFilePath(list);
+        const QString phrases = m_dir.filePath(QStringLiteral("WrdTextPhrasesList.dat"));
+        QFile phrasesFile(phrases);
+        QVERIFY(phrasesFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        TfrmCustomText::SetListFilePath(phrases);
     }
 
     void tabsFollowActivationWithoutReactivating()

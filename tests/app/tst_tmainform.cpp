@@ -1,6 +1,7 @@
 #include "tdocumentfile.h"
 #include "tfiledialog.h"
 #include "tformatrules.h"
+#include "tfrmcustomtext.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmarginsform.h"
@@ -94,6 +95,8 @@ private slots:
         const QString list = m_dir.filePath("WrdFileList.dat");
         writeFile("WrdFileList.dat", {});
         THistoryForm::SetListFilePath(list);
+        writeFile("WrdTextPhrasesList.dat", {});
+        TfrmCustomText::SetListFilePath(m_dir.filePath("WrdTextPhrasesList.dat"));
     }
 
     // The export button: a click exports the picture PDF of the active document, its

@@ -547,6 +547,45 @@ private slots:
         TMDIChild::SetParagraphDialog({});
     }
 
+    void paragraphDialogCancelRestoresEachParagraph()
+    {
+        TMDIChild &w = window(QStringLiteral("one\ntwo"));
+        TRichEditor &editor = *w.Editor();
+        editor.Select(0, 0);
+        TParaAttributes first;
+        first.SetAlignment(2);
+        first.SetSpaceBefore(4);
+        editor.SetParagraph(first);
+        editor.Select(4, 4);
+        TParaAttributes second;
+        second.SetAlignment(1);
+        second.SetFirstIndent(20);
+        editor.SetParagraph(second);
+        editor.Select(0, 5);
+        const QList<TParaAttributes> before = editor.Paragraphs();
+        QCOMPARE(before.size(), 2);
+
+        TMDIChild::SetParagraphDialog([](TMDIChild &target) {
+            TParaAttributes p;
+            p.SetAlignment(3);
+            p.SetFirstIndent(40);
+            p.SetSpaceBefore(12);
+            p.SetTabs({ 50 });
+            target.Editor()->SetParagraph(p);
+            return false;
+        });
+        run(w, QStringLiteral("btnParagraph"));
+        TMDIChild::SetParagraphDialog({});
+        const QList<TParaAttributes> after = editor.Paragraphs();
+        QCOMPARE(after.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(after[i].Alignment(), before[i].Alignment());
+            QCOMPARE(after[i].FirstIndent(), before[i].FirstIndent());
+            QCOMPARE(after[i].SpaceBefore(), before[i].SpaceBefore());
+            QCOMPARE(after[i].Tabs(), QList<int>({ 50 })); // a new tab size stays
+        }
+    }
+
     void fontDialogApply()
     {
         TMDIChild &w = window(QStringLiteral("hello world"));

@@ -743,6 +743,70 @@ private slots:
         else
             QCOMPARE(height, plainHeight);
     }
+    void replaceWithRtf_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("text");
+        const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        QTest::newRow("edited: a word made bold")
+            << head + "one {\\b two} three\\par}" << true << "one two three";
+        QTest::newRow("braces as text and \\bin data") << head + "a \\{b\\} \\bin2}{ c\\par}\n"
+                                                       << true << "a {b}  c";
+        QTest::newRow("empty code empties the document") << QByteArray(" \r\n") << true << "";
+        QTest::newRow("group left open") << head + "one {\\b two three\\par}" << false << "before";
+        QTest::newRow("group closed early") << head + "one} two\\par}" << false << "before";
+        QTest::newRow("text after the end") << head + "one\\par} two" << false << "before";
+        QTest::newRow("not RTF") << QByteArray("just words") << false << "before";
+    }
+    void replaceWithRtf()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, applied);
+        TRichEditor editor;
+        editor.setPlainText(QStringLiteral("before"));
+        editor.SetModified(false);
+        const TResult r = editor.ReplaceWithRtf(code);
+        QCOMPARE(r.ok(), applied);
+        QTEST(editor.Text(), "text");
+        QCOMPARE(editor.Modified(), applied);
+        if (!applied) {
+            QVERIFY(!r.reason().isEmpty());
+            return;
+        }
+        if (QTest::currentDataTag() == QByteArray("edited: a word made bold")) {
+            editor.Select(4, 5);
+            QVERIFY(editor.SelAttributes().Bold());
+            editor.Select(0, 1);
+            QVERIFY(!editor.SelAttributes().Bold());
+        }
+        // The whole replacement is one undo step.
+        editor.Undo();
+        QCOMPARE(editor.Text(), QStringLiteral("before"));
+    }
+
+    void insertTextFontOnInsertedTextOnly()
+    {
+        TRichEditor editor;
+        editor.setPlainText(QStringLiteral("word"));
+        editor.SetSelStart(2);
+        TTextAttributes symbol;
+        symbol.SetName(QStringLiteral("Symbol Face"));
+        symbol.SetCharset(2);
+        QVERIFY(editor.InsertText(QStringLiteral("ab"), symbol));
+        QCOMPARE(editor.Text(), QStringLiteral("woabrd"));
+        QCOMPARE(editor.SelStart(), 4);
+        editor.Select(2, 4);
+        QCOMPARE(editor.SelAttributes().Name(), QStringLiteral("Symbol Face"));
+        QCOMPARE(editor.SelAttributes().Charset(), 2);
+        for (int at : { 0, 1, 4, 5 }) {
+            editor.Select(at, at + 1);
+            QVERIFY2(editor.SelAttributes().Name() != QStringLiteral("Symbol Face"),
+                qPrintable(QString::number(at)));
+        }
+        editor.Undo();
+        QCOMPARE(editor.Text(), QStringLiteral("word"));
+    }
 };
 
 QTEST_MAIN(TestTRichEditor)

@@ -1,0 +1,10 @@
+#include "tlistfilelocation.h"
+
+#include "tconfigfolder.h"
+
+#include <QDir>
+
+QString ListFileLocation(const QString &fileName)
+{
+    return QDir(TConfigFolder::Path()).filePath(fileName);
+}

@@ -1,3 +1,4 @@
+#include "tfrmcustomtext.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
@@ -60,6 +61,8 @@ private slots:
     {
         writeFile("WrdFileList.dat", {});
         THistoryForm::SetListFilePath(m_dir.filePath("WrdFileList.dat"));
+        writeFile("WrdTextPhrasesList.dat", {});
+        TfrmCustomText::SetListFilePath(m_dir.filePath("WrdTextPhrasesList.dat"));
         m_messages.clear();
         TMessageBox::setHandler(
             [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {

@@ -187,6 +187,9 @@ bool TFormatRange::updateLayout()
     source.setPosition(from);
     source.setPosition(to, QTextCursor::KeepAnchor);
     QTextCursor copy(m_layout.get());
+    // One edit block for every change below: the copy's layout then walks the blocks
+    // after the edit once rather than once per change.
+    copy.beginEditBlock();
     copy.setPosition(from);
     copy.setPosition(to - delta, QTextCursor::KeepAnchor);
     copy.removeSelectedText();
@@ -209,6 +212,7 @@ bool TFormatRange::updateLayout()
         if (b == sourceLast) break;
     }
     applyVisibility(*m_layout, first, last);
+    copy.endEditBlock();
     return m_layout->characterCount() == m_source->characterCount();
 }
 

@@ -1,6 +1,8 @@
-// Prints how long the document window takes to rebuild its page strip on the 300-page
-// benchmark document: a full rebuild (layout and every page picture) and the rebuild
-// after typing one word and a space on page 150. It never fails on timing.
+// Prints how long the document window takes to rebuild its page strip on the 300- and
+// 3,000-page benchmark documents: a full rebuild (layout and every page picture), the
+// rebuild after typing one word and a space on page 150, and each kind of key (a letter, a
+// space, Enter, Backspace) through the shown window's whole key path until the event loop
+// is idle again. Sizes may be given as arguments. It never fails on timing.
 #include "benchdocument.h"
 #include "rtfreader.h"
 #include "teditorsettings.h"
@@ -27,6 +29,21 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double worst(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+/// Runs the event loop until nothing posted is left: the repaints, the deferred layout and
+/// whatever else a key left behind.
+void drainEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void key(QWidget *target, int k, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
@@ -35,16 +52,8 @@ void key(QWidget *target, int k, const QString &text)
     QApplication::sendEvent(target, &release);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(int pages)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int pages = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
-    QTemporaryDir dir;
-    TEditorSettings::SetPathOverride(dir.filePath(TEditorSettings::FileName()));
-
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     RtfReader::read(makeBenchmarkRtf(pages), *window.Editor()->document());
     QElapsedTimer t;
@@ -82,5 +91,55 @@ int main(int argc, char **argv)
     std::printf("word + space repaginate: %7.1f ms median of %zu (target at most 50 ms), "
                 "%d page(s) rendered of %d\n",
         median(keystroke), keystroke.size(), rendered, window.Pages().Preview()->PageCount());
+
+    // The whole key path in the shown window: the key event, the editor's layout, the
+    // status bar, the overlays, the strip and the repaints, until the event loop is idle.
+    window.resize(1200, 900);
+    window.show();
+    drainEvents();
+    window.Editor()->setFocus();
+    c = window.Editor()->textCursor();
+    c.setPosition(window.Pages().PageStarts().value(page) + 40);
+    window.Editor()->setTextCursor(c);
+    drainEvents();
+    struct Key {
+        const char *name;
+        int key;
+        QString text;
+        std::vector<double> times;
+    };
+    Key keys[] = { { "letter", Qt::Key_A, QStringLiteral("a"), {} },
+        { "space", Qt::Key_Space, QStringLiteral(" "), {} },
+        { "Enter", Qt::Key_Return, QStringLiteral("\r"), {} },
+        { "Backspace", Qt::Key_Backspace, QStringLiteral("\b"), {} } };
+    for (int round = 0; round < 11; ++round) {
+        for (Key &k : keys) {
+            t.start();
+            key(window.Editor(), k.key, k.text);
+            drainEvents();
+            k.times.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    for (const Key &k : keys)
+        std::printf("key path, %-9s      %7.1f ms median, %7.1f ms worst of %zu "
+                    "(target at most 16 / 33 ms)\n",
+            k.name, median(k.times), worst(k.times), k.times.size());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    TEditorSettings::SetPathOverride(dir.filePath(TEditorSettings::FileName()));
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QByteArray(argv[i]).toInt());
+    if (sizes.empty()) sizes = { 300, 3000 };
+    for (const int pages : sizes)
+        run(pages);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "tkeyboardstate.h"
 
 #include <QLabel>
-#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -72,26 +71,9 @@ void TStatusPanels::ShowKeyIndicators(bool overwrite)
 
 void TStatusPanels::ShowCounts(QTextDocument *document)
 {
-    if (document != m_countedDocument) {
-        disconnect(m_countConnection);
-        m_countedDocument = document;
-        m_countConnection = connect(document, &QTextDocument::contentsChange, this,
-            [this](int, int, int) { m_wordCount.reset(); });
-        m_wordCount.reset();
+    if (!m_counter || m_counter->Document() != document) {
+        delete m_counter;
+        m_counter = new TWordCounter(document, this);
     }
-    if (!m_wordCount) {
-        // Paragraph by paragraph: a selection change must not copy a long
-        // document, and the document's own characters (a no-break space
-        // joins its words) are counted as they are. Each paragraph end is a
-        // line break of two characters.
-        TFormatRules::WordCount total;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            const TFormatRules::WordCount part = TFormatRules::CountWords(block.text());
-            total.words += part.words;
-            total.characters += part.characters;
-            if (block.next().isValid()) total.characters += 2;
-        }
-        m_wordCount = total;
-    }
-    SetText(Panel::Counts, TFormatRules::WordCountText(*m_wordCount));
+    SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
 }

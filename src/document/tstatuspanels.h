@@ -1,12 +1,12 @@
 #pragma once
 
 #include "tformatrules.h"
+#include "twordcounter.h"
 
 #include <QPointer>
 #include <QStatusBar>
 
 #include <array>
-#include <optional>
 
 class QLabel;
 class QTextDocument;
@@ -40,13 +40,13 @@ public:
     void ShowDocumentCount(int count);
     /// The lock keys as the keyboard has them now, and the editor's typing mode.
     void ShowKeyIndicators(bool overwrite);
-    /// The word and character count of document. The count is kept until the
-    /// document's text changes, so a selection change does not count again.
+    /// The word and character count of document. Only the paragraphs changed since the
+    /// last count are counted again, so neither a key nor a selection change costs the
+    /// document's length.
     void ShowCounts(QTextDocument *document);
 
 private:
     std::array<QLabel *, PanelCount> m_panels {};
-    std::optional<TFormatRules::WordCount> m_wordCount;
-    QPointer<QTextDocument> m_countedDocument;
-    QMetaObject::Connection m_countConnection;
+    /// Counts the shown document paragraph by paragraph; replaced when the document is.
+    QPointer<TWordCounter> m_counter;
 };

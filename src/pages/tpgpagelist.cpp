@@ -109,8 +109,18 @@ TPgPage *TPgPageList::CurrentPageObject() const
 
 int TPgPageList::IndexOf(const TPgPage *page) const
 {
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].get() == page) return int(i);
+    const size_t count = m_pages.size();
+    for (const size_t guess : { m_indexHint, m_indexHint + 1, count - 1 }) {
+        if (guess < count && m_pages[guess].get() == page) {
+            m_indexHint = guess;
+            return int(guess);
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (m_pages[i].get() == page) {
+            m_indexHint = i;
+            return int(i);
+        }
     }
     return -1;
 }

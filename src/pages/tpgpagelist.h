@@ -135,6 +135,9 @@ private:
     void notifySilenced(const std::function<void()> &f) const;
 
     std::vector<std::unique_ptr<TPgPage>> m_pages;
+    /// Where IndexOf found its last page: callers mostly go through the pages in order or
+    /// ask for the page just added, so the search starts there.
+    mutable std::size_t m_indexHint = 0;
     int m_current = 0;
     TPgPrinterMetrics m_printer;
     TPgResourceTable m_resources;

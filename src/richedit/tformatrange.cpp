@@ -187,6 +187,9 @@ bool TFormatRange::updateLayout()
     source.setPosition(from);
     source.setPosition(to, QTextCursor::KeepAnchor);
     QTextCursor copy(m_layout.get());
+    // One edit block for every change below: the copy's layout then walks the blocks
+    // after the edit once rather than once per change.
+    copy.beginEditBlock();
     copy.setPosition(from);
     copy.setPosition(to - delta, QTextCursor::KeepAnchor);
     copy.removeSelectedText();
@@ -209,6 +212,10 @@ bool TFormatRange::updateLayout()
         if (b == sourceLast) break;
     }
     applyVisibility(*m_layout, first, last);
+    copy.endEditBlock();
+    m_updatedFrom = from;
+    m_updatedTo = to;
+    m_updatedDelta = delta;
     return m_layout->characterCount() == m_source->characterCount();
 }
 
@@ -245,7 +252,7 @@ void TFormatRange::ensureLayout(int dpi, int widthTwips)
         m_editFrom = -1;
         if (updated) {
             (void)m_layout->documentLayout()->documentSize();
-            indexLines();
+            if (!reindexLines()) indexLines();
             ++m_layoutCount;
             return;
         }
@@ -275,40 +282,85 @@ void TFormatRange::ensureLayout(int dpi, int widthTwips)
     ++m_layoutCount;
 }
 
-void TFormatRange::indexLines()
+void TFormatRange::appendLines(
+    QTextBlock block, const QTextBlock &last, std::vector<Line> &out) const
 {
     QAbstractTextDocumentLayout *layout = m_layout->documentLayout();
+    for (; block.isValid(); block = block.next()) {
+        if (const QTextLayout *tl = block.layout()) {
+            const QPointF offset
+                = layout->blockBoundingRect(block).topLeft() - tl->boundingRect().topLeft();
+            const QTextBlockFormat bf = block.blockFormat();
+            const int count = tl->lineCount();
+            for (int i = 0; i < count; ++i) {
+                const QTextLine line = tl->lineAt(i);
+                Line entry;
+                entry.position = block.position() + line.textStart();
+                entry.bottom = offset.y() + line.y() + line.height();
+                entry.breakBefore
+                    = i == 0 && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+                entry.breakAfter
+                    = i == count - 1 && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
+                out.push_back(entry);
+            }
+            if (count == 0) {
+                // A block without lines (empty cell of a table not yet laid out):
+                // keep its position so every position belongs to a line.
+                out.push_back(Line { block.position(), offset.y(), false, false });
+            }
+        }
+        if (last.isValid() && block == last) break;
+    }
+}
+
+void TFormatRange::indexLines()
+{
     m_lines.clear();
     m_lines.reserve(size_t(m_layout->blockCount()));
-    for (QTextBlock block = m_layout->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *tl = block.layout();
-        if (!tl) continue;
-        const QPointF offset
-            = layout->blockBoundingRect(block).topLeft() - tl->boundingRect().topLeft();
-        const QTextBlockFormat bf = block.blockFormat();
-        const int count = tl->lineCount();
-        for (int i = 0; i < count; ++i) {
-            const QTextLine line = tl->lineAt(i);
-            Line entry;
-            entry.position = block.position() + line.textStart();
-            entry.bottom = offset.y() + line.y() + line.height();
-            entry.breakBefore
-                = i == 0 && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-            entry.breakAfter
-                = i == count - 1 && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
-            m_lines.push_back(entry);
-        }
-        if (count == 0) {
-            // A block without lines (empty cell of a table not yet laid out):
-            // keep its position so every position belongs to a line.
-            m_lines.push_back(Line { block.position(), offset.y(), false, false });
-        }
-    }
+    appendLines(m_layout->begin(), QTextBlock(), m_lines);
     if (m_lines.empty() || m_lines.front().position != 0)
         m_lines.insert(m_lines.begin(), Line { 0, 0, false, false });
     // Positions must grow for the index; a later line never starts earlier.
     for (size_t i = 1; i < m_lines.size(); ++i)
         m_lines[i].position = qMax(m_lines[i].position, m_lines[i - 1].position);
+}
+
+bool TFormatRange::reindexLines()
+{
+    // The copy has no pages of its own, so the paragraphs after an edit keep their lines
+    // and only move down or up by what the edited ones grew or shrank. The first
+    // paragraph after them is indexed again to learn by how much, and to check it.
+    const int from = m_updatedFrom, to = m_updatedTo, delta = m_updatedDelta;
+    if (from <= 0) return false; // the index's first line may stand in for a missing one
+    const auto byPosition = [](const Line &l, int pos) { return l.position < pos; };
+    const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), from, byPosition);
+    const auto after = std::lower_bound(first, m_lines.end(), to - delta + 1, byPosition);
+    if (first == m_lines.end() || first->position != from) return false;
+    const QTextBlock last = m_layout->findBlock(to);
+    if (!last.isValid()) return false;
+    std::vector<Line> replaced;
+    appendLines(m_layout->findBlock(from), last, replaced);
+    std::vector<Line> next;
+    appendLines(last.next(), last.next(), next);
+    if (next.size() > size_t(m_lines.end() - after)) return false;
+    if (next.empty() != (after == m_lines.end())) return false;
+    const qreal dy = next.empty() ? 0 : next.front().bottom - after->bottom;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const Line &old = after[std::ptrdiff_t(i)];
+        if (old.position + delta != next[i].position
+            || !qFuzzyCompare(old.bottom + dy, next[i].bottom)
+            || old.breakBefore != next[i].breakBefore || old.breakAfter != next[i].breakAfter)
+            return false;
+    }
+    for (auto it = after; it != m_lines.end(); ++it) {
+        it->position += delta;
+        it->bottom += dy;
+    }
+    const auto at = m_lines.erase(first, after);
+    m_lines.insert(at, replaced.begin(), replaced.end());
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        m_lines[i].position = qMax(m_lines[i].position, m_lines[i - 1].position);
+    return true;
 }
 
 int TFormatRange::paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom) const

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
@@ -72,6 +73,11 @@ private:
     /// Brings the edited paragraphs of the copy up to date; false when it cannot.
     bool updateLayout();
     void indexLines();
+    /// After updateLayout: indexes the replaced paragraphs again and moves the lines
+    /// after them; false (the index unchanged) when the lines after did not just move.
+    bool reindexLines();
+    /// Appends the lines of the blocks from first to last (an invalid last: to the end).
+    void appendLines(QTextBlock first, const QTextBlock &last, std::vector<Line> &out) const;
     int paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom) const;
 
     QPointer<QTextDocument> m_source;
@@ -83,6 +89,11 @@ private:
     int m_editTo = 0;
     int m_editDelta = 0;
     bool m_sawEdit = false;
+    /// What updateLayout replaced: the copy's paragraphs from m_updatedFrom to m_updatedTo
+    /// (the end of the last one), m_updatedDelta characters longer than before.
+    int m_updatedFrom = 0;
+    int m_updatedTo = 0;
+    int m_updatedDelta = 0;
     std::unique_ptr<QTextDocument> m_layout;
     QImage m_device; ///< stands for the target device's resolution during layout
     std::vector<Line> m_lines;

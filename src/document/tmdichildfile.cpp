@@ -1,0 +1,250 @@
+#include "tmdichild.h"
+
+#include "tdocumenthost.h"
+#include "tfiledialog.h"
+#include "tmessagebox.h"
+#include "trichedit.h"
+#include "twarningbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCursor>
+
+// The document's file: reading it, writing it under its own or a new name, and the
+// question before a modified document closes.
+
+namespace {
+const QString NewDocumentName = QStringLiteral("New Document");
+const QString UntitledName = QStringLiteral("Untitled");
+
+// Shows the busy cursor for the lifetime of the object, also on early returns.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+QString TMDIChild::documentFileNamePart() const
+{
+    return QFileInfo(m_documentName).fileName();
+}
+
+QStringList TMDIChild::SaveFilters()
+{
+    return { QStringLiteral("Rich Text Format (*.rtf)"),
+        QStringLiteral("Rich Text Compressed (*.rtc)"),
+        QStringLiteral("Word 97-2003 & 6.0/95 - RTF (*.doc)"),
+        QStringLiteral("Mireval Template (*.mvt)"),
+        QStringLiteral("Plain Text File UniCode (*.txt)"),
+        QStringLiteral("Plain Text File ANSI (*.txt)"), QStringLiteral("Pascal File (*.pas)"),
+        QStringLiteral("C++ File (*.cpp)"), QStringLiteral("Header File (*.h)"),
+        QStringLiteral("XML File (*.xml)"), QStringLiteral("Web Page (*.htm)"),
+        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
+}
+
+TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
+{
+    const DocumentKind kind = TDocumentFile::kindForLoad(path);
+    TResult result;
+    {
+        BusyCursor busy;
+        m_editor->setUpdatesEnabled(false);
+        m_editor->SetStreamFormat(
+            kind == DocumentKind::PlainAnsi ? StreamFormat::PlainAnsi : StreamFormat::Rtf);
+        result = m_editor->LoadFromFile(path, kind);
+        m_editor->setUpdatesEnabled(true);
+    }
+    if (!result) {
+        if (tellUser)
+            TMessageBox::error(this,
+                QStringLiteral("Unable to open \"%1\".\n%2")
+                    .arg(QDir::toNativeSeparators(path), result.reason()));
+        return result;
+    }
+
+    // What the previous document could not show is no longer on screen; what this one
+    // could not show is said once, beside the document rather than in a box before it.
+    m_warningBar->hide();
+    ShowLoadWarnings(result.warnings());
+
+    m_documentName = kind == DocumentKind::Template ? UntitledName : path;
+    if (m_host) {
+        m_host->SetCurrentFileName(m_documentName);
+        m_host->SetDocumentTabCaption(this, QFileInfo(m_documentName).fileName());
+    }
+    setWindowTitle(kind == DocumentKind::Template ? UntitledName : path);
+    QApplication::setApplicationDisplayName(QLatin1Char(' ') + documentFileNamePart());
+
+    QTextCursor start(m_editor->document());
+    m_editor->setTextCursor(start);
+    m_pages->ApplyDocumentPage();
+    Repaginate();
+    if (m_editor->isVisible()) m_editor->setFocus();
+    m_editor->document()->clearUndoRedoStacks();
+    UpdateStatus();
+    SetModifiedIndicator(false);
+    return result;
+}
+
+bool TMDIChild::SaveDocument()
+{
+    const int caret = m_editor->textCursor().position();
+    const bool modified = m_editor->Modified();
+    // A document without a file of its own (new, or made from a template) is
+    // named by Save As instead of being written under its placeholder name.
+    if ((modified || m_forceSave)
+        && (m_documentName == NewDocumentName || m_documentName == UntitledName))
+        return SaveDocumentAs();
+    if (!modified && !m_forceSave) return true;
+
+    const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
+    const bool plain = kind == DocumentKind::PlainAnsi || kind == DocumentKind::PlainUtf16;
+    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+        // As other word processors do: formatting is not dropped without a word.
+        QPointer<TMDIChild> self(this);
+        const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation,
+            QStringLiteral("Keep the plain-text format? Formatting will be lost.\n\n"
+                           "Yes: save \"%1\" as plain text.\nNo: save as RTF instead.")
+                .arg(documentFileNamePart()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (!self) return false;
+        m_forceSave = false;
+        if (answer == QMessageBox::Cancel) return false;
+        if (answer == QMessageBox::No) return saveAsRtfInstead();
+        m_forceSave = true; // kept plain text: written even when unmodified
+    }
+    if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
+    TResult saved;
+    {
+        BusyCursor busy;
+        saved = m_editor->SaveToFile(m_documentName, kind);
+    }
+    m_forceSave = false;
+    if (!saved) {
+        TMessageBox::error(this,
+            QStringLiteral("Unable to save \"%1\".\n%2")
+                .arg(QDir::toNativeSeparators(m_documentName), saved.reason()));
+        return false;
+    }
+    m_editor->SetStreamFormat(StreamFormat::Rtf);
+    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+        // The window shows what the file now holds.
+        const QString text = TDocumentFile::plainTextOf(*m_editor->document());
+        m_editor->document()->setPlainText(text);
+        QTextCursor c = m_editor->textCursor();
+        c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
+        m_editor->setTextCursor(c);
+        Repaginate();
+    } else if (kind == DocumentKind::PlainAnsi) {
+        QTextCursor c = m_editor->textCursor();
+        c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
+        m_editor->setTextCursor(c);
+    }
+    if (m_host) m_host->SetCurrentFileName(m_documentName);
+    SetModifiedIndicator(false);
+    return true;
+}
+
+bool TMDIChild::saveAsRtfInstead()
+{
+    // Save As, offering RTF under the name the user gave; the caller (a save
+    // or a Save As) then sees this save's outcome and the name it wrote.
+    const QString previousName = m_documentName;
+    const int previousFilter = m_saveFilterIndex;
+    const QString extension = TDocumentFile::extensionOf(m_documentName);
+    m_documentName
+        = m_documentName.left(m_documentName.size() - extension.size()) + QStringLiteral(".rtf");
+    m_saveFilterIndex = 1;
+    if (!SaveDocumentAs()) {
+        m_documentName = previousName;
+        m_saveFilterIndex = previousFilter;
+        return false;
+    }
+    return true;
+}
+
+bool TMDIChild::SaveDocumentAs()
+{
+    TFileDialog::Request request;
+    request.save = true;
+    request.title = QStringLiteral("Save File As");
+    request.filters = SaveFilters();
+    request.filterIndex = m_saveFilterIndex;
+    request.defaultSuffix = QStringLiteral("rtf");
+    request.suggestedPath = (m_documentName == NewDocumentName || m_documentName == UntitledName)
+        ? m_documentName
+        : m_documentName.left(qMax<qsizetype>(0, m_documentName.size() - 4));
+    QPointer<TMDIChild> self(this);
+    const QString path = TFileDialog::run(this, request);
+    if (!self || path.isEmpty()) return false;
+
+    const QString previousName = m_documentName;
+    const int previousFilter = m_saveFilterIndex;
+    m_saveFilterIndex = request.filterIndex;
+    m_documentName = path;
+    m_forceSave = true;
+    if (!SaveDocument()) {
+        // Nothing was written: the window keeps naming the document it had.
+        m_documentName = previousName;
+        m_saveFilterIndex = previousFilter;
+        if (m_host) m_host->SetDocumentTabCaption(this, QFileInfo(previousName).fileName());
+        return false;
+    }
+    if (m_documentName != path) return true; // saved under another name (as RTF instead)
+    if (m_host) {
+        m_host->SetCurrentFileName(path);
+        m_host->SetDocumentTabCaption(this, QFileInfo(path).fileName());
+        if (m_saveFilterIndex != TDocumentFile::UnicodeFilterIndex) m_host->RecordHistory(path);
+    }
+    setWindowTitle(path);
+    QApplication::setApplicationDisplayName(QFileInfo(path).fileName());
+    return true;
+}
+
+void TMDIChild::OpenLastDocument()
+{
+    // The window may be closed while the question or the save dialog is up.
+    QPointer<TMDIChild> self(this);
+    if (!m_editor->Text().isEmpty() && m_editor->Modified()) {
+        const auto answer
+            = TMessageBox::askYesNoCancel(this, QStringLiteral("Save current document?"));
+        if (!self || answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Yes && (!SaveDocument() || !self)) return;
+    }
+    if (!m_host || m_host->HistoryIsEmpty()) {
+        TMessageBox::information(this, QStringLiteral("Document History List is Empty."));
+        return;
+    }
+    const QString path = m_host->MostRecentHistoryEntry();
+    if (!QFileInfo::exists(path)) {
+        TMessageBox::information(
+            this, QStringLiteral("Document does not exist or has been deleted."));
+        return;
+    }
+    LoadDocument(path);
+}
+
+bool TMDIChild::CloseQuery()
+{
+    if (!m_editor->Modified()) return m_closeAgreed = true;
+    QPointer<TMDIChild> self(this);
+    const auto answer = TMessageBox::askYesNoCancel(
+        this, QStringLiteral("Do you want to save changes to \"%1\"?").arg(documentFileNamePart()));
+    if (!self || answer == QMessageBox::Cancel) return false;
+    // A save that was cancelled or failed keeps the window, so no edit is lost.
+    if (answer == QMessageBox::Yes && (!SaveDocument() || !self)) return false;
+    return m_closeAgreed = true;
+}
+
+void TMDIChild::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeAgreed && !CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (m_host) m_host->RemoveDocumentTab(this);
+    event->accept();
+}

@@ -478,7 +478,7 @@ TfrmEmoticons::TfrmEmoticons(QWidget *parent)
     outer->setSpacing(0);
     outer->addWidget(new TTitleBand(QStringLiteral("Emotional Icons"), this));
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 10);
+    body->setContentsMargins(8, 10, 8, 10);
     body->setSpacing(6);
     outer->addLayout(body, 1);
 
@@ -487,7 +487,7 @@ TfrmEmoticons::TfrmEmoticons(QWidget *parent)
     int index = 0;
     for (int length : RowLengths) {
         auto *row = new QHBoxLayout;
-        row->setSpacing(2);
+        row->setSpacing(0);
         for (int i = 0; i < length; ++i, ++index)
             row->addWidget(new TEmoticonImage(index, this, hover, click));
         row->addStretch(1);

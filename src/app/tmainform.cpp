@@ -8,6 +8,7 @@
 #include "tformatcommands.h"
 #include "tformselectorform.h"
 #include "tfrmcustomtext.h"
+#include "tfrmemoticons.h"
 #include "tfrmparagraph.h"
 #include "tfrmrtf.h"
 #include "thistoryform.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -103,6 +105,7 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the phrases list now; it is saved after every change.
     m_frmCustomText = new TfrmCustomText(this);
     m_dllForm = new TDLLForm(this);
+    m_frmEmoticons = new TfrmEmoticons(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -873,6 +876,25 @@ TWritingAidResult TMainForm::RunWritingAid(
             result.fontFamily = m_dllForm->FontName();
             result.symbolCharset = m_symbolFontNames.contains(result.fontFamily);
         }
+    } else if (toolName == QLatin1String("imgEmotiCon")) {
+        m_frmEmoticons->exec();
+        if (m_frmEmoticons->Inserted()) {
+            const int picture = m_frmEmoticons->ChosenPicture();
+            if (picture >= 0) {
+                // Rendered at twice its screen size, so that it prints sharp.
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                TfrmEmoticons::RenderPicture(picture, 2).save(&buffer, "PNG");
+                result.kind = TWritingAidResult::Kind::Picture;
+                result.pictureData = png;
+                result.pictureSize = TfrmEmoticons::PictureSize(picture);
+            } else {
+                result.kind = TWritingAidResult::Kind::Text;
+                result.text = m_frmEmoticons->ChosenText();
+            }
+        }
+        m_frmEmoticons->ClearInserted();
     }
     return result;
 }

@@ -16,6 +16,7 @@ class QToolButton;
 class TAboutBox;
 class THistoryForm;
 class TDLLForm;
+class TfrmEmoticons;
 class TfrmCustomText;
 class TfrmRTF;
 class TPrintPreviewForm;
@@ -143,6 +144,7 @@ private:
     TfrmRTF *m_frmRTF = nullptr;
     TfrmCustomText *m_frmCustomText = nullptr;
     TDLLForm *m_dllForm = nullptr;
+    TfrmEmoticons *m_frmEmoticons = nullptr;
 
     TPrintPreviewForm *m_printPreview = nullptr;
     int m_previewLastPage = 1;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,23 +30,6 @@ TFormatCommands::ParagraphDialogFunction &paragraphDialog()
     return dialog;
 }
 
-// Sets a flag for the lifetime of the object, also when the work between fails.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool &flag)
-        : m_flag(flag)
-        , m_previous(flag)
-    {
-        m_flag = true;
-    }
-    ~FlagGuard() { m_flag = m_previous; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_previous;
-};
 } // namespace
 
 void TFormatCommands::SetParagraphDialog(ParagraphDialogFunction dialog)
@@ -185,7 +169,7 @@ void TFormatCommands::buildMenus()
 
 void TFormatCommands::FollowSelection()
 {
-    FlagGuard updating(m_updatingUi);
+    const QScopedValueRollback updating(m_updatingUi, true);
     const TParaAttributes paragraph = m_editor->Paragraph();
     m_startIndentPt = paragraph.FirstIndent();
     m_hangingIndentPt = paragraph.LeftIndent();
@@ -323,7 +307,7 @@ void TFormatCommands::ProtectedText1Click()
     if (m_updatingUi) return;
     {
         // Only this command may change protected text, and only while it runs.
-        FlagGuard allow(m_allowProtectChange);
+        const QScopedValueRollback allow(m_allowProtectChange, true);
         TTextAttributes change;
         change.SetProtected(!CurrentAttributes().Protected());
         SetCurrentAttributes(change);

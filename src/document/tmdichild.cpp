@@ -139,7 +139,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
         QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
     connect(m_editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
     connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
-        [this](const QString &status) { setStatusPanel(7, status); });
+        [this](const QString &status) { StatusBar1->SetText(TStatusPanels::Panel::Zoom, status); });
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
     m_pages->SetUp({ panel1, panel2, panel4, panel5, panel6, PageSplitter1 });
 
@@ -398,15 +398,15 @@ void TMDIChild::EditorKeyUp(int key, Qt::KeyboardModifiers)
 {
     // Key-ups arriving while the pages rebuild after a key are not heard.
     if (m_pages->RebuildingAfterTyping()) return;
-    headingKeyUp(key);
+    m_format->HeadingKeyUp(key);
     m_pages->EditorKeyUp(key);
 }
 
 void TMDIChild::EditorBackground1Click()
 {
     QPointer<TMDIChild> self(this);
-    const QColor chosen = PickColour(
-        m_editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
+    const QColor chosen = TFormatCommands::PickColour(
+        this, m_editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
     if (!self || !chosen.isValid()) return;
     m_pages->SetEditorColour(chosen);
 }

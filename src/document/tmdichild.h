@@ -148,14 +148,9 @@ private:
     void connectSideTool(QToolButton *button);
     QToolButton *addToolButton(
         QToolBar *bar, const QString &name, const QString &hint, const QIcon &icon);
-    /// Kept for the page strip, which reports the zoom in panel 7.
-    void setStatusPanel(int index, const QString &text);
     QString documentFileNamePart() const;
     /// The "save as RTF instead" answer to the plain-text question.
     bool saveAsRtfInstead();
-    // Page-strip helpers that reach the formatting commands.
-    QColor PickColour(const QColor &initial, const QString &title);
-    void headingKeyUp(int key);
     void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     TDocumentHost *m_host = nullptr;

@@ -54,22 +54,6 @@ void TMDIChild::SetParagraphDialog(ParagraphDialogFunction dialog)
     TFormatCommands::SetParagraphDialog(std::move(dialog));
 }
 
-QColor TMDIChild::PickColour(const QColor &initial, const QString &title)
-{
-    return TFormatCommands::PickColour(this, initial, title);
-}
-
-void TMDIChild::headingKeyUp(int key)
-{
-    m_format->HeadingKeyUp(key);
-}
-
-void TMDIChild::setStatusPanel(int index, const QString &text)
-{
-    if (index >= 0 && index < TStatusPanels::PanelCount)
-        StatusBar1->SetText(TStatusPanels::Panel(index), text);
-}
-
 void TMDIChild::CountWords()
 {
     StatusBar1->ShowCounts(m_editor->document());
@@ -77,8 +61,9 @@ void TMDIChild::CountWords()
 
 void TMDIChild::UpdateStatus()
 {
+    // The document count is not asked for here, at every key: the frame sends it to every
+    // window when a window comes or goes.
     StatusBar1->ShowCaret(m_editor->CaretLine(), m_editor->CaretColumn());
-    if (m_host) StatusBar1->ShowDocumentCount(m_host->DocumentCount());
     CountWords();
     const bool selected = CanCopy();
     m_edit->SetCopyAvailable(selected);

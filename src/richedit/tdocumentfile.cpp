@@ -224,7 +224,12 @@ QString TDocumentFile::plainTextOf(const QTextDocument &document)
             text.insert(b.position(), marker + QLatin1Char('\t'));
     }
     // As QTextDocument::toPlainText() gives it.
-    for (QChar &ch : text) {
+    return plainCharacters(text);
+}
+
+QString TDocumentFile::plainCharacters(QString raw)
+{
+    for (QChar &ch : raw) {
         switch (ch.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
@@ -239,7 +244,7 @@ QString TDocumentFile::plainTextOf(const QTextDocument &document)
             break;
         }
     }
-    return text;
+    return raw;
 }
 
 TResult TDocumentFile::save(const QTextDocument &document, QIODevice &device, DocumentKind kind)

@@ -86,6 +86,10 @@ public:
     /// The marker a list item shows ("•", "1.", "iv."); empty outside lists
     /// and for lists without markers.
     static QString listMarker(const QTextBlock &block);
+    /// Text of the document's raw form as plain text: paragraph and line separators and
+    /// table frame marks become line feeds one for one, no-break spaces spaces, so that
+    /// positions and lengths stay those of the document.
+    static QString plainCharacters(QString raw);
 
     /// zlib stream of data at the given level (the editor saves at level 1).
     static QByteArray compress(const QByteArray &data, int level = 1);

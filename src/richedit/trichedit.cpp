@@ -32,28 +32,6 @@
 namespace {
 const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
 
-// Plain text as Text() gives it: the document's separators become line feeds
-// one for one, so that positions and lengths stay those of the document.
-QString plainOf(QString s)
-{
-    for (QChar &ch : s) {
-        switch (ch.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case 0xFDD0: // beginning of a frame (table)
-        case 0xFDD1: // end of a frame
-            ch = QLatin1Char('\n');
-            break;
-        case QChar::Nbsp:
-            ch = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    return s;
-}
-
 QString normalizeLineEnds(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -245,7 +223,7 @@ QString TRichEditor::TextRange(int from, int to) const
     QTextCursor c(document());
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
-    return plainOf(c.selectedText());
+    return TDocumentFile::plainCharacters(c.selectedText());
 }
 
 int TRichEditor::LineCount() const
@@ -264,9 +242,11 @@ QString TRichEditor::LineText(int index) const
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
         if (index < lines) {
-            if (!b.layout() || b.layout()->lineCount() == 0) return plainOf(b.text());
+            if (!b.layout() || b.layout()->lineCount() == 0)
+                return TDocumentFile::plainCharacters(b.text());
             const QTextLine line = b.layout()->lineAt(index);
-            return plainOf(b.text().mid(line.textStart(), line.textLength()));
+            return TDocumentFile::plainCharacters(
+                b.text().mid(line.textStart(), line.textLength()));
         }
         index -= lines;
     }
@@ -380,7 +360,7 @@ void TRichEditor::SetSelLength(int length)
 
 QString TRichEditor::SelText() const
 {
-    return plainOf(textCursor().selectedText());
+    return TDocumentFile::plainCharacters(textCursor().selectedText());
 }
 
 bool TRichEditor::SetSelText(const QString &text)

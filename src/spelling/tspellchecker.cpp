@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QHash>
+
 #include <iconv.h>
 
 namespace {
@@ -77,15 +79,21 @@ QByteArray iconvName(const QString &encoding)
 // representation in the target or the pair is unknown.
 bool convert(const QByteArray &from, const QByteArray &to, const QByteArray &in, QByteArray *out)
 {
-    iconv_t cd = iconv_open(to.constData(), from.constData());
+    // Words are converted one by one as the user types: each pair of encodings is
+    // opened once per thread and kept, not opened and closed for every word.
+    thread_local QHash<QByteArray, iconv_t> open;
+    const QByteArray key = from + '>' + to;
+    auto found = open.find(key);
+    if (found == open.end()) found = open.insert(key, iconv_open(to.constData(), from.constData()));
+    iconv_t cd = found.value();
     if (cd == iconv_t(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
     out->resize(in.size() * 4 + 16);
     char *src = const_cast<char *>(in.constData());
     size_t srcLeft = size_t(in.size());
     char *dst = out->data();
     size_t dstLeft = size_t(out->size());
     const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
     if (r == size_t(-1) || srcLeft != 0) return false;
     out->resize(out->size() - qsizetype(dstLeft));
     return true;

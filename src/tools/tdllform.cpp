@@ -33,15 +33,7 @@ TDLLForm::TDLLForm(QWidget *parent)
 
 void TDLLForm::buildControls()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 243, 243));
-    setPalette(pal);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new TTitleBand(QStringLiteral("Character Map"), this));
+    QVBoxLayout *outer = TTitleBand::frame(this, QStringLiteral("Character Map"));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 10);
     outer->addLayout(body, 1);

@@ -69,15 +69,7 @@ void TfrmCustomText::SetListFilePath(const QString &path)
 
 void TfrmCustomText::buildControls()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 243, 243));
-    setPalette(pal);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new TTitleBand(QStringLiteral("Custom Text and Phrases"), this));
+    QVBoxLayout *outer = TTitleBand::frame(this, QStringLiteral("Custom Text and Phrases"));
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 10, 12, 10);

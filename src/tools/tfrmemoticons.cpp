@@ -468,15 +468,7 @@ TfrmEmoticons::TfrmEmoticons(QWidget *parent)
     setWindowTitle(QStringLiteral("Emotional Icons"));
     setModal(true);
     setFixedSize(427, 439);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 243, 243));
-    setPalette(pal);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new TTitleBand(QStringLiteral("Emotional Icons"), this));
+    QVBoxLayout *outer = TTitleBand::frame(this, QStringLiteral("Emotional Icons"));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 10, 8, 10);
     body->setSpacing(6);

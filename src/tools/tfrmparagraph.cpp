@@ -69,11 +69,6 @@ QSpinBox *TfrmParagraph::addBox(const QString &name, int minimum, int maximum)
 
 void TfrmParagraph::buildControls()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 243, 243));
-    setPalette(pal);
-
     const int maxLength = TParagraphValues::MaxPoints;
     FirstIndent = addBox(QStringLiteral("FirstIndent"), -maxLength, maxLength);
     LeftIndent = addBox(QStringLiteral("LeftIndent"), -maxLength, maxLength);
@@ -88,10 +83,7 @@ void TfrmParagraph::buildControls()
     Alignment->setObjectName(QStringLiteral("Alignment"));
     Alignment->addItems(TParagraphValues::alignmentNames());
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new TTitleBand(QStringLiteral("Current Paragraph Attributes"), this));
+    QVBoxLayout *outer = TTitleBand::frame(this, QStringLiteral("Current Paragraph Attributes"));
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("Panel1"));

@@ -127,15 +127,7 @@ void THistoryForm::SetListFilePath(const QString &path)
 
 void THistoryForm::buildControls()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 243, 243));
-    setPalette(pal);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new TTitleBand(QStringLiteral("Document History"), this));
+    QVBoxLayout *outer = TTitleBand::frame(this, QStringLiteral("Document History"));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(10, 10, 10, 6);

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 TTitleBand::TTitleBand(const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -37,4 +38,18 @@ void TTitleBand::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
         window()->move(event->globalPosition().toPoint() - m_grab);
+}
+
+QVBoxLayout *TTitleBand::frame(QWidget *dialog, const QString &caption)
+{
+    dialog->setAutoFillBackground(true);
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, QColor(243, 243, 243));
+    dialog->setPalette(pal);
+
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(new TTitleBand(caption, dialog));
+    return outer;
 }

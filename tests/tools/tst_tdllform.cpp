@@ -54,7 +54,8 @@ private slots:
     void dialog()
     {
         TDLLForm form;
-        const QString face = QFontDatabase::families().value(0);
+        // A face the setup installs, so that "A" has a glyph on every machine.
+        const QString face = QStringLiteral("Liberation Sans");
         form.SetFontName(face);
         QCOMPARE(form.WorkingFont().pointSize(), 12);
         form.show();

@@ -42,7 +42,7 @@ constexpr int ArrowSpace = 14;
 constexpr int ShortcutGap = 8;
 // Insets of the caption: after the icon column, and at the right.
 constexpr int CaptionLeft = TMenuStyle::IconColumn + 4;
-constexpr int CaptionRight = 4;
+constexpr int CaptionRight = 10;
 
 const QMenu *menuOf(const QWidget *widget)
 {
@@ -348,12 +348,13 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption *option,
     }
 
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-        QStyleOption arrow = *option;
-        arrow.rect = QRect(r.right() - ArrowSpace, r.top(), ArrowSpace - 2, r.height());
-        arrow.palette.setColor(QPalette::ButtonText, ink);
-        arrow.palette.setColor(QPalette::WindowText, ink);
-        arrow.palette.setColor(QPalette::Text, ink);
-        proxy()->drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+        // A small solid triangle in the caption's colour.
+        const QPointF tip(r.right() - CaptionRight + 1, r.top() + r.height() / 2.0);
+        const QPolygonF arrow { tip + QPointF(-4, -4), tip, tip + QPointF(-4, 4) };
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ink);
+        painter->drawPolygon(arrow);
     }
     painter->restore();
 }

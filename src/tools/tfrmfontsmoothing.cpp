@@ -84,7 +84,7 @@ void TfrmFontSmoothing::buildControls()
     body->addWidget(fontGroup);
 
     chkAnti = new QCheckBox(QStringLiteral("Enable Font Smoothing - make font curves appear "
-                                           "smoother. { Also known as anti-aliasing }"),
+                                           "smoother.\n{ Also known as anti-aliasing }"),
         panel);
     chkAnti->setObjectName(QStringLiteral("chkAnti"));
     body->addWidget(chkAnti);

@@ -7,13 +7,16 @@
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmcreativeart.h"
 #include "tfrmcustomtext.h"
 #include "tfrmemoticons.h"
+#include "tfrmfontsmoothing.h"
 #include "tfrmparagraph.h"
 #include "tfrmrtf.h"
 #include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "tpgpreview.h"
 #include "tprintpreviewform.h"
@@ -101,6 +104,9 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+    m_frmFontSmoothing = new TfrmFontSmoothing(this);
+    m_frmCreativeArt = new TfrmCreativeArt(this);
+    connect(m_frmCreativeArt, &TfrmCreativeArt::Inserted, this, [this] { m_artAccepted = true; });
     m_frmRTF = new TfrmRTF(this);
     // Reads the phrases list now; it is saved after every change.
     m_frmCustomText = new TfrmCustomText(this);
@@ -265,7 +271,8 @@ void TMainForm::buildExportMenu(QToolButton *button)
               return action;
           };
     const auto separator = [this](const char *hint) {
-        QAction *s = PopupMenu1->addSeparator();
+        // The menu draws the hint of a separator as a group title.
+        QAction *s = PopupMenu1->addSection(QString::fromLatin1(hint));
         s->setToolTip(QString::fromLatin1(hint));
         s->setStatusTip(QString::fromLatin1(hint));
     };
@@ -290,6 +297,7 @@ void TMainForm::buildExportMenu(QToolButton *button)
         &TExportCommands::ExportAsPresentation);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
         [this, pdfText] { pdfText->setEnabled(m_pdfTextExportEnabled); });
+    TMenuStyle::Apply(PopupMenu1);
     button->setMenu(PopupMenu1);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     connect(button, &QToolButton::clicked, this, route(&TExportCommands::ExportAsPDF));
@@ -895,6 +903,35 @@ TWritingAidResult TMainForm::RunWritingAid(
             }
         }
         m_frmEmoticons->ClearInserted();
+    } else if (toolName == QLatin1String("imgCustText")) {
+        m_artAccepted = false;
+        m_frmCreativeArt->exec();
+        if (m_artAccepted) {
+            // Drawn at twice its screen size, so that it prints sharp.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            m_frmCreativeArt->RenderPicture(2).save(&buffer, "PNG");
+            result.kind = TWritingAidResult::Kind::Picture;
+            result.pictureData = png;
+            result.pictureSize = m_frmCreativeArt->DocumentSize();
+        }
+        m_artAccepted = false;
+    } else if (toolName == QLatin1String("btnFontSmooth")) {
+        // The dialog's font becomes the one the next new document starts in, in the
+        // settings file too; open documents keep theirs.
+        const TEditorSettings before = m_settings.Values();
+        m_frmFontSmoothing->SetDefaultFont(before.DefaultFontName, before.DefaultFontSize);
+        m_frmFontSmoothing->exec();
+        TEditorSettings after = m_settings.Values();
+        after.DefaultFontName = m_frmFontSmoothing->DefaultFontName();
+        after.DefaultFontSize = m_frmFontSmoothing->DefaultFontSize();
+        QString error;
+        if (!m_settings.Commit(after, &error))
+            TMessageBox::warning(this,
+                QStringLiteral("The default font could not be stored in the settings file; "
+                               "it applies until the program ends.\n%1")
+                    .arg(error));
     }
     return result;
 }

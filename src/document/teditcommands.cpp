@@ -6,6 +6,7 @@
 #include "tformatcommands.h"
 #include "tformatrules.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
 
@@ -64,6 +65,8 @@ void TEditCommands::buildContextMenu()
                 QString(action->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' '))
                 + QLatin1Char('1'));
     }
+
+    TMenuStyle::Apply(PopupMenu1);
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {

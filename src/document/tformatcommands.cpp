@@ -3,6 +3,7 @@
 #include "teditcommands.h"
 #include "tformatrules.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
 
@@ -165,6 +166,8 @@ void TFormatCommands::buildMenus()
     }
     m_controls.btnParagraph->setMenu(PopupMenu3);
     m_controls.btnParagraph->setPopupMode(QToolButton::MenuButtonPopup);
+    TMenuStyle::Apply(PopupMenu2);
+    TMenuStyle::Apply(PopupMenu3);
 }
 
 void TFormatCommands::FollowSelection()

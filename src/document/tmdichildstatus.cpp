@@ -44,6 +44,13 @@ void TMDIChild::connectSideTool(QToolButton *button)
         connect(button, &QToolButton::clicked, this, &TMDIChild::imgDocStatsClick);
     else if (name == QLatin1String("imgViewDocs"))
         connect(button, &QToolButton::clicked, this, &TMDIChild::imgViewDocsClick);
+    else if (name == QLatin1String("btnFontSmooth"))
+        connect(button, &QToolButton::clicked, this, [this, name] {
+            // The font options change what new documents start in; nothing comes back.
+            QPointer<TMDIChild> self(this);
+            if (m_host) m_host->RunWritingAid(name, this, {});
+            if (self) m_editor->setFocus();
+        });
     else if (insertionTools.contains(name))
         connect(
             button, &QToolButton::clicked, this, [this, name] { m_edit->RunInsertionTool(name); });

@@ -121,6 +121,16 @@ QPushButton *button(const QString &text, QWidget *parent, const QString &hint = 
     return b;
 }
 
+QToolButton *tool(const QString &name, const QString &text, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setMinimumWidth(48);
+    return b;
+}
+
 QSpinBox *spinBox(int minimum, int maximum, int step, int value, QWidget *parent)
 {
     auto *s = new QSpinBox(parent);
@@ -197,10 +207,8 @@ void TDllForms::buildControls()
     StringGrid1->installEventFilter(this);
     layout->addWidget(StringGrid1, 1);
 
-    // Bottom band.
-    auto *bottom = new QGridLayout;
-    bottom->setHorizontalSpacing(6);
-    bottom->setVerticalSpacing(4);
+    // Bottom band: sizes and headers, colours, alignment and fonts, the width
+    // arrows and boxes, then the actions.
     auto *help = new QToolButton(this);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setText(QStringLiteral("?"));
@@ -217,63 +225,6 @@ void TDllForms::buildControls()
     chkRowHeader = new QCheckBox(QStringLiteral("Show Row Header"), this);
     chkRowHeader->setObjectName(QStringLiteral("chkRowHeader"));
     chkRowHeader->setChecked(true);
-
-    auto *line1 = new QHBoxLayout;
-    line1->addWidget(help);
-    line1->addWidget(lblColWidth);
-    line1->addStretch(1);
-    line1->addWidget(new QLabel(QStringLiteral("Columns"), this));
-    line1->addWidget(SpinColumns);
-    line1->addWidget(new QLabel(QStringLiteral("Rows"), this));
-    line1->addWidget(SpinRows);
-    line1->addSpacing(12);
-    line1->addWidget(chkColumnHeader);
-    line1->addWidget(chkRowHeader);
-    bottom->addLayout(line1, 0, 0);
-
-    auto *line2 = new QHBoxLayout;
-    auto *cell = button(QStringLiteral("Cell"), this, QStringLiteral("Colour of the cell"));
-    auto *column = button(QStringLiteral("Column"), this,
-        QStringLiteral("Colour of the column's cells below the header row"));
-    auto *row = button(QStringLiteral("Row"), this,
-        QStringLiteral("Colour of the row's cells right of the header column"));
-    auto *left = button(QStringLiteral("Align Left"), this);
-    auto *right = button(QStringLiteral("Align Right"), this);
-    auto *centre = button(QStringLiteral("Align Center"), this);
-    auto *headerFont
-        = button(QStringLiteral("Header"), this, QStringLiteral("Font of the header cells"));
-    auto *tableFont
-        = button(QStringLiteral(" Table"), this, QStringLiteral("Font of the body cells"));
-    auto *headerColour
-        = button(QStringLiteral("Header"), this, QStringLiteral("Colour of the header cells"));
-    cell->setObjectName(QStringLiteral("btnCellColour"));
-    column->setObjectName(QStringLiteral("btnColumnColour"));
-    row->setObjectName(QStringLiteral("btnRowColour"));
-    left->setObjectName(QStringLiteral("btnAlignLeft"));
-    right->setObjectName(QStringLiteral("btnAlignRight"));
-    centre->setObjectName(QStringLiteral("btnAlignCenter"));
-    headerFont->setObjectName(QStringLiteral("btnHeaderFont"));
-    tableFont->setObjectName(QStringLiteral("btnTableFont"));
-    headerColour->setObjectName(QStringLiteral("btnHeaderColour"));
-    line2->addWidget(new QLabel(QStringLiteral("Colour:"), this));
-    line2->addWidget(cell);
-    line2->addWidget(column);
-    line2->addWidget(row);
-    line2->addSpacing(12);
-    line2->addWidget(left);
-    line2->addWidget(right);
-    line2->addWidget(centre);
-    line2->addSpacing(12);
-    line2->addWidget(new QLabel(QStringLiteral("Font:"), this));
-    line2->addWidget(headerFont);
-    line2->addWidget(tableFont);
-    line2->addSpacing(12);
-    line2->addWidget(new QLabel(QStringLiteral("Header colour:"), this));
-    line2->addWidget(headerColour);
-    line2->addStretch(1);
-    bottom->addLayout(line2, 1, 0);
-
-    auto *line3 = new QHBoxLayout;
     auto *narrower = new QToolButton(this);
     narrower->setObjectName(QStringLiteral("btnDecWidth"));
     narrower->setArrowType(Qt::LeftArrow);
@@ -296,19 +247,26 @@ void TDllForms::buildControls()
     chkAutoHeight = new QCheckBox(QStringLiteral("Auto Cell Height"), this);
     chkAutoHeight->setObjectName(QStringLiteral("chkAutoHeight"));
     chkAutoHeight->setChecked(true);
-    line3->addWidget(new QLabel(QStringLiteral("Column width:"), this));
-    line3->addWidget(narrower);
-    line3->addWidget(wider);
-    line3->addSpacing(12);
-    line3->addWidget(new QLabel(QStringLiteral("Set Cell Width"), this));
-    line3->addWidget(SpinWidth);
-    line3->addWidget(new QLabel(QStringLiteral("Set Cell Height"), this));
-    line3->addWidget(SpinHeight);
-    line3->addWidget(chkAutoHeight);
-    line3->addStretch(1);
-    bottom->addLayout(line3, 2, 0);
 
-    auto *line4 = new QHBoxLayout;
+    auto *cell = tool(QStringLiteral("btnCellColour"), QStringLiteral("Cell"),
+        QStringLiteral("Colour of the cell"), this);
+    auto *column = tool(QStringLiteral("btnColumnColour"), QStringLiteral("Column"),
+        QStringLiteral("Colour of the column's cells below the header row"), this);
+    auto *row = tool(QStringLiteral("btnRowColour"), QStringLiteral("Row"),
+        QStringLiteral("Colour of the row's cells right of the header column"), this);
+    auto *headerColour = tool(QStringLiteral("btnHeaderColour"), QStringLiteral("Header"),
+        QStringLiteral("Colour of the header cells"), this);
+    auto *left = tool(
+        QStringLiteral("btnAlignLeft"), QStringLiteral("Left"), QStringLiteral("Align Left"), this);
+    auto *right = tool(QStringLiteral("btnAlignRight"), QStringLiteral("Right"),
+        QStringLiteral("Align Right"), this);
+    auto *centre = tool(QStringLiteral("btnAlignCenter"), QStringLiteral("Center"),
+        QStringLiteral("Align Center"), this);
+    auto *headerFont = tool(QStringLiteral("btnHeaderFont"), QStringLiteral("Header"),
+        QStringLiteral("Font of the header cells"), this);
+    auto *tableFont = tool(QStringLiteral("btnTableFont"), QStringLiteral(" Table"),
+        QStringLiteral("Font of the body cells"), this);
+
     auto *bitmap = button(QStringLiteral("Bitmap"), this,
         QStringLiteral("Insert the visible part of the table as a picture"));
     auto *metafile = button(
@@ -329,6 +287,57 @@ void TDllForms::buildControls()
     import->setObjectName(QStringLiteral("btnImport"));
     exportTable->setObjectName(QStringLiteral("btnExport"));
     close->setObjectName(QStringLiteral("btnClose"));
+
+    auto *line1 = new QHBoxLayout;
+    line1->addWidget(help);
+    line1->addWidget(lblColWidth);
+    line1->addStretch(1);
+    line1->addWidget(new QLabel(QStringLiteral("Columns"), this));
+    line1->addWidget(SpinColumns);
+    line1->addWidget(new QLabel(QStringLiteral("Rows"), this));
+    line1->addWidget(SpinRows);
+    layout->addLayout(line1);
+
+    auto *line2 = new QHBoxLayout;
+    line2->addWidget(chkColumnHeader);
+    line2->addWidget(chkRowHeader);
+    line2->addSpacing(12);
+    line2->addWidget(chkAutoHeight);
+    line2->addStretch(1);
+    layout->addLayout(line2);
+
+    auto *line3 = new QHBoxLayout;
+    line3->addWidget(new QLabel(QStringLiteral("Colour:"), this));
+    line3->addWidget(cell);
+    line3->addWidget(column);
+    line3->addWidget(row);
+    line3->addWidget(headerColour);
+    line3->addSpacing(12);
+    line3->addWidget(new QLabel(QStringLiteral("Align:"), this));
+    line3->addWidget(left);
+    line3->addWidget(right);
+    line3->addWidget(centre);
+    line3->addSpacing(12);
+    line3->addWidget(new QLabel(QStringLiteral("Font:"), this));
+    line3->addWidget(headerFont);
+    line3->addWidget(tableFont);
+    line3->addStretch(1);
+    layout->addLayout(line3);
+
+    auto *sizes = new QHBoxLayout;
+    sizes->addWidget(new QLabel(QStringLiteral("Column width:"), this));
+    sizes->addWidget(narrower);
+    sizes->addWidget(wider);
+    sizes->addSpacing(12);
+    sizes->addWidget(new QLabel(QStringLiteral("Set Cell Width"), this));
+    sizes->addWidget(SpinWidth);
+    sizes->addSpacing(12);
+    sizes->addWidget(new QLabel(QStringLiteral("Set Cell Height"), this));
+    sizes->addWidget(SpinHeight);
+    sizes->addStretch(1);
+    layout->addLayout(sizes);
+
+    auto *line4 = new QHBoxLayout;
     line4->addWidget(new QLabel(QStringLiteral("Insert as:"), this));
     line4->addWidget(bitmap);
     line4->addWidget(metafile);
@@ -339,8 +348,7 @@ void TDllForms::buildControls()
     line4->addWidget(exportTable);
     line4->addStretch(1);
     line4->addWidget(close);
-    bottom->addLayout(line4, 3, 0);
-    layout->addLayout(bottom);
+    layout->addLayout(line4);
 
     connect(Edit1, &QLineEdit::returnPressed, this, &TDllForms::Edit1Return);
     connect(btnClearTable, &QPushButton::clicked, this, &TDllForms::btnClearTableClick);
@@ -352,15 +360,15 @@ void TDllForms::buildControls()
     connect(import, &QPushButton::clicked, this, &TDllForms::btnImportClick);
     connect(exportTable, &QPushButton::clicked, this, &TDllForms::btnExportClick);
     connect(close, &QPushButton::clicked, this, &TDllForms::btnCloseClick);
-    connect(cell, &QPushButton::clicked, this, &TDllForms::btnCellColourClick);
-    connect(column, &QPushButton::clicked, this, &TDllForms::btnColumnColourClick);
-    connect(row, &QPushButton::clicked, this, &TDllForms::btnRowColourClick);
-    connect(headerColour, &QPushButton::clicked, this, &TDllForms::btnHeaderColourClick);
-    connect(headerFont, &QPushButton::clicked, this, &TDllForms::btnHeaderFontClick);
-    connect(tableFont, &QPushButton::clicked, this, &TDllForms::btnTableFontClick);
-    connect(left, &QPushButton::clicked, this, &TDllForms::btnAlignLeftClick);
-    connect(right, &QPushButton::clicked, this, &TDllForms::btnAlignRightClick);
-    connect(centre, &QPushButton::clicked, this, &TDllForms::btnAlignCenterClick);
+    connect(cell, &QToolButton::clicked, this, &TDllForms::btnCellColourClick);
+    connect(column, &QToolButton::clicked, this, &TDllForms::btnColumnColourClick);
+    connect(row, &QToolButton::clicked, this, &TDllForms::btnRowColourClick);
+    connect(headerColour, &QToolButton::clicked, this, &TDllForms::btnHeaderColourClick);
+    connect(headerFont, &QToolButton::clicked, this, &TDllForms::btnHeaderFontClick);
+    connect(tableFont, &QToolButton::clicked, this, &TDllForms::btnTableFontClick);
+    connect(left, &QToolButton::clicked, this, &TDllForms::btnAlignLeftClick);
+    connect(right, &QToolButton::clicked, this, &TDllForms::btnAlignRightClick);
+    connect(centre, &QToolButton::clicked, this, &TDllForms::btnAlignCenterClick);
     connect(narrower, &QToolButton::clicked, this, &TDllForms::btnDecWidthClick);
     connect(wider, &QToolButton::clicked, this, &TDllForms::btnIncWidthClick);
     connect(chkColumnHeader, &QCheckBox::clicked, this, &TDllForms::chkColumnHeaderClick);

@@ -92,7 +92,7 @@ void TestTDllForms::wholeTableOnlyInTheMetafile()
 
     const QImage visible = dialog.VisibleBitmap();
     QVERIFY(!visible.isNull());
-    QVERIFY2(visible.width() < 1000, qPrintable(QString::number(visible.width())));
+    QVERIFY(visible.width() < 740);
     QCOMPARE(visible.height(), 120);
 
     click(dialog, "btnMetafile");

@@ -463,14 +463,19 @@ void TDllForms::tableChanged()
     const int row = CurrentRow(), column = CurrentColumn();
     m_syncing = true;
     m_model->reset();
-    // Moved sections back in order: the table holds the moved cells now.
-    for (QHeaderView *h : { StringGrid1->horizontalHeader(), StringGrid1->verticalHeader() })
-        if (h->sectionsMoved()) h->reset();
+    // Moved sections back in order: the table holds the moved cells now. Quietly,
+    // so that the moves back are not taken for the user's.
+    for (QHeaderView *h : { StringGrid1->horizontalHeader(), StringGrid1->verticalHeader() }) {
+        const QSignalBlocker quiet(h);
+        for (int visual = 0; h->sectionsMoved() && visual < h->count(); ++visual)
+            if (h->logicalIndex(visual) != visual) h->moveSection(h->visualIndex(visual), visual);
+    }
     for (int c = 0; c < m_table.columnCount(); ++c)
         StringGrid1->horizontalHeader()->resizeSection(c, m_table.columnWidth(c));
     for (int r = 0; r < m_table.rowCount(); ++r)
         StringGrid1->verticalHeader()->resizeSection(r, m_table.rowHeight(r));
     m_syncing = false;
+    StringGrid1->viewport()->update();
     const QSignalBlocker columns(SpinColumns), rows(SpinRows);
     SpinColumns->setValue(m_table.columnCount());
     SpinRows->setValue(m_table.rowCount());

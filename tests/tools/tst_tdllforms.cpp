@@ -3,6 +3,7 @@
 #include "tfiledialog.h"
 #include "tmessagebox.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -46,6 +47,7 @@ private slots:
     void importAndExport();
     void clearKeepsTheFonts();
     void columnWidthLine();
+    void draggedColumnTakesItsCells();
 };
 
 void TestTDllForms::insertsAndCloses()
@@ -187,6 +189,36 @@ void TestTDllForms::columnWidthLine()
     QCOMPARE(dialog.Table().columnWidth(2), 600);
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblColWidth"))->text(),
         TDllForms::ColumnWidthText(600));
+}
+
+void TestTDllForms::draggedColumnTakesItsCells()
+{
+    TDllForms dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.SetCurrentCell(1, 3);
+    dialog.SetCellText(QStringLiteral("moving"));
+    dialog.SetCellColour(Qt::green);
+    auto *grid = dialog.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    grid->horizontalHeader()->moveSection(3, 1);
+    QTRY_COMPARE(dialog.Table().text(1, 1), QStringLiteral("moving"));
+    QCOMPARE(dialog.Table().styleAt(1, 1).colour, QColor(Qt::green));
+    QCOMPARE(dialog.Table().text(1, 3), QString());
+    // The grid numbers its columns in order again and shows the moved cell.
+    for (int visual = 0; visual < 5; ++visual)
+        QCOMPARE(grid->horizontalHeader()->logicalIndex(visual), visual);
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("moving"));
+    QCOMPARE(dialog.CurrentColumn(), 1);
+
+    // Typing over a cell starts its text in the text box; Enter writes it.
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    QTest::keyClicks(dialog.focusWidget(), QStringLiteral("yz"));
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.Table().text(1, 1), QStringLiteral("xyz"));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(dialog.Table().text(1, 1), QString());
 }
 
 QTEST_MAIN(TestTDllForms)

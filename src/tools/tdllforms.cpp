@@ -169,9 +169,7 @@ void TDllForms::buildControls()
     auto *textLabel = new QLabel(QStringLiteral("Insert Text:"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    QFont editFont = TTableData::defaultFont();
-    editFont.setPixelSize(13);
-    Edit1->setFont(editFont);
+    Edit1->setFont(TTableData::defaultFont());
     textLabel->setBuddy(Edit1);
     btnClearTable = button(QStringLiteral("Clear Table"), this, QStringLiteral("Clear Table"));
     btnClearTable->setObjectName(QStringLiteral("btnClearTable"));
@@ -390,12 +388,10 @@ void TDllForms::buildControls()
     connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
         [this](int column, int, int width) {
             if (m_syncing) return;
+            // Not the whole grid anew: the user may still be dragging the edge.
             m_table.setColumnWidth(column, width);
-            if (chkAutoHeight->isChecked()) {
-                m_table.fitRowHeights();
-                tableChanged();
-            }
-            showCurrentCell();
+            if (chkAutoHeight->isChecked()) m_table.fitRowHeights();
+            sizesChanged();
         });
     connect(StringGrid1->verticalHeader(), &QHeaderView::sectionResized, this,
         [this](int row, int, int height) {
@@ -470,16 +466,24 @@ void TDllForms::tableChanged()
         for (int visual = 0; h->sectionsMoved() && visual < h->count(); ++visual)
             if (h->logicalIndex(visual) != visual) h->moveSection(h->visualIndex(visual), visual);
     }
+    m_syncing = false;
+    sizesChanged();
+    const QSignalBlocker columns(SpinColumns), rows(SpinRows);
+    SpinColumns->setValue(m_table.columnCount());
+    SpinRows->setValue(m_table.rowCount());
+    SetCurrentCell(row, column);
+}
+
+void TDllForms::sizesChanged()
+{
+    m_syncing = true;
     for (int c = 0; c < m_table.columnCount(); ++c)
         StringGrid1->horizontalHeader()->resizeSection(c, m_table.columnWidth(c));
     for (int r = 0; r < m_table.rowCount(); ++r)
         StringGrid1->verticalHeader()->resizeSection(r, m_table.rowHeight(r));
     m_syncing = false;
     StringGrid1->viewport()->update();
-    const QSignalBlocker columns(SpinColumns), rows(SpinRows);
-    SpinColumns->setValue(m_table.columnCount());
-    SpinRows->setValue(m_table.rowCount());
-    SetCurrentCell(row, column);
+    showCurrentCell();
 }
 
 void TDllForms::showCurrentCell()
@@ -574,14 +578,8 @@ void TDllForms::setColumnWidth(int width)
 {
     const int column = CurrentColumn();
     m_table.setColumnWidth(column, width);
-    m_syncing = true;
-    StringGrid1->horizontalHeader()->resizeSection(column, m_table.columnWidth(column));
-    m_syncing = false;
-    if (chkAutoHeight->isChecked()) {
-        m_table.fitRowHeights();
-        tableChanged();
-    }
-    showCurrentCell();
+    if (chkAutoHeight->isChecked()) m_table.fitRowHeights();
+    sizesChanged();
 }
 
 void TDllForms::btnDecWidthClick()
@@ -627,7 +625,7 @@ void TDllForms::chkAutoHeightClick()
     SpinHeight->setEnabled(!chkAutoHeight->isChecked());
     if (!chkAutoHeight->isChecked()) return;
     m_table.fitRowHeights();
-    tableChanged();
+    sizesChanged();
 }
 
 // ---- headers, colours, fonts, alignment ---------------------------------------------------
@@ -636,14 +634,14 @@ void TDllForms::chkColumnHeaderClick()
 {
     m_table.setHeaderRow(chkColumnHeader->isChecked());
     if (chkAutoHeight->isChecked()) m_table.fitRowHeights();
-    tableChanged();
+    sizesChanged();
 }
 
 void TDllForms::chkRowHeaderClick()
 {
     m_table.setHeaderColumn(chkRowHeader->isChecked());
     if (chkAutoHeight->isChecked()) m_table.fitRowHeights();
-    tableChanged();
+    sizesChanged();
 }
 
 void TDllForms::SetCellColour(const QColor &colour)
@@ -680,7 +678,7 @@ void TDllForms::SetBodyFont(const QFont &font)
 {
     m_table.setBodyFont(font);
     if (chkAutoHeight->isChecked()) m_table.fitRowHeights();
-    tableChanged();
+    sizesChanged();
 }
 
 namespace {

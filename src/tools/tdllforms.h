@@ -120,6 +120,8 @@ private:
     void buildControls();
     /// The grid shows the table again: its size, sizes and texts.
     void tableChanged();
+    /// The grid takes the table's column widths and row heights.
+    void sizesChanged();
     /// The size boxes, the column width line and the text box follow the current cell.
     void showCurrentCell();
     /// Fits the current cell's row when "Auto Cell Height" is on.

@@ -2,6 +2,7 @@
 
 #include "taboutbox.h"
 #include "tdllform.h"
+#include "tdllforms.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
@@ -112,6 +113,7 @@ TMainForm::TMainForm(QWidget *parent)
     m_frmCustomText = new TfrmCustomText(this);
     m_dllForm = new TDLLForm(this);
     m_frmEmoticons = new TfrmEmoticons(this);
+    m_dllForms = new TDllForms(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -932,6 +934,24 @@ TWritingAidResult TMainForm::RunWritingAid(
                 QStringLiteral("The default font could not be stored in the settings file; "
                                "it applies until the program ends.\n%1")
                     .arg(error));
+    } else if (toolName == QLatin1String("InsertTable1")) {
+        m_dllForms->exec();
+        switch (m_dllForms->Inserted()) {
+        case TDllForms::InsertKind::None:
+            break;
+        case TDllForms::InsertKind::Bitmap:
+        case TDllForms::InsertKind::Metafile:
+            result.kind = TWritingAidResult::Kind::Picture;
+            result.pictureData = m_dllForms->InsertedPicture();
+            result.pictureSize = m_dllForms->InsertedPictureSize();
+            result.metafile = m_dllForms->Inserted() == TDllForms::InsertKind::Metafile;
+            break;
+        case TDllForms::InsertKind::Table:
+            result.kind = TWritingAidResult::Kind::Table;
+            result.rtfCode = m_dllForms->InsertedRtf();
+            break;
+        }
+        m_dllForms->ClearInserted();
     }
     return result;
 }

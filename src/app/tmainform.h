@@ -16,6 +16,7 @@ class QToolButton;
 class TAboutBox;
 class THistoryForm;
 class TDLLForm;
+class TDllForms;
 class TfrmEmoticons;
 class TfrmCreativeArt;
 class TfrmCustomText;
@@ -150,6 +151,7 @@ private:
     TfrmCustomText *m_frmCustomText = nullptr;
     TDLLForm *m_dllForm = nullptr;
     TfrmEmoticons *m_frmEmoticons = nullptr;
+    TDllForms *m_dllForms = nullptr;
 
     TPrintPreviewForm *m_printPreview = nullptr;
     int m_previewLastPage = 1;

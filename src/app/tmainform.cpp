@@ -62,6 +62,26 @@ QStringList droppedFiles(const QMimeData *data)
     }
     return files;
 }
+
+/// A writing aid's picture as a result: image as PNG, taking size (96 dpi pixels) in the
+/// text. An image that was not made, or does not encode, is reported to the user and
+/// gives no result, so that nothing is inserted and the document stays unchanged.
+TWritingAidResult pictureResult(QWidget *parent, const QImage &image, QSize size)
+{
+    TWritingAidResult result;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        TMessageBox::warning(parent,
+            QStringLiteral("The picture could not be made (it may be too large); nothing was "
+                           "inserted."));
+        return result;
+    }
+    result.kind = TWritingAidResult::Kind::Picture;
+    result.pictureData = png;
+    result.pictureSize = size;
+    return result;
+}
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -892,13 +912,8 @@ TWritingAidResult TMainForm::RunWritingAid(
             const int picture = m_frmEmoticons->ChosenPicture();
             if (picture >= 0) {
                 // Rendered at twice its screen size, so that it prints sharp.
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                TfrmEmoticons::RenderPicture(picture, 2).save(&buffer, "PNG");
-                result.kind = TWritingAidResult::Kind::Picture;
-                result.pictureData = png;
-                result.pictureSize = TfrmEmoticons::PictureSize(picture);
+                result = pictureResult(this, TfrmEmoticons::RenderPicture(picture, 2),
+                    TfrmEmoticons::PictureSize(picture));
             } else {
                 result.kind = TWritingAidResult::Kind::Text;
                 result.text = m_frmEmoticons->ChosenText();
@@ -910,13 +925,8 @@ TWritingAidResult TMainForm::RunWritingAid(
         m_frmCreativeArt->exec();
         if (m_artAccepted) {
             // Drawn at twice its screen size, so that it prints sharp.
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            m_frmCreativeArt->RenderPicture(2).save(&buffer, "PNG");
-            result.kind = TWritingAidResult::Kind::Picture;
-            result.pictureData = png;
-            result.pictureSize = m_frmCreativeArt->DocumentSize();
+            result = pictureResult(
+                this, m_frmCreativeArt->RenderPicture(2), m_frmCreativeArt->DocumentSize());
         }
         m_artAccepted = false;
     } else if (toolName == QLatin1String("btnFontSmooth")) {

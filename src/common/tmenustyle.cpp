@@ -49,29 +49,31 @@ const QMenu *menuOf(const QWidget *widget)
     return qobject_cast<const QMenu *>(widget);
 }
 
-// The action an item option was made for. While items are measured the option carries
-// the whole menu's rectangle, so the action is found by its text; while they are drawn
-// the item's rectangle finds it exactly.
-const QAction *actionOf(const QMenu *menu, const QStyleOptionMenuItem *item, bool drawing)
+// The second line of an item: its action's status tip. While items are drawn the item's
+// rectangle finds the action exactly. While they are measured the option carries the whole
+// menu's rectangle and nothing else names the action, so the actions are found by their
+// caption: of several with one caption the widest hint is measured, so no hint is clipped.
+QString hintOf(const QMenu *menu, const QStyleOptionMenuItem *item, bool drawing)
 {
     if (drawing) {
-        if (QAction *action = menu->actionAt(item->rect.center())) return action;
+        if (const QAction *action = menu->actionAt(item->rect.center())) return action->statusTip();
     }
     const QString caption = item->text.section(QLatin1Char('\t'), 0, 0);
     const bool separator = item->menuItemType == QStyleOptionMenuItem::Separator;
-    for (QAction *action : menu->actions()) {
-        if (action->isVisible() && action->isSeparator() == separator
-            && action->text().section(QLatin1Char('\t'), 0, 0) == caption)
-            return action;
+    const QFontMetrics metrics(TMenuStyle::ItemFont());
+    QString widest;
+    int widestWidth = -1;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator() != separator
+            || action->text().section(QLatin1Char('\t'), 0, 0) != caption)
+            continue;
+        const int width = metrics.horizontalAdvance(action->statusTip());
+        if (width > widestWidth) {
+            widest = action->statusTip();
+            widestWidth = width;
+        }
     }
-    return nullptr;
-}
-
-// The second line of an item: its action's status tip.
-QString hintOf(const QMenu *menu, const QStyleOptionMenuItem *item, bool drawing)
-{
-    const QAction *action = actionOf(menu, item, drawing);
-    return action ? action->statusTip() : QString();
+    return widest;
 }
 
 // Underlined mnemonics, or hidden ones where the platform hides them.
@@ -281,29 +283,10 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption *option,
     else
         GradientFill(*painter, column, greyColumn(), true);
 
-    if (selected) {
-        const QRectF frame = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath rounded;
-        rounded.addRoundedRect(frame, 5, 5);
-        painter->save();
-        painter->setClipPath(rounded, Qt::IntersectClip);
-        if (hint.isEmpty()) {
-            GradientFill(*painter, r, highlight(), false);
-        } else {
-            const int split = qMin(r.bottom() + 1, r.top() + captionHeight + 10);
-            GradientFill(
-                *painter, QRect(r.left(), r.top(), r.width(), split - r.top()), highlight(), false);
-            GradientFill(*painter, QRect(r.left(), split, r.width(), r.bottom() + 1 - split),
-                highlight(), false);
-        }
-        painter->restore();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Outline);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(frame, 5, 5);
-        painter->restore();
-    }
+    // With a hint, the caption's line and the hint's each have the gradient of their own.
+    if (selected)
+        RoundedGradientHighlight(
+            *painter, r, highlight(), Outline, 5, hint.isEmpty() ? 0 : captionHeight + 10);
 
     if (checked) {
         painter->setPen(CheckFrame);

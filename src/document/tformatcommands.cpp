@@ -1,5 +1,6 @@
 #include "tformatcommands.h"
 
+#include "installedfamily.h"
 #include "teditcommands.h"
 #include "tformatrules.h"
 #include "tmdichild.h"
@@ -9,9 +10,7 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -331,9 +330,8 @@ void TFormatCommands::btnFontClick()
     // other family and hand that back on OK. The dialog starts on the family
     // that really draws the text, and that family keeps the text's own name.
     const QFont initial = m_editor->SelAttributes().Font();
-    const QString drawnBy = QFontInfo(initial).family();
-    const bool standIn
-        = !QFontDatabase::families().contains(initial.family()) && drawnBy != initial.family();
+    const QString drawnBy = InstalledFamily(initial);
+    const bool standIn = drawnBy != initial.family();
     // The dialog offers nothing below 4 points; a smaller size typed in is raised to it.
     const auto named = [initial, drawnBy, standIn](QFont font) {
         if (standIn && font.family() == drawnBy) font.setFamily(initial.family());

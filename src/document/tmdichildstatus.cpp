@@ -31,9 +31,12 @@ QString &longTimeFormat()
 void TMDIChild::connectSideTool(QToolButton *button)
 {
     const QString name = button->objectName();
-    static const QStringList insertionTools = { QStringLiteral("imgCustText"),
-        QStringLiteral("imgRTFCode"), QStringLiteral("btnCustomText"),
-        QStringLiteral("btnSpecialChar"), QStringLiteral("imgEmotiCon") };
+    // The writing aids run through RunInsertionTool; the font options among them bring
+    // nothing back, so for them it only returns the focus to the editor.
+    static const QStringList insertionTools
+        = { QStringLiteral("imgCustText"), QStringLiteral("imgRTFCode"),
+              QStringLiteral("btnCustomText"), QStringLiteral("btnSpecialChar"),
+              QStringLiteral("imgEmotiCon"), QStringLiteral("btnFontSmooth") };
     if (name == QLatin1String("btnIncFontSize"))
         m_formatControls.btnIncFontSize = button;
     else if (name == QLatin1String("btnDecFontSize"))
@@ -44,13 +47,6 @@ void TMDIChild::connectSideTool(QToolButton *button)
         connect(button, &QToolButton::clicked, this, &TMDIChild::imgDocStatsClick);
     else if (name == QLatin1String("imgViewDocs"))
         connect(button, &QToolButton::clicked, this, &TMDIChild::imgViewDocsClick);
-    else if (name == QLatin1String("btnFontSmooth"))
-        connect(button, &QToolButton::clicked, this, [this, name] {
-            // The font options change what new documents start in; nothing comes back.
-            QPointer<TMDIChild> self(this);
-            if (m_host) m_host->RunWritingAid(name, this, {});
-            if (self) m_editor->setFocus();
-        });
     else if (insertionTools.contains(name))
         connect(
             button, &QToolButton::clicked, this, [this, name] { m_edit->RunInsertionTool(name); });

@@ -80,9 +80,7 @@ TDesktopSmoothing TFontSmoothing::Desktop(const QString &family)
 bool TFontSmoothing::ApplicationSmoothing()
 {
     const QFont font = QGuiApplication::font();
-    const QFont::StyleStrategy strategy = font.styleStrategy();
-    if (strategy & QFont::NoAntialias) return false;
-    if (strategy & QFont::PreferAntialias) return true;
+    if (font.styleStrategy() & QFont::NoAntialias) return false;
     return Desktop(font.family()).antialias;
 }
 
@@ -90,6 +88,8 @@ void TFontSmoothing::SetApplicationSmoothing(bool on)
 {
     // Every font of the program that does not choose a strategy of its own takes the
     // application font's; the editors' documents take their windows' fonts.
+    // Qt's fontconfig engine obeys NoAntialias but leaves PreferAntialias to fontconfig's
+    // own antialias setting: only "off" can be forced on a desktop that says no.
     QFont font = QGuiApplication::font();
     font.setStyleStrategy(QFont::StyleStrategy((font.styleStrategy() & ~SmoothingFlags)
         | (on ? QFont::PreferAntialias : QFont::NoAntialias)));

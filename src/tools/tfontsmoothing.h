@@ -30,10 +30,12 @@ class TFontSmoothing {
 public:
     /// fontconfig's settings for family (the desktop's default face when empty).
     static TDesktopSmoothing Desktop(const QString &family = QString());
-    /// True when the program's text is smoothed: its own choice when it made one, else
-    /// the desktop's.
+    /// True when the program's text is smoothed: neither its own choice nor the desktop's
+    /// fontconfig turns smoothing off.
     static bool ApplicationSmoothing();
-    /// Smooths the program's text, or stops smoothing it, in every window at once.
+    /// Smooths the program's text, or stops smoothing it, in every window at once. Only
+    /// "off" is forced: "on" lets the desktop's fontconfig decide, so a desktop that turns
+    /// smoothing off keeps the text unsmoothed (ApplicationSmoothing() then says so).
     static void SetApplicationSmoothing(bool on);
     /// Forgets the program's own choice: the desktop's setting applies again.
     static void ResetApplicationSmoothing();

@@ -1,5 +1,6 @@
 #include "tfrmcreativeart.h"
 
+#include "installedfamily.h"
 #include "ttitleband.h"
 
 #include <QApplication>
@@ -8,8 +9,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,13 +27,6 @@
 
 namespace {
 const QString FirstText = QStringLiteral("Place Your Text Here");
-
-// The installed face a face name is shown in: itself, or the desktop's stand-in for it.
-QString installedFace(const QString &face)
-{
-    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive)) return face;
-    return QFontInfo(QFont(face)).family();
-}
 
 void setSwatch(QFrame *swatch, const QColor &colour)
 {
@@ -62,6 +54,7 @@ TfrmCreativeArt::TfrmCreativeArt(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmCreativeArt"));
+    // Spelt "Output" on purpose: the caption's older spelling "Ouput" was a typo.
     setWindowTitle(QStringLiteral("Colourful Character Art for Text Output"));
     setModal(true);
     setFixedSize(800, 607);
@@ -179,7 +172,7 @@ QWidget *TfrmCreativeArt::buildTextPanel()
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
     memo1->setPalette(pal);
-    QFont font(installedFace(QStringLiteral("Times New Roman")));
+    QFont font(InstalledFamily(QFont(QStringLiteral("Times New Roman"))));
     font.setPointSize(NumSpinEdit1->value());
     memo1->setFont(font);
     layout->addWidget(memo1, 1);
@@ -277,9 +270,10 @@ void TfrmCreativeArt::applyFontControls()
 QFont TfrmCreativeArt::ArtFont() const
 {
     QFont font = memo1->font();
-    // In pixels at the text box's resolution, so the picture has the size the text shows in.
+    // In pixels at the screen's physical resolution, the one DocumentSize() turns the
+    // picture back to inches with: the art takes the chosen point size in the document.
     const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : NumSpinEdit1->value();
-    font.setPixelSize(qMax(1, qRound(points * memo1->logicalDpiY() / 72.0)));
+    font.setPixelSize(qMax(1, qRound(points * TCharacterArt::ScreenDpi(screen()).height() / 72.0)));
     return font;
 }
 
@@ -378,7 +372,8 @@ void TfrmCreativeArt::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_firstShow) {
         m_firstShow = false;
-        FontComboBox1->setCurrentFont(QFont(installedFace(QStringLiteral("Times New Roman"))));
+        FontComboBox1->setCurrentFont(
+            QFont(InstalledFamily(QFont(QStringLiteral("Times New Roman")))));
         memo1->setPlainText(FirstText); // renders
         memo1->selectAll();
     }

@@ -39,7 +39,8 @@ public:
     QSize DocumentSize() const;
     /// The style the controls choose.
     TArtStyle Style() const;
-    /// The font the picture is drawn in: the text box's, sized in pixels.
+    /// The font the picture is drawn in: the text box's, sized in pixels at the same
+    /// resolution DocumentSize() uses, so that the art keeps its point size in a document.
     QFont ArtFont() const;
 
 public slots:

@@ -1,5 +1,6 @@
 #include "tfrmfontsmoothing.h"
 
+#include "installedfamily.h"
 #include "tfontsmoothing.h"
 #include "tmessagebox.h"
 #include "ttitleband.h"
@@ -8,8 +9,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFontComboBox>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-bool installed(const QString &face)
-{
-    return QFontDatabase::families().contains(face, Qt::CaseInsensitive);
-}
-
 QString subpixelText(const QString &order)
 {
     if (order == QLatin1String("rgb")) return QStringLiteral("RGB");
@@ -88,15 +82,25 @@ void TfrmFontSmoothing::buildControls()
         panel);
     chkAnti->setObjectName(QStringLiteral("chkAnti"));
     body->addWidget(chkAnti);
+    lblSmoothingOff = new QLabel(
+        QStringLiteral("The desktop's font settings turn smoothing off; only they can turn it on."),
+        panel);
+    lblSmoothingOff->setObjectName(QStringLiteral("lblSmoothingOff"));
+    lblSmoothingOff->setPalette(warn);
+    lblSmoothingOff->hide();
+    body->addWidget(lblSmoothingOff);
 
+    // The group, the hinting line and the help name the desktop's fontconfig, not a
+    // Windows version or ClearType contrast: Linux has no system-wide smoothing switch of
+    // that kind, so those captions describe what this dialog really shows and does.
     auto *desktopGroup = new QGroupBox(QStringLiteral("   The Desktop's Font Smoothing   "), panel);
     auto *desktopLayout = new QVBoxLayout(desktopGroup);
     rdbStandard = new QRadioButton(
-        QStringLiteral("Standard Anti-Aliasing - greyscale { Recommended for All Screens }"),
+        QStringLiteral("Standard Anti-Aliasing - CRT screens { Recommended for All Screens }"),
         desktopGroup);
     rdbStandard->setObjectName(QStringLiteral("rdbStandard"));
-    rdbClearType = new QRadioButton(
-        QStringLiteral("Subpixel font smoothing (ClearType) - LCD screens"), desktopGroup);
+    rdbClearType
+        = new QRadioButton(QStringLiteral("ClearType font smoothing - LCD screens"), desktopGroup);
     rdbClearType->setObjectName(QStringLiteral("rdbClearType"));
     // They show what the desktop uses; only a showing of the dialog changes them.
     for (QRadioButton *b : { rdbStandard, rdbClearType }) {
@@ -160,13 +164,13 @@ void TfrmFontSmoothing::SetDefaultFont(const QString &name, int size)
 {
     m_fontName = name;
     m_fontSize = qBound(MinimumFontSize, size, MaximumFontSize);
-    m_fontMissing = !installed(name);
+    m_fontMissing = !IsFontInstalled(name);
     m_faceChosen = false;
     const QSignalBlocker blocker(FontComboBox1);
     if (m_fontMissing) {
         // The list can only show an installed face: it shows the one the desktop draws
         // the missing face with, and says so.
-        const QString standIn = QFontInfo(QFont(name)).family();
+        const QString standIn = InstalledFamily(QFont(name));
         FontComboBox1->setCurrentFont(QFont(standIn));
         lblMissingFont->setText(QStringLiteral("The font \"%1\" is not installed; documents show "
                                                "it in \"%2\". Choose a face to replace it.")
@@ -186,6 +190,7 @@ void TfrmFontSmoothing::showEvent(QShowEvent *event)
         const QSignalBlocker blocker(chkAnti);
         chkAnti->setChecked(TFontSmoothing::ApplicationSmoothing());
     }
+    lblSmoothingOff->hide();
     showDesktopSmoothing();
     btnChange->setEnabled(!TFontSmoothing::DesktopSettingsCommand().isEmpty());
 }
@@ -211,6 +216,8 @@ void TfrmFontSmoothing::showDesktopSmoothing()
 void TfrmFontSmoothing::chkAntiClick(bool checked)
 {
     TFontSmoothing::SetApplicationSmoothing(checked);
+    // The program can only force smoothing off; a desktop that turns it off wins over "on".
+    lblSmoothingOff->setVisible(checked && !TFontSmoothing::ApplicationSmoothing());
     update();
 }
 
@@ -227,6 +234,8 @@ void TfrmFontSmoothing::btnChangeClick()
 
 QString TfrmFontSmoothing::HelpText()
 {
+    // The tutorial's opening lines are the familiar ones; the rest tell of this program's own
+    // switch and of the desktop's settings program, as there is no system-wide switch here.
     return QStringList {
         QStringLiteral("This is a short help tutorial."),
         QString(),

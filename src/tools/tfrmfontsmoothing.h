@@ -57,6 +57,8 @@ private:
     QSpinBox *NumSpinEdit1 = nullptr;
     QLabel *lblMissingFont = nullptr;
     QCheckBox *chkAnti = nullptr;
+    /// Shown when smoothing was switched on but the desktop keeps it off.
+    QLabel *lblSmoothingOff = nullptr;
     QRadioButton *rdbStandard = nullptr;
     QRadioButton *rdbClearType = nullptr;
     QLabel *lblHinting = nullptr;

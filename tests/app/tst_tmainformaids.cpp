@@ -40,14 +40,19 @@ class TestTMainFormAids : public QObject {
         QVERIFY(button);
         button->click();
     }
-    // Runs answer on the dialog of type T once it is shown modally.
+    // Runs answer on the dialog of type T once it is shown modally. A check that fails on
+    // the way closes the dialog, so that its modal loop ends and the test reports the failure
+    // instead of hanging.
     template <typename T> static void whenShown(TMainForm &frame, std::function<void(T *)> answer)
     {
         QTimer::singleShot(0, &frame, [&frame, answer] {
             T *dialog = frame.findChild<T *>();
-            QVERIFY(dialog);
-            QTRY_VERIFY(dialog->isVisible());
+            if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible(); })) {
+                if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+                QFAIL("The dialog was not shown.");
+            }
             answer(dialog);
+            if (QTest::currentTestFailed() && dialog->isVisible()) dialog->reject();
         });
     }
     static int pictures(TMDIChild *window, QSize *size = nullptr)
@@ -108,8 +113,9 @@ private slots:
         }
     }
 
-    // Insert puts the picture into the document without the clipboard; Close puts
-    // nothing in. The frame's flag is clear afterwards either way.
+    // Insert puts the picture into the document without the clipboard, in the point size
+    // chosen whatever the screen's resolution; Close puts nothing in. The frame's flag is
+    // set by Insert alone and clear afterwards either way.
     void characterArt_data()
     {
         QTest::addColumn<QString>("button");
@@ -125,18 +131,33 @@ private slots:
         TMDIChild *window = startFrame(frame);
         QVERIFY(window);
         QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
-        QSize shown;
+        QSize picture;
+        int fontPixels = 0;
+        int points = 0;
+        bool accepted = false;
         whenShown<TfrmCreativeArt>(frame, [&](TfrmCreativeArt *dialog) {
-            shown = dialog->DocumentSize();
+            picture = dialog->Picture().size();
+            fontPixels = dialog->ArtFont().pixelSize();
+            points = dialog->findChild<QSpinBox *>("NumSpinEdit1")->value();
+            QVERIFY(!frame.ArtAccepted());
             dialog->findChild<QPushButton *>(button)->click();
+            accepted = frame.ArtAccepted();
         });
         click(window, "imgCustText");
         QSize size;
         QCOMPARE(this->pictures(window, &size), pictures);
+        QCOMPARE(accepted, pictures == 1);
         QVERIFY(!frame.ArtAccepted());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
         if (pictures) {
-            QCOMPARE(size, shown);
+            // The art's font as the document shows it, in pixels of 96 dpi, is the chosen
+            // point size at 96 dpi; 2 % either way for the rounding to whole pixels.
+            QVERIFY(!picture.isEmpty());
+            const double expected = points * 96 / 72.0;
+            const double wide = double(fontPixels) * size.width() / picture.width();
+            const double high = double(fontPixels) * size.height() / picture.height();
+            QVERIFY2(qAbs(wide / expected - 1) < 0.02, qPrintable(QString::number(wide)));
+            QVERIFY2(qAbs(high / expected - 1) < 0.02, qPrintable(QString::number(high)));
             QVERIFY(window->Editor()->Modified());
         }
     }

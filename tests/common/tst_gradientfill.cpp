@@ -130,6 +130,48 @@ private slots:
         QCOMPARE(QColor(lines[26]), QColor(255, 231, 157));
     }
 
+    // The highlight: the corners outside its rounded frame keep the ground, its border is the
+    // outline, inside runs the gradient, once or again from the first band's end.
+    void roundedHighlight_data()
+    {
+        QTest::addColumn<int>("firstBand");
+        QTest::addColumn<int>("restartsAt"); // the line that has the first colour again
+        QTest::newRow("one band") << 0 << -1;
+        QTest::newRow("two bands") << 10 << 10;
+        QTest::newRow("band as high as the rectangle") << 24 << -1;
+    }
+    void roundedHighlight()
+    {
+        QFETCH(int, firstBand);
+        QFETCH(int, restartsAt);
+        const QRect rect(2, 2, 40, 24);
+        const QColor top(250, 250, 250), bottom(10, 10, 10), outline(181, 181, 181);
+        QImage image(rect.size() + QSize(4, 4), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        {
+            QPainter p(&image);
+            RoundedGradientHighlight(p, rect, { top, bottom }, outline, 5, firstBand);
+            // The painter is left as it was: unclipped, without smoothing.
+            QVERIFY(!p.hasClipping());
+            QVERIFY(!p.testRenderHint(QPainter::Antialiasing));
+        }
+        const auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!rect.contains(x, y)) QCOMPARE(at(x, y), QColor(Qt::magenta));
+        QCOMPARE(at(rect.left(), rect.top()), QColor(Qt::magenta));
+        QCOMPARE(at(rect.right(), rect.bottom()), QColor(Qt::magenta));
+        QCOMPARE(at(rect.center().x(), rect.top()), outline);
+        QCOMPARE(at(rect.left(), rect.center().y()), outline);
+        // Line 1 is near the first colour, the last line inside near the second.
+        QVERIFY(at(rect.center().x(), rect.top() + 1).red() > 200);
+        QVERIFY(at(rect.center().x(), rect.bottom() - 1).red() < 60);
+        if (restartsAt > 0) {
+            QCOMPARE(at(rect.center().x(), rect.top() + restartsAt), top);
+            QVERIFY(at(rect.center().x(), rect.top() + restartsAt - 1).red() < 60);
+        }
+    }
+
     void needsTwoColours()
     {
         QImage image(4, 4, QImage::Format_RGB32);

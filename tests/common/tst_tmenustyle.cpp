@@ -96,6 +96,23 @@ private slots:
             >= boldWidth(QStringLiteral("Digital Image Formats")) + 18);
     }
 
+    // Two items with one caption: the menu is wide enough for the wider of their hints,
+    // whichever of them comes first.
+    void sameCaptionTakesTheWiderHint()
+    {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Save"))->setStatusTip(QStringLiteral("Short"));
+        QAction *longer = menu.addAction(QStringLiteral("Save"));
+        longer->setStatusTip(
+            QStringLiteral("A much longer hint that is wider than anything else in this menu"));
+        TMenuStyle::Apply(&menu);
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QFontMetrics normal(TMenuStyle::ItemFont());
+        QVERIFY(menu.actionGeometry(longer).width()
+            >= TMenuStyle::IconColumn + 4 + normal.horizontalAdvance(longer->statusTip()) + 4);
+    }
+
     void drawing()
     {
         SampleMenu m;

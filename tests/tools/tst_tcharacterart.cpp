@@ -92,19 +92,42 @@ private slots:
         QCOMPARE(TCharacterArt::LineTop(1, font), h - 1);
     }
 
-    // Style texts typed into the lists that name nothing draw solid.
+    // Style texts select by their exact names; one typed into a list that names nothing
+    // (a misspelt case as well) draws solid.
+    void styleTexts_data()
+    {
+        QTest::addColumn<bool>("fill"); // the fill list, else the pen list
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // a Qt::PenStyle or Qt::BrushStyle
+        QTest::newRow("pen Dash") << false << "Dash" << int(Qt::DashLine);
+        QTest::newRow("pen Clear") << false << "Clear" << int(Qt::NoPen);
+        QTest::newRow("pen unknown") << false << "Wavy" << int(Qt::SolidLine);
+        QTest::newRow("pen in other case") << false << "clear" << int(Qt::SolidLine);
+        QTest::newRow("fill Back Diagonal rises")
+            << true << "Back Diagonal" << int(Qt::BDiagPattern);
+        QTest::newRow("fill Forward Diagonal falls")
+            << true << "Forward Diagonal" << int(Qt::FDiagPattern);
+        QTest::newRow("fill Clear") << true << "Clear" << int(Qt::NoBrush);
+        QTest::newRow("fill unknown") << true << "Dots" << int(Qt::SolidPattern);
+    }
     void styleTexts()
     {
-        QCOMPARE(TCharacterArt::PenStyle("Dash"), Qt::DashLine);
-        QCOMPARE(TCharacterArt::PenStyle("Clear"), Qt::NoPen);
-        QCOMPARE(TCharacterArt::PenStyle("Wavy"), Qt::SolidLine);
-        QCOMPARE(TCharacterArt::PenStyle("clear"), Qt::SolidLine);
-        QCOMPARE(TCharacterArt::FillStyle("Back Diagonal"), Qt::BDiagPattern);
-        QCOMPARE(TCharacterArt::FillStyle("Forward Diagonal"), Qt::FDiagPattern);
-        QCOMPARE(TCharacterArt::FillStyle("Clear"), Qt::NoBrush);
-        QCOMPARE(TCharacterArt::FillStyle("Dots"), Qt::SolidPattern);
+        QFETCH(bool, fill);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        QCOMPARE(fill ? int(TCharacterArt::FillStyle(text)) : int(TCharacterArt::PenStyle(text)),
+            expected);
+    }
+
+    // Every name the lists offer selects a style of its own.
+    void listedNamesSelect()
+    {
         for (const QString &name : TCharacterArt::FillStyleNames())
-            QVERIFY(name == "Solid" || TCharacterArt::FillStyle(name) != Qt::SolidPattern);
+            QVERIFY2(name == "Solid" || TCharacterArt::FillStyle(name) != Qt::SolidPattern,
+                qPrintable(name));
+        for (const QString &name : TCharacterArt::PenStyleNames())
+            QVERIFY2(name == "Solid" || TCharacterArt::PenStyle(name) != Qt::SolidLine,
+                qPrintable(name));
     }
 
     // Silver text over its shadow in RGB (0, 128, 192), two pixels right and down.

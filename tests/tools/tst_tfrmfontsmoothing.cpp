@@ -11,6 +11,45 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <fontconfig/fontconfig.h>
+
+// For its lifetime, fontconfig's current configuration is the desktop's own with
+// antialiasing turned off for every face, as a desktop that wants no smoothing has it.
+class NoSmoothingDesktop {
+public:
+    NoSmoothingDesktop()
+        : m_previous(FcConfigReference(nullptr))
+    {
+        FcChar8 *standard = FcConfigFilename(nullptr);
+        const QByteArray rules = QByteArrayLiteral("<?xml version=\"1.0\"?><fontconfig>")
+            + (standard ? "<include ignore_missing=\"yes\">"
+                        + QByteArray(reinterpret_cast<const char *>(standard)) + "</include>"
+                        : QByteArray())
+            + "<match target=\"font\"><edit name=\"antialias\" mode=\"assign\">"
+              "<bool>false</bool></edit></match></fontconfig>";
+        FcStrFree(standard);
+        FcConfig *config = FcConfigCreate();
+        m_active = config
+            && FcConfigParseAndLoadFromMemory(
+                config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue)
+            && FcConfigSetCurrent(config);
+        // The current configuration holds a reference of its own.
+        if (config) FcConfigDestroy(config);
+    }
+    ~NoSmoothingDesktop()
+    {
+        if (m_active) FcConfigSetCurrent(m_previous);
+        FcConfigDestroy(m_previous);
+    }
+    NoSmoothingDesktop(const NoSmoothingDesktop &) = delete;
+    NoSmoothingDesktop &operator=(const NoSmoothingDesktop &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    FcConfig *m_previous;
+    bool m_active = false;
+};
+
 class TestTfrmFontSmoothing : public QObject {
     Q_OBJECT
 
@@ -94,6 +133,8 @@ private slots:
     // desktop's buttons only show.
     void smoothingSwitch()
     {
+        if (!TFontSmoothing::Desktop(QApplication::font().family()).antialias)
+            QSKIP("This desktop's fontconfig turns smoothing off.");
         TfrmFontSmoothing dialog;
         dialog.SetDefaultFont(installedFace(), 12);
         dialog.show();
@@ -104,6 +145,7 @@ private slots:
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
         QCOMPARE(check->isChecked(), !was);
         QCOMPARE(TFontSmoothing::ApplicationSmoothing(), !was);
+        QVERIFY(!control<QLabel>(dialog, "lblSmoothingOff")->isVisible());
         const QFont::StyleStrategy strategy = QApplication::font().styleStrategy();
         QVERIFY(strategy & (was ? QFont::NoAntialias : QFont::PreferAntialias));
         // Widgets that never chose a strategy take the program's, as soon as events run.
@@ -121,6 +163,32 @@ private slots:
             desktop.antialias && !desktop.subpixel());
     }
 
+    // The program can force smoothing off, but not on where the desktop turns it off: the
+    // switch then reads off, and switching it on says that the desktop keeps it off.
+    void desktopWithoutSmoothing()
+    {
+        NoSmoothingDesktop desktop;
+        QVERIFY(desktop.active());
+        QVERIFY(!TFontSmoothing::Desktop(installedFace()).antialias);
+        QVERIFY(!TFontSmoothing::ApplicationSmoothing());
+
+        TfrmFontSmoothing dialog;
+        dialog.SetDefaultFont(installedFace(), 12);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *check = control<QCheckBox>(dialog, "chkAnti");
+        auto *note = control<QLabel>(dialog, "lblSmoothingOff");
+        QVERIFY(!check->isChecked());
+        QVERIFY(!note->isVisible());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+        QVERIFY(check->isChecked());
+        QVERIFY(!TFontSmoothing::ApplicationSmoothing());
+        QVERIFY(note->isVisible());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+        QVERIFY(!note->isVisible());
+        QVERIFY(!TFontSmoothing::ApplicationSmoothing());
+    }
+
     void help()
     {
         QString shown;
@@ -131,8 +199,19 @@ private slots:
             });
         TfrmFontSmoothing dialog;
         QTest::mouseClick(dialog.findChild<QWidget *>("btnHelp"), Qt::LeftButton);
-        QCOMPARE(shown, TfrmFontSmoothing::HelpText());
-        QCOMPARE(shown.split('\n').first(), QStringLiteral("This is a short help tutorial."));
+        const QStringList lines = shown.split('\n');
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.at(0), QStringLiteral("This is a short help tutorial."));
+        QCOMPARE(lines.at(1), QString());
+        QCOMPARE(lines.at(2),
+            QStringLiteral("To turn on/off anti-aliasing or font smoothing, just select the "
+                           "\"Font Smoothing\" checkbox."));
+        QCOMPARE(lines.at(4), QString());
+        QCOMPARE(lines.at(5),
+            QStringLiteral(
+                "To change the smoothing of the whole desktop, click on the \"Change Settings...\" "
+                "button."));
+        QCOMPARE(lines.at(6), QString());
     }
 };
 

@@ -17,8 +17,8 @@
 #include <mutex>
 
 namespace {
-/// The time one slice of copying may take: well inside a frame of 16 ms.
-constexpr int SliceMs = 6;
+/// The time one slice of copying may take (and a piece more): well inside a frame of 16 ms.
+constexpr int SliceMs = 4;
 } // namespace
 
 /// The thread that writes recovery files, one job after another in the order given, so

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,9 +16,9 @@
 
 namespace {
 // A piece holds at least this many characters (unless the text ends first): small
-// enough that one takes a few milliseconds, large enough that a long document is not
+// enough that one takes well under a millisecond, large enough that a long document is not
 // thousands of pieces.
-constexpr int PieceCharacters = 8192;
+constexpr int PieceCharacters = 4096;
 
 int textEnd(const QTextDocument &document)
 {
@@ -110,7 +111,12 @@ int TDocumentSnapshot::nextCut(int start, int from) const
 TDocumentSnapshot::Piece TDocumentSnapshot::copy(int start, int end) const
 {
     const QTextDocument &doc = *m_source;
+    // A cursor that moves lays its paragraph out, and every paragraph before it that is
+    // not laid out yet; inside an edit block it does not. The block changes nothing, and
+    // the signals its end sends for nothing are not passed on.
+    const QSignalBlocker quiet(m_source.data());
     QTextCursor cursor(m_source.data());
+    cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     Piece piece;
@@ -122,6 +128,7 @@ TDocumentSnapshot::Piece TDocumentSnapshot::copy(int start, int end) const
     // builds the copy reads them only.
     (void)piece.text->rootFrame();
     QTextCursor(piece.text.get()).insertFragment(cursor.selection());
+    cursor.endEditBlock();
     QSet<QTextList *> lists;
     // The paragraph whose end the piece starts with belongs to the piece before.
     for (QTextBlock b = doc.findBlock(start > 0 ? start + 1 : 0);

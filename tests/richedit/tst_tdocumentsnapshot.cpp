@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,6 +79,7 @@ private slots:
     void editsBetweenSteps();
     void listJoinedAcrossPieces();
     void incompleteAfterAnEdit();
+    void stepsLeaveTheDocumentAlone();
     void sourceGoesAway();
     void builtOnAnotherThread();
 };
@@ -215,6 +217,40 @@ void TestTDocumentSnapshot::incompleteAfterAnEdit()
     QVERIFY(snapshot.Take().isEmpty());
     const auto copy = TDocumentSnapshot::Build(takeAll(snapshot));
     QVERIFY(copy->toPlainText().startsWith(QStringLiteral("late")));
+}
+
+// Taking a copy is no edit: no change is signalled, nothing is added to undo, and typing
+// on either side of it is taken back as it would be without it.
+void TestTDocumentSnapshot::stepsLeaveTheDocumentAlone()
+{
+    const auto typeAndUndo = [](bool copying) {
+        const auto source = read(longDocument(60));
+        QTextDocument &doc = *source;
+        doc.setModified(false);
+        QTextCursor c(&doc);
+        for (QChar ch : QStringLiteral("abc"))
+            c.insertText(ch);
+        QSignalSpy changed(&doc, &QTextDocument::contentsChanged);
+        QSignalSpy undoAdded(&doc, &QTextDocument::undoCommandAdded);
+        QSignalSpy modification(&doc, &QTextDocument::modificationChanged);
+        QSignalSpy cursorMoved(&doc, &QTextDocument::cursorPositionChanged);
+        const int undoSteps = doc.availableUndoSteps();
+        if (copying) {
+            TDocumentSnapshot snapshot(&doc);
+            while (!snapshot.Step(0)) { }
+            snapshot.Take();
+        }
+        const QList<int> signalled { int(changed.size()), int(undoAdded.size()),
+            int(modification.size()), int(cursorMoved.size()),
+            doc.availableUndoSteps() - undoSteps };
+        for (QChar ch : QStringLiteral("def"))
+            c.insertText(ch);
+        doc.undo();
+        return std::pair(signalled, doc.toPlainText().left(12) + (doc.isModified() ? "*" : ""));
+    };
+    const auto [quiet, withCopy] = typeAndUndo(true);
+    QCOMPARE(quiet, QList<int>({ 0, 0, 0, 0, 0 }));
+    QCOMPARE(withCopy, typeAndUndo(false).second);
 }
 
 void TestTDocumentSnapshot::sourceGoesAway()

@@ -1,12 +1,15 @@
 // A long editing session in one frame, as a user has it over a day: 200 documents (the
 // sample corpus and benchmark documents, in turn) are each opened, edited, laid out into
 // pages, shown in the print preview's page build, exported as a searchable PDF, given a
-// recovery copy and closed without saving. Prints the resident memory and the open file
-// descriptors after the first document, every 20 and at the end; the session holds
-// steady when the memory comes back to within 10 % of its level after the first
-// document and the descriptors do not grow. It never fails on the figures.
+// recovery copy and closed without saving. Prints the resident memory (all of it, and the
+// program's own without mapped files such as fonts) and the open file descriptors after
+// the first document, once every file has been open, every 20 documents and at the end.
+// The session holds steady when the memory comes back to within 10 % of its level after
+// the first document and the descriptors do not grow; the fonts and style pictures the
+// documents need the first time stay cached, so the level once every file has been open
+// is the fairer mark. It never fails on the figures.
 //
-// usage: bench_session [DOCUMENTS] [CORPUS_FOLDER]
+// usage: bench_session [DOCUMENTS [CORPUS_FOLDER [EVERY]]]
 #include "benchdocument.h"
 #include "tautosave.h"
 #include "teditorsettings.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -34,15 +38,25 @@
 #include <malloc.h>
 
 namespace {
-/// Resident memory in MiB, from the kernel's own count.
-double residentMiB()
+/// Resident memory in MiB, from the kernel's own count: all of it, and the part that is
+/// the program's own (its heap and stacks) rather than files mapped into it (libraries,
+/// the fonts a document's scripts needed), which the kernel reads back when it wants.
+struct Resident {
+    double total = -1;
+    double anonymous = -1;
+};
+Resident resident()
 {
+    Resident r;
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return -1;
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const double mib
+            = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith("VmRSS:")) r.total = mib;
+        if (line.startsWith("RssAnon:")) r.anonymous = mib;
+    }
+    return r;
 }
 
 int openDescriptors()
@@ -78,6 +92,7 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     const QString corpus
         = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TESSARY_CORPUS_DIR "/rtf");
+    const int every = argc > 3 ? qMax(1, QByteArray(argv[3]).toInt()) : 20;
     TEditorSettings::SetPathOverride(dir.filePath(TEditorSettings::FileName()));
     THistoryForm::SetListFilePath(write(dir.filePath(QStringLiteral("WrdFileList.dat")), {}));
     TfrmCustomText::SetListFilePath(write(dir.filePath(QStringLiteral("phrases.dat")), {}));
@@ -108,7 +123,7 @@ int main(int argc, char **argv)
         w->parentWidget()->close();
     settle();
 
-    double firstRss = 0;
+    Resident first, warm;
     int firstFds = 0;
     QElapsedTimer clock;
     clock.start();
@@ -154,24 +169,33 @@ int main(int argc, char **argv)
         settle();
 
         const int done = i + 1;
-        if (done == 1 || done % 20 == 0 || done == count) {
-            const double held = residentMiB();
+        if (done == 1 || done % every == 0 || done == count || done == documents.size()) {
+            const double held = resident().anonymous;
             // What the allocator keeps for later use is not the program's: given back,
             // what stays is what the program holds.
             malloc_trim(0);
-            const double rss = residentMiB();
+            const Resident now = resident();
             const int fds = openDescriptors();
             if (done == 1) {
-                firstRss = rss;
+                first = now;
                 firstFds = fds;
             }
-            std::printf("after %3d: resident %7.1f MiB (%+6.1f %%; %7.1f MiB before the "
-                        "allocator's trim), %3d open descriptors (%+d), %5.1f s\n",
-                done, rss, (rss / firstRss - 1) * 100, held, fds, fds - firstFds,
+            if (done <= documents.size()) warm = now;
+            std::printf("after %3d (%-24s): resident %6.1f MiB (%+5.1f %%), its own %6.1f MiB "
+                        "(%+5.1f %%; %6.1f before the allocator's trim), %2d open descriptors "
+                        "(%+d), %5.1f s\n",
+                done, qPrintable(QFileInfo(path).fileName().left(24)), now.total,
+                (now.total / first.total - 1) * 100, now.anonymous,
+                (now.anonymous / first.anonymous - 1) * 100, held, fds, fds - firstFds,
                 clock.elapsed() / 1000.0);
             std::fflush(stdout);
         }
     }
+    const Resident last = resident();
+    std::printf("since every file was open once (%lld documents): resident %+.1f %%, its own "
+                "%+.1f %%\n",
+        static_cast<long long>(documents.size()), (last.total / warm.total - 1) * 100,
+        (last.anonymous / warm.anonymous - 1) * 100);
     std::printf("windows left open: %d; longest recovery copy slice: %.1f ms\n",
         frame.DocumentCount(), frame.Autosave().LongestSliceMs());
     TMessageBox::setHandler({});

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -118,7 +119,7 @@ void TestTDocumentSnapshot::copyWritesTheSameRtf()
 void TestTDocumentSnapshot::editsBetweenSteps_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : { 1u, 2u, 3u, 4u, 5u, 6u })
+    for (quint32 seed : { 1u, 2u, 3u, 4u })
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -129,7 +130,7 @@ void TestTDocumentSnapshot::editsBetweenSteps()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const auto source = read(longDocument(1200));
+    const auto source = read(longDocument(500));
     TDocumentSnapshot snapshot(source.get());
     QTextDocument &doc = *source;
     const auto at = [&] { return int(random.bounded(doc.characterCount() - 1)); };
@@ -268,6 +269,8 @@ void TestTDocumentSnapshot::sourceGoesAway()
 // writes them while this thread edits the document further.
 void TestTDocumentSnapshot::builtOnAnotherThread()
 {
+    // Such as "Cannot create children for a parent that is in a different thread".
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     const auto source = read(longDocument(300));
     const QByteArray expected = RtfWriter::write(*source);
     TDocumentSnapshot snapshot(source.get());

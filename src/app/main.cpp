@@ -71,6 +71,10 @@ int main(int argc, char *argv[])
     TMainForm frame;
     if (!files.isEmpty()) frame.SetCommandLineFile(files.takeFirst());
     frame.SetMoreCommandLineFiles(files);
+    // Documents an earlier run left behind are offered by the editor that shows a frame;
+    // a start that handed its files over has ended above. A run that lives keeps its
+    // own, so two editors never offer the same document.
+    frame.SetOfferRecovery(true);
     QObject::connect(&instance, &TSingleInstance::FilesReceived, &frame,
         &TMainForm::OpenDocumentFiles, Qt::QueuedConnection);
     frame.show();

@@ -1,6 +1,7 @@
 #include "tmainform.h"
 
 #include "taboutbox.h"
+#include "tautosave.h"
 #include "tdllform.h"
 #include "tdllforms.h"
 #include "teditcommands.h"
@@ -21,6 +22,7 @@
 #include "tmessagebox.h"
 #include "tpgpreview.h"
 #include "tprintpreviewform.h"
+#include "trecoveryform.h"
 #include "trichedit.h"
 #include "tstatuspanels.h"
 
@@ -50,6 +52,17 @@
 
 namespace {
 const QString NewDocumentName = QStringLiteral("New Document");
+
+TMainForm::RecoveryChooser g_recoveryChooser;
+
+/// The file at path as the file system knows it: links and "." resolved, so that one
+/// file under two names is one.
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 
 /// The local files a drag carries; empty when it carries anything else as well.
 QStringList droppedFiles(const QMimeData *data)
@@ -152,6 +165,15 @@ TMainForm::TMainForm(QWidget *parent)
         s.HeaderMarginMm = m.header;
         s.FooterMarginMm = m.footer;
         m_settings.Commit(s);
+    });
+
+    m_autosave = new TAutosave(nullptr, this);
+    m_autosave->SetInterval(m_settings.Values().AutosaveIntervalSeconds);
+    connect(m_autosave, &TAutosave::Failed, this, [this](const QString &reason) {
+        TMessageBox::warning(this,
+            QStringLiteral("Recovery copies of the open documents cannot be written.\n%1\n\n"
+                           "Save your documents to keep your changes.")
+                .arg(reason));
     });
 
     // Fonts of the symbol character set, for the insertion tools.
@@ -558,6 +580,7 @@ void TMainForm::PaginateForPreview()
 
 bool TMainForm::openFromHistory(const QString &path)
 {
+    if (ShowDocumentWindow(path)) return true;
     m_currentFileName = QFileInfo(path).fileName();
     LockRedraw();
     QPointer<TMDIChild> child = CreateNewDocument(m_currentFileName);
@@ -587,6 +610,7 @@ TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
     sub->setWindowIcon(TIcons::drawn(TIcons::Drawing::Document));
     sub->showMaximized();
     showDocumentCounts();
+    m_autosave->Watch(child);
     child->Editor()->setFocus();
     return child;
 }
@@ -607,6 +631,10 @@ void TMainForm::FileOpen()
     request.defaultSuffix = QStringLiteral("rtf");
     const QString path = TFileDialog::run(this, request);
     if (path.isEmpty()) return;
+    if (ShowDocumentWindow(path)) {
+        m_historyForm->RecordOpenedFile(path);
+        return;
+    }
 
     m_currentFileName = QFileInfo(path).fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -747,8 +775,9 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 void TMainForm::openCommandLineFile()
 {
-    m_currentFileName = m_commandLineFile;
     FitToWorkArea();
+    if (ShowDocumentWindow(m_commandLineFile)) return;
+    m_currentFileName = m_commandLineFile;
     LockRedraw();
     QPointer<TMDIChild> child = CreateNewDocument(QFileInfo(m_commandLineFile).fileName());
     UnlockRedraw();
@@ -764,6 +793,7 @@ void TMainForm::OpenDocumentFiles(const QStringList &paths)
 {
     bringToFront();
     for (const QString &path : paths) {
+        if (ShowDocumentWindow(path)) continue;
         m_currentFileName = path;
         LockRedraw();
         QPointer<TMDIChild> child = CreateNewDocument(QFileInfo(path).fileName());
@@ -776,6 +806,90 @@ void TMainForm::OpenDocumentFiles(const QStringList &paths)
             QStringLiteral("Unable to Open File") + QStringLiteral("\n\n")
                 + QDir::toNativeSeparators(path) + QStringLiteral(": ") + loaded.reason());
     }
+}
+
+bool TMainForm::ShowDocumentWindow(const QString &path, const TMDIChild *except)
+{
+    TMDIChild *window = documentWindowOf(path, except);
+    if (!window) return false;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() != window) continue;
+        LockRedraw();
+        m_mdiArea->setActiveSubWindow(sub);
+        sub->show();
+        UnlockRedraw();
+    }
+    bringToFront();
+    window->Editor()->setFocus();
+    return true;
+}
+
+TMDIChild *TMainForm::documentWindowOf(const QString &path, const TMDIChild *except) const
+{
+    if (path.isEmpty()) return nullptr;
+    const QString wanted = fileIdentity(path);
+    for (TMDIChild *window : DocumentWindows()) {
+        const QString name = window->DocumentName();
+        // "New Document" and "Untitled" name no file.
+        if (window == except || !QFileInfo(name).isAbsolute()) continue;
+        if (fileIdentity(name) == wanted) return window;
+    }
+    return nullptr;
+}
+
+void TMainForm::SetRecoveryChooser(RecoveryChooser chooser)
+{
+    g_recoveryChooser = std::move(chooser);
+}
+
+void TMainForm::OfferRecovery()
+{
+    TRecoveryStore &store = m_autosave->Store();
+    const QList<TRecoveryEntry> entries = store.ClaimOrphans();
+    if (entries.isEmpty()) return;
+    QPointer<TMainForm> self(this);
+    const QList<int> chosen = g_recoveryChooser ? g_recoveryChooser(this, entries)
+                                                : TRecoveryForm::Choose(this, entries);
+    if (!self) return;
+    QList<TRecoveryEntry> left;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!chosen.contains(int(i)) || !restoreDocument(entries[i])) left << entries[i];
+    if (!left.isEmpty()) {
+        const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation,
+            QStringLiteral("%1 not restored. Discard %2?\n\nYes: delete the recovered copy "
+                           "for good.\nNo: keep it and offer it again at the next start.")
+                .arg(left.size() == 1 ? QStringLiteral("One document was")
+                                      : QStringLiteral("%1 documents were").arg(left.size()),
+                    left.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
+            QMessageBox::Yes | QMessageBox::No);
+        if (!self) return;
+        if (answer == QMessageBox::Yes) store.Discard(left);
+    }
+    store.ReleaseClaims();
+}
+
+bool TMainForm::restoreDocument(const TRecoveryEntry &entry)
+{
+    const TRecoveryInfo &info = entry.info;
+    QPointer<TMDIChild> child = documentWindowOf(info.documentName);
+    const bool own = !child || child->Editor()->Modified();
+    if (own) {
+        m_currentFileName = info.documentName;
+        LockRedraw();
+        child = CreateNewDocument(info.title);
+        UnlockRedraw();
+    }
+    const TResult restored = child->RestoreDocument(entry.file, info.documentName, info.stamp);
+    if (!restored) {
+        if (own && child && child->parentWidget()) child->parentWidget()->close();
+        TMessageBox::error(this,
+            QStringLiteral("Unable to restore \"%1\".\n%2").arg(info.title, restored.reason()));
+        return false;
+    }
+    // The window owns the copy now: it goes when the document is saved or closed, and
+    // stays for the next start if this run ends without either.
+    m_autosave->Adopt(child, entry);
+    return true;
 }
 
 void TMainForm::bringToFront()
@@ -824,11 +938,17 @@ void TMainForm::showEvent(QShowEvent *event)
     m_firstShow = false;
     // Handled after the frame is on screen, as the window then has its final size.
     QTimer::singleShot(0, this, [this] {
+        // Restored first, so that a file of the command line that is among them opens in
+        // the restored window.
+        if (m_offerRecovery) {
+            FitToWorkArea();
+            OfferRecovery();
+        }
         if (!m_commandLineFile.isEmpty() && QFileInfo(m_commandLineFile).isFile()) {
             openCommandLineFile();
         } else {
             FitToWorkArea();
-            FileNew();
+            if (DocumentWindows().isEmpty()) FileNew();
         }
         if (!m_moreCommandLineFiles.isEmpty())
             OpenDocumentFiles(std::exchange(m_moreCommandLineFiles, {}));

@@ -7,10 +7,14 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
 class QTabBar;
+class TAutosave;
+struct TRecoveryEntry;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
@@ -36,6 +40,9 @@ public:
     void SetCommandLineFile(const QString &path) { m_commandLineFile = path; }
     /// Further files of the command line, opened in tabs of their own after the first.
     void SetMoreCommandLineFiles(const QStringList &paths) { m_moreCommandLineFiles = paths; }
+    /// At the first showing, before the files of the command line open, offer the
+    /// documents that earlier runs left behind (OfferRecovery()).
+    void SetOfferRecovery(bool offer) { m_offerRecovery = offer; }
 
     // TDocumentHost
     QString CurrentFileName() const override { return m_currentFileName; }
@@ -54,6 +61,7 @@ public:
     QString MostRecentHistoryEntry() const override;
     bool HistoryIsEmpty() const override;
     void ShowWindowSwitcher() override;
+    bool ShowDocumentWindow(const QString &path, const TMDIChild *except = nullptr) override;
     TWritingAidResult RunWritingAid(
         const QString &toolName, TMDIChild *window, const TWritingAidRequest &request) override;
     /// Default font, margins in millimetres, zoom and editor colour, shared by the
@@ -73,6 +81,19 @@ public:
     int RedrawLockCount() const { return m_redrawLockCount; }
 
     static QStringList OpenFilters();
+
+    /// The recovery copies of this frame's modified documents.
+    TAutosave &Autosave() const { return *m_autosave; }
+    /// Lists the documents that earlier runs left behind when they ended without closing
+    /// them, and restores the ones the user chooses, each modified in a window of its
+    /// own under its own name. The ones not chosen are discarded or, if the user says
+    /// so, kept and offered again at the next start.
+    void OfferRecovery();
+    /// Chooses the documents to restore: the indexes of entries. The recovery form by
+    /// default; tests install their own (an empty function brings the form back).
+    using RecoveryChooser
+        = std::function<QList<int>(QWidget *parent, const QList<TRecoveryEntry> &entries)>;
+    static void SetRecoveryChooser(RecoveryChooser chooser);
 
     /// Rebuilds the print preview's pages from the active document window's editor,
     /// keeping the current page where it can. Nothing without an active document.
@@ -129,6 +150,11 @@ private:
     void bringToFront();
     bool acceptsDrop(const QDropEvent *event) const;
     bool openFromHistory(const QString &path);
+    /// The window other than except that shows the file at path, or null.
+    TMDIChild *documentWindowOf(const QString &path, const TMDIChild *except = nullptr) const;
+    /// Shows the document of entry: in the window that shows its file unmodified, or in
+    /// a new one. False (and the user is told why) when it cannot be read.
+    bool restoreDocument(const TRecoveryEntry &entry);
     void tileDocuments(Qt::Orientation orientation);
     QToolButton *addButton(const QString &name, const QString &hint, const QIcon &icon);
     int tabIndexOf(TMDIChild *window) const;
@@ -155,6 +181,8 @@ private:
 
     TPrintPreviewForm *m_printPreview = nullptr;
     int m_previewLastPage = 1;
+    TAutosave *m_autosave = nullptr;
+    bool m_offerRecovery = false;
 
     QStringList m_symbolFontNames;
     QString m_currentFileName;

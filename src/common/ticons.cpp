@@ -1,11 +1,27 @@
 #include "ticons.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-QIcon TIcons::glyph(const QString &text, const Style &style)
+#include <functional>
+
+namespace {
+// Every window asks for the same icons. One icon each, made once, is shared by all of
+// them, so that the scaled pixmaps Qt caches for an icon serve every window too, rather
+// than filling the cache with a copy per window. Never freed: the icons serve until the
+// program ends.
+QIcon remembered(const QString &key, const std::function<QIcon()> &make)
+{
+    static auto *const icons = new QHash<QString, QIcon>;
+    auto it = icons->constFind(key);
+    if (it == icons->constEnd()) it = icons->insert(key, make());
+    return *it;
+}
+
+QIcon makeGlyph(const QString &text, const TIcons::Style &style)
 {
     QPixmap pm(28, 28);
     pm.fill(Qt::transparent);
@@ -30,7 +46,7 @@ QIcon TIcons::glyph(const QString &text, const Style &style)
     return QIcon(pm);
 }
 
-QIcon TIcons::alignment(int alignment)
+QIcon makeAlignment(int alignment)
 {
     QPixmap pm(28, 28);
     pm.fill(Qt::transparent);
@@ -51,8 +67,9 @@ QIcon TIcons::alignment(int alignment)
     return QIcon(pm);
 }
 
-QIcon TIcons::drawn(Drawing drawing)
+QIcon makeDrawn(TIcons::Drawing drawing)
 {
+    using Drawing = TIcons::Drawing;
     QPixmap pm(28, 28);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -148,4 +165,30 @@ QIcon TIcons::drawn(Drawing drawing)
     }
     p.end();
     return QIcon(pm);
+}
+} // namespace
+
+QIcon TIcons::glyph(const QString &text, const Style &style)
+{
+    const QString key = QStringLiteral("glyph %1 %2%3%4 %5 %6 %7")
+                            .arg(text)
+                            .arg(int(style.bold))
+                            .arg(int(style.italic))
+                            .arg(int(style.underline))
+                            .arg(style.glyphColor.rgba())
+                            .arg(style.tileColor.rgba())
+                            .arg(style.pixelSize);
+    return remembered(key, [&] { return makeGlyph(text, style); });
+}
+
+QIcon TIcons::alignment(int alignment)
+{
+    return remembered(QStringLiteral("alignment %1").arg(alignment),
+        [alignment] { return makeAlignment(alignment); });
+}
+
+QIcon TIcons::drawn(Drawing drawing)
+{
+    return remembered(
+        QStringLiteral("drawn %1").arg(int(drawing)), [drawing] { return makeDrawn(drawing); });
 }

@@ -78,6 +78,15 @@ public:
     /// True when the document history shows no entry.
     virtual bool HistoryIsEmpty() const = 0;
 
+    /// Brings forward the document window other than except that shows the file at path
+    /// (the same file by its canonical path, also under another name). False when no
+    /// other window shows it: the caller opens it.
+    virtual bool ShowDocumentWindow(const QString &path, const TMDIChild *except = nullptr)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(except);
+        return false;
+    }
     /// Shows the window switcher with a tile per document window.
     virtual void ShowWindowSwitcher() { }
     /// Shows the writing aid named by its tool's object name modally, on request,

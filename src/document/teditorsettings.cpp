@@ -106,6 +106,8 @@ const QString PageView = QStringLiteral("Page View");
 const QString FontSettings = QStringLiteral("Font Settings");
 const QString PrintPreview = QStringLiteral("Print Preview");
 const QString Spelling = QStringLiteral("Spelling");
+const QString Autosave = QStringLiteral("Autosave");
+const QString IntervalKey = QStringLiteral("Interval Seconds");
 
 void readInt(const IniText &ini, const QString &section, const QString &key, int *target)
 {
@@ -141,6 +143,9 @@ TEditorSettings TEditorSettings::Load(const QString &path)
     readInt(ini, Spelling, QStringLiteral("Check As You Type"), &checkSpelling);
     s.CheckSpelling = checkSpelling != 0;
     s.SpellingLanguage = ini.value(Spelling, QStringLiteral("Language"), &found);
+    readInt(ini, Autosave, IntervalKey, &s.AutosaveIntervalSeconds);
+    if (s.AutosaveIntervalSeconds < 0)
+        s.AutosaveIntervalSeconds = TEditorSettings().AutosaveIntervalSeconds;
     // A negative length (or one beyond any paper) is no geometry: it gets the default.
     const TEditorSettings defaults;
     const auto length = [](int &value, int fallback) {
@@ -184,6 +189,9 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     const QString languageKey = QStringLiteral("Language");
     if (!SpellingLanguage.isEmpty() || ini.find(Spelling, languageKey) >= 0)
         ini.set(Spelling, languageKey, SpellingLanguage);
+    if (AutosaveIntervalSeconds != TEditorSettings().AutosaveIntervalSeconds
+        || ini.find(Autosave, IntervalKey) >= 0)
+        ini.set(Autosave, IntervalKey, num(AutosaveIntervalSeconds));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ini.text().toLocal8Bit()) < 0

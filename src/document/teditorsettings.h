@@ -4,7 +4,8 @@
 #include <QString>
 
 /// The editor settings kept in "TessaryEditor.ini": the editor's colour, the default font,
-/// the zoom bar position, the page geometry in millimetres and the spelling switches.
+/// the zoom bar position, the page geometry in millimetres, the spelling switches and the
+/// interval of the recovery copies.
 ///
 /// The file is the classic key-value text: sections in square brackets, then lines of
 /// key, equals sign, value; keys contain spaces and integers are written in decimal.
@@ -28,6 +29,8 @@ struct TEditorSettings {
     /// The spelling language the user chose ("en_GB"); empty: the document's own,
     /// else the locale's.
     QString SpellingLanguage;
+    /// Seconds between the recovery copies of modified documents; 0: none are made.
+    int AutosaveIntervalSeconds = 300;
 
     bool operator==(const TEditorSettings &) const = default;
 

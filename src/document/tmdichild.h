@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tdocumentfile.h"
+#include "tfilestamp.h"
 #include "tformatcommands.h"
 #include "tpagestrip.h"
 
@@ -52,6 +53,11 @@ public:
     bool SaveDocument();
     /// Asks for a name and type and saves; false on cancel or failure.
     bool SaveDocumentAs();
+    /// Shows the document a recovery file holds, as it was when the program ended
+    /// without saving it: modified, under documentName (its file is written by the next
+    /// save, or a "New Document" goes to Save As), whose file looked like stamp then.
+    TResult RestoreDocument(
+        const QString &recoveryFile, const QString &documentName, const TFileStamp &stamp);
     /// The close query: asks about a modified document (Yes saves it). True when the
     /// window may close; the window then closes without asking again.
     bool CloseQuery();
@@ -64,6 +70,9 @@ public:
     /// "New Document" or "Untitled".
     QString DocumentName() const { return m_documentName; }
     int SaveFilterIndex() const { return m_saveFilterIndex; }
+    /// The document's file as this window last read or wrote it: a save asks before it
+    /// writes over a file another program changed since.
+    TFileStamp FileStamp() const { return m_fileStamp; }
 
     /// Shows modified in the status bar, sets the editor's flag and tells the frame.
     void SetModifiedIndicator(bool modified);
@@ -151,12 +160,22 @@ private:
     QString documentFileNamePart() const;
     /// The "save as RTF instead" answer to the plain-text question.
     bool saveAsRtfInstead();
+    /// False when the document's file changed on disk since this window read or wrote it
+    /// and the user does not want it overwritten.
+    bool mayOverwriteFile();
+    /// The file the document was read from or written to is the one at m_documentName now.
+    void stampFile();
+    /// Shows the document just read (with its warnings) under name, from its start.
+    void showLoadedDocument(const TResult &result, const QString &name);
     void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     TDocumentHost *m_host = nullptr;
     TRichEditor *m_editor = nullptr;
     QString m_documentName;
     bool m_forceSave = false;
+    /// Set while Save As writes the name the user just chose (and agreed to replace).
+    bool m_savingAs = false;
+    TFileStamp m_fileStamp;
     bool m_closeAgreed = false;
     bool m_firstActivation = true;
     bool m_firstShow = true;

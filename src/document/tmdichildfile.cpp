@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTextCursor>
 
+#include <utility>
+
 // The document's file: reading it, writing it under its own or a new name, and the
 // question before a modified document closes.
 
@@ -65,17 +67,48 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
         return result;
     }
 
+    showLoadedDocument(result, kind == DocumentKind::Template ? UntitledName : path);
+    stampFile();
+    SetModifiedIndicator(false);
+    return result;
+}
+
+TResult TMDIChild::RestoreDocument(
+    const QString &recoveryFile, const QString &documentName, const TFileStamp &stamp)
+{
+    TResult result;
+    {
+        BusyCursor busy;
+        m_editor->setUpdatesEnabled(false);
+        m_editor->SetStreamFormat(
+            TDocumentFile::kindForLoad(documentName) == DocumentKind::PlainAnsi
+                ? StreamFormat::PlainAnsi
+                : StreamFormat::Rtf);
+        result = m_editor->LoadFromFile(recoveryFile, DocumentKind::Compressed);
+        m_editor->setUpdatesEnabled(true);
+    }
+    if (!result) return result;
+    showLoadedDocument(result, documentName);
+    m_fileStamp = stamp;
+    // The first activation takes a fresh window's modified mark away; this one keeps it.
+    m_firstActivation = false;
+    SetModifiedIndicator(true);
+    return result;
+}
+
+void TMDIChild::showLoadedDocument(const TResult &result, const QString &name)
+{
     // What the previous document could not show is no longer on screen; what this one
     // could not show is said once, beside the document rather than in a box before it.
     m_warningBar->hide();
     ShowLoadWarnings(result.warnings());
 
-    m_documentName = kind == DocumentKind::Template ? UntitledName : path;
+    m_documentName = name;
     if (m_host) {
         m_host->SetCurrentFileName(m_documentName);
         m_host->SetDocumentTabCaption(this, QFileInfo(m_documentName).fileName());
     }
-    setWindowTitle(kind == DocumentKind::Template ? UntitledName : path);
+    setWindowTitle(name);
     QApplication::setApplicationDisplayName(QLatin1Char(' ') + documentFileNamePart());
 
     QTextCursor start(m_editor->document());
@@ -85,8 +118,26 @@ TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
     if (m_editor->isVisible()) m_editor->setFocus();
     m_editor->document()->clearUndoRedoStacks();
     UpdateStatus();
-    SetModifiedIndicator(false);
-    return result;
+}
+
+void TMDIChild::stampFile()
+{
+    m_fileStamp = TFileStamp::of(m_documentName);
+}
+
+bool TMDIChild::mayOverwriteFile()
+{
+    const TFileStamp now = TFileStamp::of(m_documentName);
+    // A file that is gone loses nothing when it is written again, and one this window
+    // never read is not this window's to guard.
+    if (!now.exists || !m_fileStamp.exists || now == m_fileStamp) return true;
+    QPointer<TMDIChild> self(this);
+    const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation,
+        QStringLiteral("The file \"%1\" has been changed by another program since it was "
+                       "opened.\n\nOverwrite it with this document?")
+            .arg(QDir::toNativeSeparators(m_documentName)),
+        QMessageBox::Yes | QMessageBox::No);
+    return self && answer == QMessageBox::Yes;
 }
 
 bool TMDIChild::SaveDocument()
@@ -99,6 +150,8 @@ bool TMDIChild::SaveDocument()
         && (m_documentName == NewDocumentName || m_documentName == UntitledName))
         return SaveDocumentAs();
     if (!modified && !m_forceSave) return true;
+    // Save As has just asked whether to replace the file it names.
+    if (!m_savingAs && !mayOverwriteFile()) return false;
 
     const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
     const bool plain = kind == DocumentKind::PlainAnsi || kind == DocumentKind::PlainUtf16;
@@ -143,6 +196,7 @@ bool TMDIChild::SaveDocument()
         c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
         m_editor->setTextCursor(c);
     }
+    stampFile();
     if (m_host) m_host->SetCurrentFileName(m_documentName);
     SetModifiedIndicator(false);
     return true;
@@ -186,7 +240,10 @@ bool TMDIChild::SaveDocumentAs()
     m_saveFilterIndex = request.filterIndex;
     m_documentName = path;
     m_forceSave = true;
-    if (!SaveDocument()) {
+    const bool savingAs = std::exchange(m_savingAs, true);
+    const bool saved = SaveDocument();
+    m_savingAs = savingAs;
+    if (!saved) {
         // Nothing was written: the window keeps naming the document it had.
         m_documentName = previousName;
         m_saveFilterIndex = previousFilter;
@@ -206,6 +263,10 @@ bool TMDIChild::SaveDocumentAs()
 
 void TMDIChild::OpenLastDocument()
 {
+    // A document open in another window is shown there, never read a second time.
+    if (m_host && !m_host->HistoryIsEmpty()
+        && m_host->ShowDocumentWindow(m_host->MostRecentHistoryEntry(), this))
+        return;
     // The window may be closed while the question or the save dialog is up.
     QPointer<TMDIChild> self(this);
     if (!m_editor->Text().isEmpty() && m_editor->Modified()) {

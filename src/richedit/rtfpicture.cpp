@@ -671,6 +671,19 @@ TResult RtfPicture::fromFile(const QString &path, PictureData *d)
     return TResult::success();
 }
 
+QList<RtfPicture::Resource> RtfPicture::resourcesOf(
+    const QTextDocument &document, const QTextImageFormat &f)
+{
+    QList<Resource> out;
+    const QUrl url(f.name());
+    const QVariant image = document.resource(QTextDocument::ImageResource, url);
+    if (image.isValid()) out << Resource { QTextDocument::ImageResource, url, image };
+    const QUrl bytes = bytesUrl(f.name());
+    const QVariant kept = document.resource(QTextDocument::UserResource, bytes);
+    if (kept.isValid()) out << Resource { QTextDocument::UserResource, bytes, kept };
+    return out;
+}
+
 QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageFormat &f)
 {
     const QUrl url(f.name());

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 #include <QTextCharFormat>
+#include <QUrl>
+#include <QVariant>
 
 class QTextCursor;
 class QTextDocument;
@@ -72,6 +74,17 @@ public:
 
     /// The bytes kept for the picture of format; empty when it has none.
     static QByteArray keptBytes(const QTextDocument &document, const QTextImageFormat &format);
+
+    /// A resource of a document: its type (QTextDocument::ResourceType), name and value.
+    struct Resource {
+        int type = 0;
+        QUrl name;
+        QVariant value;
+    };
+    /// The resources of document that toRtf() reads for format: a document given them
+    /// and a copy of the text writes the same picture.
+    static QList<Resource> resourcesOf(
+        const QTextDocument &document, const QTextImageFormat &format);
 
     static constexpr qint64 kMaxPixels = 40'000'000;
     static constexpr int kMaxTwips = 31680; ///< 22 inches

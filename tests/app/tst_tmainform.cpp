@@ -333,17 +333,26 @@ private slots:
                 frame.FileOpen();
             }
             QCOMPARE(frame.History(), (QStringList { a, b }));
-            QCOMPARE(frame.DocumentCount(), 4);
+            // A opened again is A's window brought forward, not a second copy.
+            QCOMPARE(frame.DocumentCount(), 3);
+            QCOMPARE(frame.ActiveDocument()->DocumentName(), a);
 
-            // The history's Open: one more window, named after the file.
+            // The history's Open: one more window, named after the file; a file that is
+            // open already is its window brought forward.
             THistoryForm *history = frame.HistoryForm();
             auto *list = history->findChild<QListWidget *>("ListBox1");
             list->clearSelection();
             list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
             history->btnOpenClick();
-            QCOMPARE(frame.DocumentCount(), 5);
+            QCOMPARE(frame.DocumentCount(), 3);
             QCOMPARE(frame.CurrentFileName(), b);
+            QCOMPARE(frame.ActiveDocument()->DocumentName(), b);
             QCOMPARE(frame.History(), (QStringList { b, a }));
+            frame.ActiveDocument()->parentWidget()->close();
+            list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            history->btnOpenClick();
+            QCOMPARE(frame.DocumentCount(), 3);
+            QCOMPARE(frame.ActiveDocument()->DocumentName(), b);
 
             QFile::remove(b);
             answers.messages.clear();

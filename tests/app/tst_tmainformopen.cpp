@@ -1,10 +1,15 @@
+#include "tautosave.h"
+#include "tdocumentfile.h"
+#include "tfiledialog.h"
 #include "tfrmcustomtext.h"
 #include "thistoryform.h"
 #include "tmainform.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
+#include "trecoverystore.h"
 #include "trichedit.h"
 
+#include <QListWidget>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -17,6 +22,7 @@ class TestTMainFormOpen : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QStringList m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -67,10 +73,18 @@ private slots:
         TMessageBox::setHandler(
             [this](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
                 m_messages << text;
-                return QMessageBox::Ok;
+                return m_answer;
             });
+        m_answer = QMessageBox::Ok;
+        // Recovery copies go to a folder of this test's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
     }
-    void cleanup() { TMessageBox::setHandler({}); }
+    void cleanup()
+    {
+        TMessageBox::setHandler({});
+        TFileDialog::setHandler({});
+        TMainForm::SetRecoveryChooser({});
+    }
 
     // Each file gets a tab, the last one active; one that cannot be read is reported
     // and leaves no empty tab behind.
@@ -151,6 +165,146 @@ private slots:
         QVERIFY(!drop(tabs, &text));
         QTest::qWait(50);
         QCOMPARE(frame.DocumentCount(), 1);
+    }
+
+    void sameFileTwice_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("otherName");
+        QTest::newRow("Open") << "open" << false;
+        QTest::newRow("Open, another name") << "open" << true;
+        QTest::newRow("history") << "history" << false;
+        QTest::newRow("Open Last Active Document") << "last" << false;
+        QTest::newRow("handed over") << "handover" << false;
+        QTest::newRow("handed over, another name") << "handover" << true;
+        QTest::newRow("command line") << "command line" << false;
+    }
+    // A file that a window shows is never read a second time, whatever the way it is
+    // opened: its window comes forward, with its edits.
+    void sameFileTwice()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, otherName);
+        const QString a = rtf("twice.rtf", "Twice");
+        QDir().mkpath(m_dir.filePath("sub"));
+        const QString asked = otherName ? m_dir.filePath("sub/../twice.rtf") : a;
+        TMainForm frame;
+        if (route == "command line") {
+            frame.SetCommandLineFile(a);
+            frame.SetMoreCommandLineFiles({ rtf("other.rtf", "Other"), asked });
+            frame.show();
+            QTRY_COMPARE(frame.DocumentCount(), 2);
+            QTest::qWait(50);
+            QCOMPARE(captions(frame), QStringList({ "twice.rtf", "other.rtf" }));
+            QCOMPARE(frame.ActiveDocument()->DocumentName(), a);
+            return;
+        }
+        startFrame(frame);
+        frame.OpenDocumentFiles({ a });
+        TMDIChild *shown = frame.ActiveDocument();
+        QCOMPARE(shown->DocumentName(), a);
+        QTextCursor(shown->Editor()->document()).insertText(QStringLiteral("Edited. "));
+        frame.FileNew();
+        QVERIFY(frame.ActiveDocument() != shown);
+        const int windows = frame.DocumentCount();
+
+        if (route == "open") {
+            TFileDialog::setHandler([asked](TFileDialog::Request &) { return asked; });
+            frame.FileOpen();
+        } else if (route == "history") {
+            frame.HistoryForm()->RecordOpenedFile(a);
+            auto *list = frame.HistoryForm()->findChild<QListWidget *>("ListBox1");
+            list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            frame.HistoryForm()->btnOpenClick();
+        } else if (route == "last") {
+            frame.HistoryForm()->RecordOpenedFile(a);
+            frame.OpenLastActiveDocument();
+        } else {
+            frame.OpenDocumentFiles({ asked });
+        }
+        QCOMPARE(frame.DocumentCount(), windows);
+        QCOMPARE(frame.ActiveDocument(), shown);
+        QVERIFY(shown->Editor()->toPlainText().startsWith("Edited. Twice"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Documents a run left behind when it died are offered at the next start: the chosen
+    // ones come back modified under their own names (a file of the command line that is
+    // among them opens in its restored window); the others are kept when the user says
+    // so and offered again, else discarded.
+    void recoveryOffer()
+    {
+        const QString report = rtf("report.rtf", "Report on disk");
+        const QString folder = TRecoveryStore::Folder() + QStringLiteral("/crashed");
+        QVERIFY2(folder.startsWith(m_dir.path()), qPrintable(folder));
+        QVERIFY(QDir().mkpath(folder));
+        const auto leave
+            = [&](int n, const QString &name, const QByteArray &text, const TFileStamp &stamp) {
+                  TRecoveryInfo info { name, QFileInfo(name).fileName(), stamp };
+                  QVERIFY(TRecoveryStore::Write(folder + QStringLiteral("/document-%1.rtc").arg(n),
+                      TDocumentFile::compress("{\\rtf1\\ansi " + text + "\\par}"), info)
+                              .ok());
+              };
+        leave(1, report, "Report with unsaved changes", TFileStamp::of(report));
+        QTest::qWait(20);
+        leave(2, QStringLiteral("New Document"), "Never saved", {});
+        QTest::qWait(20);
+        leave(3, m_dir.filePath("notes.rtf"), "Notes", {});
+
+        QList<QStringList> offered;
+        TMainForm::SetRecoveryChooser([&](QWidget *, const QList<TRecoveryEntry> &entries) {
+            QStringList names;
+            for (const TRecoveryEntry &e : entries)
+                names << e.info.title;
+            offered << names;
+            return offered.size() == 1 ? QList<int> { 0, 1 } : QList<int>();
+        });
+        m_answer = QMessageBox::No; // keep what is not restored
+        {
+            TMainForm frame;
+            frame.SetOfferRecovery(true);
+            frame.SetCommandLineFile(report);
+            frame.show();
+            QTRY_COMPARE(frame.DocumentCount(), 2);
+            QTest::qWait(50);
+            QCOMPARE(
+                offered, QList<QStringList>({ { "report.rtf", "New Document", "notes.rtf" } }));
+            QCOMPARE(captions(frame), QStringList({ "report.rtf", "New Document" }));
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY(m_messages[0].startsWith("One document was not restored"));
+            const QList<TMDIChild *> windows = frame.DocumentWindows();
+            QCOMPARE(windows[0]->DocumentName(), report);
+            QCOMPARE(windows[1]->DocumentName(), QStringLiteral("New Document"));
+            for (TMDIChild *w : windows)
+                QVERIFY(w->Editor()->Modified());
+            QCOMPARE(
+                windows[0]->Editor()->toPlainText(), QStringLiteral("Report with unsaved changes"));
+            QCOMPARE(frame.ActiveDocument(), windows[0]); // the command line's file
+            // The restored copies are the windows' own now.
+            QVERIFY(QFileInfo::exists(frame.Autosave().FileOf(windows[1])));
+            windows[0]->SaveDocument();
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY(frame.Autosave().FileOf(windows[0]).isEmpty());
+        }
+        QTextDocument saved;
+        QVERIFY(TDocumentFile::load(saved, report, DocumentKind::Rtf).ok());
+        QCOMPARE(saved.toPlainText(), QStringLiteral("Report with unsaved changes"));
+
+        // The kept one is offered again, and discarded.
+        m_messages.clear();
+        m_answer = QMessageBox::Yes;
+        {
+            TMainForm frame;
+            frame.SetOfferRecovery(true);
+            frame.show();
+            QTRY_COMPARE(frame.DocumentCount(), 1);
+            QTest::qWait(50);
+            QCOMPARE(offered.size(), 2);
+            QCOMPARE(offered[1], QStringList({ "notes.rtf" }));
+            QCOMPARE(captions(frame), QStringList({ "New Document" }));
+            QVERIFY(!frame.ActiveDocument()->Editor()->Modified());
+        }
+        QVERIFY(QDir(TRecoveryStore::Folder()).isEmpty());
     }
 };
 

@@ -270,6 +270,7 @@ void TPageStrip::Repaginate()
     const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
     PgPreview1->FirstPage();
     PgPreview1->SetCurrentPage(remembered);
+    emit Repaginated();
 }
 
 void TPageStrip::EditorKeyUp(int key)

@@ -106,6 +106,8 @@ public slots:
     void btnEndPageClick();
 
 signals:
+    /// The pages were built again from the editor (after Repaginate()).
+    void Repaginated();
     /// The zoom changed; @p status is the status bar's text for it ("Zoom Factor: 90%").
     void ZoomApplied(const QString &status);
     /// The user moved the zoom bar (after ZoomApplied()).

@@ -2,6 +2,8 @@
 
 #include "tformatrange.h"
 #include "tpgcanvas.h"
+#include "tpggraphicobject.h"
+#include "tpgpage.h"
 #include "tpgpagelist.h"
 
 #include <QPainter>
@@ -69,25 +71,48 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
     }
     const int from = block.isValid() ? std::min(block.position(), position) : position;
     const int delta = added - removed;
+    // The paragraph after the edited ones shares its spacing with the last of them, so
+    // the page holding its first line is drawn again too (new positions).
+    const QTextBlock after = last.isValid() ? last.next() : QTextBlock();
+    const int afterStart = after.isValid() ? after.position() : -1;
     for (Page &page : m_pages) {
         if (!page.valid) continue;
-        if (page.next <= from) continue; // wholly before the edited paragraph
+        // Wholly before the edited paragraph; a page ending where it starts may take its
+        // first line when that line shrank, so it is measured again.
+        if (page.next < from) continue;
         if (page.start >= position + removed) {
             page.start += delta; // wholly after the edit: only moved
             page.next += delta;
-            continue;
+            if (afterStart < 0 || page.next <= afterStart || page.start > afterStart) continue;
         }
         page.valid = false;
     }
+}
+
+bool TPageBuilder::holdsLastBuild(const TPgPageList &pages) const
+{
+    if (m_list != &pages || m_pages.empty() || size_t(pages.PageCount()) != m_pages.size())
+        return false;
+    // A list someone else changed has other pages at its ends (the page objects are
+    // replaced whenever the list is built again).
+    return pages.GetPage(1) == m_pages.front().page
+        && pages.GetPage(pages.PageCount()) == m_pages.back().page;
+}
+
+void TPageBuilder::place(TPgPageList &pages, Page &page, TPgPage *target) const
+{
+    TPgBaseObject *object = pages.Canvas().StretchDraw(m_left, m_top, m_left + m_printableW,
+        m_top + m_printableH, TPgGraphic::FromPicture(page.picture), pgTwips, target);
+    const auto *graphic = dynamic_cast<TPgGraphicObject *>(object);
+    page.page = target;
+    page.graphic = graphic ? graphic->Picture() : nullptr;
 }
 
 QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
     int widthTwips, int heightTwips)
 {
     m_rendered = 0;
-    QList<int> pageStarts;
     attach(&document);
-    pages.ClearPages(false, true);
     // Margins that leave the paper no room for text would lay out a word, or a letter,
     // per page: thousands of pages. The text keeps at least an inch each way instead
     // and runs into the margins.
@@ -100,59 +125,120 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
         qRound(printableH * PictureDpi / TwipsPerInch));
     const QFont font = document.defaultFont();
     const QString fontKey = font.toString();
-    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey) m_pages.clear();
+    const double left = qRound(pages.Margins().LeftMargin().AsUnit(pgTwips));
+    const double top
+        = qRound(pages.Margins().TopMargin().AsUnit(pgTwips)) + pages.Header().Height(pgTwips);
+    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey || left != m_left
+        || top != m_top || printableW != m_printableW || printableH != m_printableH)
+        m_pages.clear();
     m_layout = layout;
     m_frame = frame;
     m_fontKey = fontKey;
+    m_left = left;
+    m_top = top;
+    m_printableW = printableW;
+    m_printableH = printableH;
 
     // Kept pictures by their (start, next), in order.
     std::vector<Page> old;
     old.swap(m_pages);
-    size_t oldIndex = 0;
+    const bool inPlace = [&] {
+        std::swap(old, m_pages);
+        const bool holds = holdsLastBuild(pages);
+        std::swap(old, m_pages);
+        return holds;
+    }();
+    m_list = &pages;
+
+    // The first page to build: after the pages before the first edit, which stay.
+    size_t first = 0;
+    if (inPlace) {
+        while (first < old.size() && old[first].valid)
+            ++first;
+    }
+    size_t lastInvalid = 0;
+    for (size_t i = first; i < old.size(); ++i) {
+        if (!old[i].valid) lastInvalid = i;
+    }
 
     TPgCanvas &canvas = pages.Canvas();
     const bool compare = canvas.CompareGraphics();
     canvas.SetCompareGraphics(false); // every page picture is different
     const TPgCoordsRelative coords = canvas.CoordsRelativeTo();
     canvas.SetCoordsRelativeTo(pgFromPage);
-    const double left = qRound(pages.Margins().LeftMargin().AsUnit(pgTwips));
-    const double top
-        = qRound(pages.Margins().TopMargin().AsUnit(pgTwips)) + pages.Header().Height(pgTwips);
 
     const int end = range.length();
-    int start = 0;
-    int pageNumber = 1;
-    for (;;) {
-        Page page { start, 0, true, QPicture() };
-        const int measured = range.measure(PictureDpi, PictureDpi, layout, start, end);
-        while (oldIndex < old.size() && old[oldIndex].start < start)
-            ++oldIndex;
-        if (oldIndex < old.size() && old[oldIndex].valid && old[oldIndex].start == start
-            && old[oldIndex].next == measured) {
-            page.picture = old[oldIndex].picture;
-            page.next = measured;
-        } else {
-            PagePicture picture;
-            QPainter painter(&picture);
-            page.next = range.render(&painter, layout, start, end);
-            painter.end();
-            picture.setBoundingRect(QRect(QPoint(0, 0), frame));
-            page.picture = picture;
-            ++m_rendered;
+    std::vector<Page> built;
+    size_t oldIndex = first;
+    size_t keepFrom = old.size(); // old pages from here on stay in the list, moved
+    int start = first > 0 ? old[first - 1].next : 0;
+    if (!inPlace || first < old.size() || start < end) {
+        for (;;) {
+            Page page { start, 0, true, QPicture() };
+            const int measured = range.measure(PictureDpi, PictureDpi, layout, start, end);
+            while (oldIndex < old.size() && (!old[oldIndex].valid || old[oldIndex].start < start))
+                ++oldIndex;
+            const bool same = oldIndex < old.size() && old[oldIndex].start == start
+                && old[oldIndex].next == measured;
+            if (same && inPlace && oldIndex > lastInvalid && oldIndex > first) {
+                // Past every edit and lined up again: the rest is the old pages, moved.
+                keepFrom = oldIndex;
+                break;
+            }
+            if (same) {
+                page.picture = old[oldIndex].picture;
+                page.next = measured;
+            } else {
+                PagePicture picture;
+                QPainter painter(&picture);
+                page.next = range.render(&painter, layout, start, end);
+                painter.end();
+                picture.setBoundingRect(QRect(QPoint(0, 0), frame));
+                page.picture = picture;
+                ++m_rendered;
+            }
+            const int next = page.next;
+            built.push_back(std::move(page));
+            // The format range always renders at least one line; a page that does not
+            // advance would be a fault of it, and ends the build rather than loop.
+            if (next >= end || next <= start) break;
+            start = next;
         }
-        pageStarts.append(start);
-        if (pageNumber > 1) pages.AddPage(-1);
-        canvas.StretchDraw(left, top, left + printableW, top + printableH,
-            TPgGraphic::FromPicture(page.picture), pgTwips);
-        const int next = page.next;
-        m_pages.push_back(std::move(page));
-        // The format range always renders at least one line; a page that does not
-        // advance would be a fault of it, and ends the build rather than loop.
-        if (next >= end || next <= start) break;
-        start = next;
-        ++pageNumber;
     }
+
+    if (!inPlace) {
+        first = 0;
+        keepFrom = old.size();
+        pages.ClearPages(true, true);
+    } else {
+        // The replaced pages' pictures leave the resources with them.
+        TPgGraphicList &graphics = pages.Resources().Graphics();
+        for (size_t i = first; i < keepFrom; ++i) {
+            if (old[i].graphic) graphics.Remove(old[i].graphic);
+        }
+    }
+    const std::vector<TPgPage *> made
+        = pages.ReplacePages(int(first), int(keepFrom - first), int(built.size()));
+    for (size_t i = 0; i < built.size(); ++i)
+        place(pages, built[i], made[i]);
+    if (!inPlace) pages.SetCurrentPage(pages.PageCount());
     canvas.SetCompareGraphics(compare);
     canvas.SetCoordsRelativeTo(coords);
+    m_firstChanged = int(first);
+    m_replaced = int(built.size());
+
+    // The kept pages before and after the built ones, in order.
+    m_pages.reserve(first + built.size() + (old.size() - keepFrom));
+    for (size_t i = 0; i < first; ++i)
+        m_pages.push_back(std::move(old[i]));
+    for (Page &page : built)
+        m_pages.push_back(std::move(page));
+    for (size_t i = keepFrom; i < old.size(); ++i)
+        m_pages.push_back(std::move(old[i]));
+
+    QList<int> pageStarts;
+    pageStarts.reserve(qsizetype(m_pages.size()));
+    for (const Page &page : m_pages)
+        pageStarts.append(page.start);
     return pageStarts;
 }

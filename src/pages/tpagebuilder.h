@@ -10,6 +10,8 @@
 
 class QTextDocument;
 class TFormatRange;
+class TPgGraphic;
+class TPgPage;
 class TPgPageList;
 
 /// The page builder: renders a text document page by page into page pictures recorded at
@@ -25,9 +27,13 @@ class TPgPageList;
 ///
 /// A builder keeps the pictures of its last build and, on the next one, reuses those of
 /// pages whose text and page boundaries have not changed since (an edit invalidates the
-/// pages its paragraph touches); every other page is rendered again. The result is always
-/// the same as a build from scratch. One builder serves one document at a time; given
-/// another document it forgets what it kept.
+/// pages its paragraph touches); every other page is rendered again. When the list still
+/// holds the pages of its last build, a new build starts at the first edited page, and
+/// once its page starts line up again with the old ones past every edit it keeps the
+/// old pages from there (only moved): an edit costs the pages it changed, not the
+/// document's length. The result is always the same as a build from scratch. One
+/// builder serves one document at a time; given another document it forgets what it
+/// kept.
 class TPageBuilder {
 public:
     TPageBuilder();
@@ -54,6 +60,10 @@ public:
 
     /// Pages rendered (not reused) by the last build.
     int PagesRendered() const { return m_rendered; }
+    /// The 0-based index of the first page the last build replaced in the list (the page
+    /// count when it replaced none), and how many it replaced it with.
+    int FirstPageChanged() const { return m_firstChanged; }
+    int PagesReplaced() const { return m_replaced; }
     /// The layout rectangle of the last build, in twips.
     QRect LayoutRect() const { return m_layout; }
 
@@ -70,16 +80,27 @@ private:
         int next;
         bool valid;
         QPicture picture;
+        TPgPage *page = nullptr; ///< its page in the list of the last build
+        const TPgGraphic *graphic = nullptr; ///< its picture in that list's resources
     };
 
     void attach(QTextDocument *document);
     void contentsChange(int position, int removed, int added);
+    /// Whether @p pages holds exactly the pages of the last build, in order.
+    bool holdsLastBuild(const TPgPageList &pages) const;
+    /// Puts @p page's picture on @p target, a page of @p pages.
+    void place(TPgPageList &pages, Page &page, TPgPage *target) const;
 
     QPointer<QTextDocument> m_document;
+    const TPgPageList *m_list = nullptr;
     QMetaObject::Connection m_connection;
     std::vector<Page> m_pages;
     QRect m_layout;
     QSize m_frame;
     QString m_fontKey;
     int m_rendered = 0;
+    int m_firstChanged = 0;
+    int m_replaced = 0;
+    /// Picture placement of the last build, in twips of the page.
+    double m_left = 0, m_top = 0, m_printableW = 0, m_printableH = 0;
 };

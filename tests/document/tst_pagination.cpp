@@ -189,7 +189,7 @@ void TestPagination::onlyWordEndsRepaginate()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
-    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(&window.Pages(), &TPageStrip::Repaginated, [&] { ++rebuilds; });
     QTest::keyClicks(window.Editor(), QStringLiteral("word"));
     QCOMPARE(rebuilds, 0);
     QTest::keyClick(window.Editor(), Qt::Key(key));
@@ -203,7 +203,7 @@ void TestPagination::heldKeyRepaginatesOnce()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
-    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(&window.Pages(), &TPageStrip::Repaginated, [&] { ++rebuilds; });
     // A held key brings a release with every repeat; only the real one counts.
     for (int i = 0; i < 5; ++i) {
         QKeyEvent press(

@@ -19,9 +19,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+/// The process's CPU time in ms: on a shared machine a steadier figure than the clock.
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -107,6 +116,7 @@ void run(int pages)
         int key;
         QString text;
         std::vector<double> times;
+        std::vector<double> cpu;
     };
     Key keys[] = { { "letter", Qt::Key_A, QStringLiteral("a"), {} },
         { "space", Qt::Key_Space, QStringLiteral(" "), {} },
@@ -114,16 +124,18 @@ void run(int pages)
         { "Backspace", Qt::Key_Backspace, QStringLiteral("\b"), {} } };
     for (int round = 0; round < 11; ++round) {
         for (Key &k : keys) {
+            const double cpu = cpuMs();
             t.start();
             key(window.Editor(), k.key, k.text);
             drainEvents();
             k.times.push_back(t.nsecsElapsed() / 1e6);
+            k.cpu.push_back(cpuMs() - cpu);
         }
     }
     for (const Key &k : keys)
         std::printf("key path, %-9s      %7.1f ms median, %7.1f ms worst of %zu "
-                    "(target at most 16 / 33 ms)\n",
-            k.name, median(k.times), worst(k.times), k.times.size());
+                    "(target at most 16 / 33 ms); CPU %.1f / %.1f ms\n",
+            k.name, median(k.times), worst(k.times), k.times.size(), median(k.cpu), worst(k.cpu));
     std::fflush(stdout);
 }
 

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,6 +209,7 @@ void TPageStrip::SetUp(const Panels &panels)
             [this, side](const QPoint &pos) { PopupMenu4->popup(side->mapToGlobal(pos)); });
     }
     connect(PgPreview1, &TPgPreview::OnPageChanged, this, &TPageStrip::PgPreview1PageChanged);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TPageStrip::FollowCaret);
 
     for (QWidget *w : { m_panels.side, m_panels.top, m_panels.right, m_panels.centre,
              static_cast<QWidget *>(m_zoomBar), static_cast<QWidget *>(Label1) }) {
@@ -252,6 +254,28 @@ TSharedSettings &TPageStrip::Settings()
 void TPageStrip::Repaginate()
 {
     if (m_repaginating) return;
+    rebuild();
+    FollowCaret();
+    emit Repaginated();
+}
+
+void TPageStrip::rebuild()
+{
+    QTextDocument *document = m_editor->document();
+    if (document != m_startsDocument) {
+        // Until the next rebuild the pages after an edit begin where their text moved, so
+        // that the caret's page is found right in between. A loaded document is another
+        // one, and rebuilt at once.
+        disconnect(m_startsConnection);
+        m_startsDocument = document;
+        m_startsConnection = connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (m_repaginating || added == removed) return;
+                for (int &start : m_pageStarts) {
+                    if (start > position) start = std::max(position, start + added - removed);
+                }
+            });
+    }
     m_repaginating = true;
     m_rememberedPage = PgPreview1->CurrentPage();
     m_pageStarts.clear();
@@ -270,7 +294,20 @@ void TPageStrip::Repaginate()
     const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
     PgPreview1->FirstPage();
     PgPreview1->SetCurrentPage(remembered);
-    emit Repaginated();
+}
+
+void TPageStrip::FollowCaret()
+{
+    if (m_repaginating || m_paperChanging || m_pageStarts.isEmpty()) return;
+    const int position = m_editor->textCursor().position();
+    // Entry i is where page i + 1 begins: the caret's page is the last that begins at or
+    // before it.
+    const int page = int(std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), position)
+        - m_pageStarts.begin());
+    if (page < 1 || page == PgPreview1->CurrentPage()) return;
+    m_followingCaret = true;
+    const auto done = qScopeGuard([this] { m_followingCaret = false; });
+    PgPreview1->SetCurrentPage(page);
 }
 
 void TPageStrip::EditorKeyUp(int key)
@@ -301,7 +338,9 @@ void TPageStrip::EditorKeyUp(int key)
 
 void TPageStrip::PgPreview1PageChanged()
 {
-    if (m_repaginating || !m_followThumbnails || PgPreview1->PageCount() <= 1) return;
+    // A page change that follows the caret does not move it back to the page's start.
+    if (m_repaginating || m_followingCaret || !m_followThumbnails || PgPreview1->PageCount() <= 1)
+        return;
     const int a = m_pageStarts.value(PgPreview1->CurrentPage() - 1, 1);
     if (m_paperChanging) return;
     m_editor->SetSelStart(a);

@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -42,6 +43,11 @@ bool isEnvelope(const QString &paper)
 }
 
 constexpr double EnvelopeMarginMm = 3.0;
+
+/// The pause in typing after which the pictures of pages not shown yet are rendered, and
+/// the longest the window is busy with them at a time.
+constexpr int IdlePauseMs = 500;
+constexpr int IdleSliceMs = 15;
 
 // The paper of the menu a page of width x height twips is, either way round; empty for none.
 QString paperTypeOf(int width, int height)
@@ -86,6 +92,19 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     , m_host(host)
     , m_pageBuilder(std::make_unique<TPageBuilder>())
 {
+    // A rebuild renders no picture: the strip draws the pages it shows, and the rest are
+    // rendered in slices once typing pauses.
+    m_pageBuilder->SetDeferredRendering(true);
+    m_idleRender = new QTimer(this);
+    m_idleRender->setSingleShot(true);
+    connect(m_idleRender, &QTimer::timeout, this, [this] {
+        if (m_pageBuilder->EditedSinceBuild()) return; // the next rebuild starts it again
+        if (m_pageBuilder->RenderDeferred(IdleSliceMs)) m_idleRender->start(0);
+    });
+    // Typing or moving about pushes the rendering back until the next pause.
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_idleRender->isActive()) m_idleRender->start(IdlePauseMs);
+    });
     if (!m_host || !m_host->SharedSettings()) m_ownSettings.emplace(TEditorSettings::Path());
 
     PgPreview1 = new TPgPreview(window);
@@ -256,6 +275,7 @@ void TPageStrip::Repaginate()
     if (m_repaginating) return;
     rebuild();
     FollowCaret();
+    m_idleRender->start(IdlePauseMs);
     emit Repaginated();
 }
 

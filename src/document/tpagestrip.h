@@ -17,6 +17,7 @@ class QMenu;
 class QSlider;
 class QSplitter;
 class QTextDocument;
+class QTimer;
 class QToolButton;
 class QWidget;
 class TDocumentHost;
@@ -157,6 +158,8 @@ private:
     QList<int> m_pageStarts;
     QPointer<QTextDocument> m_startsDocument;
     QMetaObject::Connection m_startsConnection;
+    /// Renders the pictures of pages not drawn yet while the window is idle.
+    QTimer *m_idleRender = nullptr;
     bool m_followThumbnails = true;
     bool m_paperChanging = false;
     int m_zoomPosition = 100;

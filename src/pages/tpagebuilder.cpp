@@ -6,6 +6,7 @@
 #include "tpgpage.h"
 #include "tpgpagelist.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,7 +34,10 @@ int TPageBuilder::PagePicture::metric(PaintDeviceMetric m) const
     }
 }
 
-TPageBuilder::TPageBuilder() = default;
+TPageBuilder::TPageBuilder()
+    : m_context(std::make_shared<Context>())
+{
+}
 
 TPageBuilder::~TPageBuilder()
 {
@@ -57,6 +61,7 @@ void TPageBuilder::attach(QTextDocument *doc)
 
 void TPageBuilder::contentsChange(int position, int removed, int added)
 {
+    m_edited = true;
     if (m_pages.empty() || !m_document) return;
     // Lines are broken from the start of their paragraph on, so an edit can change every
     // line of its paragraph from the first; list numbers and table columns reach further.
@@ -83,6 +88,10 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
         if (page.start >= position + removed) {
             page.start += delta; // wholly after the edit: only moved
             page.next += delta;
+            if (page.deferred) {
+                page.deferred->start = page.start;
+                page.deferred->next = page.next;
+            }
             if (afterStart < 0 || page.next <= afterStart || page.start > afterStart) continue;
         }
         page.valid = false;
@@ -99,13 +108,61 @@ bool TPageBuilder::holdsLastBuild(const TPgPageList &pages) const
         && pages.GetPage(pages.PageCount()) == m_pages.back().page;
 }
 
+bool TPageBuilder::rendered(const Page &page)
+{
+    return !page.deferred || page.deferred->done;
+}
+
+QPicture TPageBuilder::render(const Context &context, int start, int next)
+{
+    PagePicture picture;
+    QPainter painter(&picture);
+    context.range->render(&painter, context.layout, start, next);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), context.frame));
+    return picture;
+}
+
 void TPageBuilder::place(TPgPageList &pages, Page &page, TPgPage *target) const
 {
-    TPgBaseObject *object = pages.Canvas().StretchDraw(m_left, m_top, m_left + m_printableW,
-        m_top + m_printableH, TPgGraphic::FromPicture(page.picture), pgTwips, target);
-    const auto *graphic = dynamic_cast<TPgGraphicObject *>(object);
+    if (page.deferred && page.deferred->done) {
+        page.picture = page.deferred->picture;
+        page.deferred.reset();
+    }
+    TPgBaseObject *object
+        = pages.Canvas().StretchDraw(m_left, m_top, m_left + m_printableW, m_top + m_printableH,
+            page.deferred ? TPgGraphic() : TPgGraphic::FromPicture(page.picture), pgTwips, target);
     page.page = target;
-    page.graphic = graphic ? graphic->Picture() : nullptr;
+    page.object = dynamic_cast<TPgGraphicObject *>(object);
+    if (page.deferred && page.object) {
+        page.object->SetDeferredPicture([context = std::weak_ptr<Context>(m_context),
+                                            deferred = page.deferred]() -> TPgGraphic {
+            const std::shared_ptr<Context> with = context.lock();
+            if (!deferred->done) {
+                if (!with || !with->range) return TPgGraphic();
+                deferred->picture = render(*with, deferred->start, deferred->next);
+                deferred->done = true;
+            }
+            return TPgGraphic::FromPicture(deferred->picture);
+        });
+    }
+}
+
+bool TPageBuilder::RenderDeferred(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Pictures rendered now must show the pages as built.
+    if (m_edited) return m_deferredFrom < m_pages.size();
+    for (; m_deferredFrom < m_pages.size(); ++m_deferredFrom) {
+        Page &page = m_pages[m_deferredFrom];
+        if (rendered(page)) continue;
+        if (budgetMs >= 0 && clock.elapsed() >= budgetMs) return true;
+        if (!m_context->range) return true;
+        page.deferred->picture = render(*m_context, page.deferred->start, page.deferred->next);
+        page.deferred->done = true;
+    }
+    return false;
 }
 
 QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
@@ -113,6 +170,7 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
 {
     m_rendered = 0;
     attach(&document);
+    m_edited = false;
     // Margins that leave the paper no room for text would lay out a word, or a letter,
     // per page: thousands of pages. The text keeps at least an inch each way instead
     // and runs into the margins.
@@ -133,6 +191,9 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
         m_pages.clear();
     m_layout = layout;
     m_frame = frame;
+    m_context->range = &range;
+    m_context->layout = layout;
+    m_context->frame = frame;
     m_fontKey = fontKey;
     m_left = left;
     m_top = top;
@@ -187,7 +248,11 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
             }
             if (same) {
                 page.picture = old[oldIndex].picture;
+                page.deferred = old[oldIndex].deferred;
                 page.next = measured;
+            } else if (m_defer) {
+                page.next = measured;
+                page.deferred = std::make_shared<Deferred>(Deferred { start, measured });
             } else {
                 PagePicture picture;
                 QPainter painter(&picture);
@@ -214,7 +279,9 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
         // The replaced pages' pictures leave the resources with them.
         TPgGraphicList &graphics = pages.Resources().Graphics();
         for (size_t i = first; i < keepFrom; ++i) {
-            if (old[i].graphic) graphics.Remove(old[i].graphic);
+            const TPgGraphicObject *object = old[i].object;
+            if (object && !object->PictureDeferred() && object->Picture())
+                graphics.Remove(object->Picture());
         }
     }
     const std::vector<TPgPage *> made
@@ -235,6 +302,9 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
         m_pages.push_back(std::move(page));
     for (size_t i = keepFrom; i < old.size(); ++i)
         m_pages.push_back(std::move(old[i]));
+
+    m_deferredFrom = m_defer ? std::min(m_deferredFrom, first) : m_pages.size();
+    if (!inPlace) m_deferredFrom = 0;
 
     QList<int> pageStarts;
     pageStarts.reserve(qsizetype(m_pages.size()));

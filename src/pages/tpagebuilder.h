@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 class QTextDocument;
 class TFormatRange;
 class TPgGraphic;
+class TPgGraphicObject;
 class TPgPage;
 class TPgPageList;
 
@@ -58,6 +60,18 @@ public:
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
 
+    /// With deferred rendering on, a build only measures the pages it does not keep; each
+    /// such page's picture is rendered when the page is first drawn (or its picture asked
+    /// for), or by RenderDeferred(). The pages then draw what the document holds at that
+    /// time, so whoever edits the document between a build and the drawing of its pages
+    /// builds again first (or calls RenderDeferred() before the edit). Off by default.
+    void SetDeferredRendering(bool on) { m_defer = on; }
+    /// Renders pictures still deferred, in page order, for about @p budgetMs (all of them
+    /// when negative). Returns whether any is left.
+    bool RenderDeferred(int budgetMs);
+    /// Whether the document changed since the last build (deferred pictures then wait).
+    bool EditedSinceBuild() const { return m_edited; }
+
     /// Pages rendered (not reused) by the last build.
     int PagesRendered() const { return m_rendered; }
     /// The 0-based index of the first page the last build replaced in the list (the page
@@ -75,14 +89,32 @@ public:
     };
 
 private:
+    /// A page's picture still to be rendered, shared with the object that draws it.
+    struct Deferred {
+        int start;
+        int next;
+        bool done = false;
+        QPicture picture;
+    };
+    /// What a deferred picture is rendered with; outlived by the pages only as a weak
+    /// reference (a page drawn after its builder is gone stays blank).
+    struct Context {
+        TFormatRange *range = nullptr;
+        QRect layout;
+        QSize frame;
+    };
     struct Page {
         int start;
         int next;
         bool valid;
         QPicture picture;
         TPgPage *page = nullptr; ///< its page in the list of the last build
-        const TPgGraphic *graphic = nullptr; ///< its picture in that list's resources
+        TPgGraphicObject *object = nullptr; ///< its picture object on that page
+        std::shared_ptr<Deferred> deferred; ///< set while its picture is not rendered
     };
+    static QPicture render(const Context &context, int start, int next);
+    /// The page's picture when it has one (rendered now or earlier).
+    static bool rendered(const Page &page);
 
     void attach(QTextDocument *document);
     void contentsChange(int position, int removed, int added);
@@ -100,6 +132,10 @@ private:
     QString m_fontKey;
     int m_rendered = 0;
     int m_firstChanged = 0;
+    bool m_defer = false;
+    bool m_edited = false;
+    size_t m_deferredFrom = 0; ///< no deferred picture before this page index
+    std::shared_ptr<Context> m_context;
     int m_replaced = 0;
     /// Picture placement of the last build, in twips of the page.
     double m_left = 0, m_top = 0, m_printableW = 0, m_printableH = 0;

@@ -1,8 +1,10 @@
-// Prints how long the document window takes to rebuild its page strip on the 300- and
-// 3,000-page benchmark documents: a full rebuild (layout and every page picture), the
+// Prints how long the document window takes to open the 300- and 3,000-page benchmark
+// documents from a file (first page, last page, longest stall of the event loop) and to
+// rebuild its page strip: a full rebuild (layout and every page picture), the
 // rebuild after typing one word and a space on page 150, and each kind of key (a letter, a
 // space, Enter, Backspace) through the shown window's whole key path until the event loop
-// is idle again. Sizes may be given as arguments. It never fails on timing.
+// is idle again, with the peak memory. Sizes may be given as arguments; "--write FILE PAGES"
+// writes a benchmark document to a file instead. It never fails on timing.
 #include "benchdocument.h"
 #include "rtfreader.h"
 #include "teditorsettings.h"
@@ -13,15 +15,28 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
+
+/// The process's CPU time in ms: on a shared machine a steadier figure than the clock.
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -52,8 +67,65 @@ void key(QWidget *target, int k, const QString &text)
     QApplication::sendEvent(target, &release);
 }
 
+/// Notes how late a 5 ms timer fires: the longest time the event loop did not answer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last - 5);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 Longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+/// Opens the document from a file in a shown window, as a user would: the time until
+/// its first page is shown and typing is possible, until its last page is laid out,
+/// and the longest stall of the event loop meanwhile.
+void open(const QByteArray &rtf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.rtf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) return;
+    file.close();
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    window.resize(1200, 900);
+    window.show();
+    drainEvents();
+    QElapsedTimer t;
+    double firstPage = -1;
+    StallMeter stalls;
+    QTimer::singleShot(0, [&] {
+        t.start();
+        window.LoadDocument(path, false);
+        // The window answers again: its first page is there and a key would be typed.
+        QTimer::singleShot(0, [&] { firstPage = t.nsecsElapsed() / 1e6; });
+    });
+    while (firstPage < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Until the strip holds every page and nothing is left to do.
+    drainEvents();
+    const double lastPage = t.nsecsElapsed() / 1e6;
+    std::printf("open: first page after %8.1f ms (target at most 300 ms), last page after "
+                "%8.1f ms (target at most 3000 ms), longest stall %lld ms (target at most 50 ms)\n",
+        firstPage, lastPage, static_cast<long long>(stalls.Longest()));
+}
+
 void run(int pages)
 {
+    open(makeBenchmarkRtf(pages));
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     RtfReader::read(makeBenchmarkRtf(pages), *window.Editor()->document());
     QElapsedTimer t;
@@ -107,6 +179,7 @@ void run(int pages)
         int key;
         QString text;
         std::vector<double> times;
+        std::vector<double> cpu;
     };
     Key keys[] = { { "letter", Qt::Key_A, QStringLiteral("a"), {} },
         { "space", Qt::Key_Space, QStringLiteral(" "), {} },
@@ -114,16 +187,22 @@ void run(int pages)
         { "Backspace", Qt::Key_Backspace, QStringLiteral("\b"), {} } };
     for (int round = 0; round < 11; ++round) {
         for (Key &k : keys) {
+            const double cpu = cpuMs();
             t.start();
             key(window.Editor(), k.key, k.text);
             drainEvents();
             k.times.push_back(t.nsecsElapsed() / 1e6);
+            k.cpu.push_back(cpuMs() - cpu);
         }
     }
     for (const Key &k : keys)
         std::printf("key path, %-9s      %7.1f ms median, %7.1f ms worst of %zu "
-                    "(target at most 16 / 33 ms)\n",
-            k.name, median(k.times), worst(k.times), k.times.size());
+                    "(target at most 16 / 33 ms); CPU %.1f / %.1f ms\n",
+            k.name, median(k.times), worst(k.times), k.times.size(), median(k.cpu), worst(k.cpu));
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory so far: %ld MB (target at most 300 MB at 3,000 pages)\n",
+        usage.ru_maxrss / 1024);
     std::fflush(stdout);
 }
 
@@ -135,6 +214,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     TEditorSettings::SetPathOverride(dir.filePath(TEditorSettings::FileName()));
+    // "--write FILE PAGES" writes the benchmark document to FILE, to be opened in the editor.
+    if (argc == 4 && QByteArray(argv[1]) == "--write") {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray rtf = makeBenchmarkRtf(QByteArray(argv[3]).toInt());
+        return file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() ? 0 : 1;
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QByteArray(argv[i]).toInt());

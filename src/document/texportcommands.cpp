@@ -212,6 +212,8 @@ void TExportCommands::exportWith(TExportFormat format)
             // same layout, the same breaks.
             TPageStrip &strip = m_window->Pages();
             strip.Repaginate();
+            // Every page's picture now, before anything the event loop runs can edit.
+            strip.PageBuilder().RenderDeferred(-1);
             TSearchablePdf pdf;
             const QString title = editor->document()->metaInformation(QTextDocument::DocumentTitle);
             pdf.setTitle(

@@ -25,9 +25,11 @@
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +44,11 @@ bool isEnvelope(const QString &paper)
 }
 
 constexpr double EnvelopeMarginMm = 3.0;
+
+/// The pause in typing after which the pictures of pages not shown yet are rendered, and
+/// the longest the window is busy with them at a time.
+constexpr int IdlePauseMs = 500;
+constexpr int IdleSliceMs = 15;
 
 // The paper of the menu a page of width x height twips is, either way round; empty for none.
 QString paperTypeOf(int width, int height)
@@ -86,6 +93,19 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     , m_host(host)
     , m_pageBuilder(std::make_unique<TPageBuilder>())
 {
+    // A rebuild renders no picture: the strip draws the pages it shows, and the rest are
+    // rendered in slices once typing pauses.
+    m_pageBuilder->SetDeferredRendering(true);
+    m_idleRender = new QTimer(this);
+    m_idleRender->setSingleShot(true);
+    connect(m_idleRender, &QTimer::timeout, this, [this] {
+        if (m_pageBuilder->EditedSinceBuild()) return; // the next rebuild starts it again
+        if (m_pageBuilder->RenderDeferred(IdleSliceMs)) m_idleRender->start(0);
+    });
+    // Typing or moving about pushes the rendering back until the next pause.
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_idleRender->isActive()) m_idleRender->start(IdlePauseMs);
+    });
     if (!m_host || !m_host->SharedSettings()) m_ownSettings.emplace(TEditorSettings::Path());
 
     PgPreview1 = new TPgPreview(window);
@@ -210,6 +230,7 @@ void TPageStrip::SetUp(const Panels &panels)
             [this, side](const QPoint &pos) { PopupMenu4->popup(side->mapToGlobal(pos)); });
     }
     connect(PgPreview1, &TPgPreview::OnPageChanged, this, &TPageStrip::PgPreview1PageChanged);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TPageStrip::FollowCaret);
 
     for (QWidget *w : { m_panels.side, m_panels.top, m_panels.right, m_panels.centre,
              static_cast<QWidget *>(m_zoomBar), static_cast<QWidget *>(Label1) }) {
@@ -254,6 +275,29 @@ TSharedSettings &TPageStrip::Settings()
 void TPageStrip::Repaginate()
 {
     if (m_repaginating) return;
+    rebuild();
+    FollowCaret();
+    m_idleRender->start(IdlePauseMs);
+    emit Repaginated();
+}
+
+void TPageStrip::rebuild()
+{
+    QTextDocument *document = m_editor->document();
+    if (document != m_startsDocument) {
+        // Until the next rebuild the pages after an edit begin where their text moved, so
+        // that the caret's page is found right in between. A loaded document is another
+        // one, and rebuilt at once.
+        disconnect(m_startsConnection);
+        m_startsDocument = document;
+        m_startsConnection = connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (m_repaginating || added == removed) return;
+                for (int &start : m_pageStarts) {
+                    if (start > position) start = std::max(position, start + added - removed);
+                }
+            });
+    }
     m_repaginating = true;
     m_rememberedPage = PgPreview1->CurrentPage();
     m_pageStarts.clear();
@@ -272,6 +316,20 @@ void TPageStrip::Repaginate()
     const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
     PgPreview1->FirstPage();
     PgPreview1->SetCurrentPage(remembered);
+}
+
+void TPageStrip::FollowCaret()
+{
+    if (m_repaginating || m_paperChanging || m_pageStarts.isEmpty()) return;
+    const int position = m_editor->textCursor().position();
+    // Entry i is where page i + 1 begins: the caret's page is the last that begins at or
+    // before it.
+    const int page = int(std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), position)
+        - m_pageStarts.begin());
+    if (page < 1 || page == PgPreview1->CurrentPage()) return;
+    m_followingCaret = true;
+    const auto done = qScopeGuard([this] { m_followingCaret = false; });
+    PgPreview1->SetCurrentPage(page);
 }
 
 void TPageStrip::EditorKeyUp(int key)
@@ -302,7 +360,9 @@ void TPageStrip::EditorKeyUp(int key)
 
 void TPageStrip::PgPreview1PageChanged()
 {
-    if (m_repaginating || !m_followThumbnails || PgPreview1->PageCount() <= 1) return;
+    // A page change that follows the caret does not move it back to the page's start.
+    if (m_repaginating || m_followingCaret || !m_followThumbnails || PgPreview1->PageCount() <= 1)
+        return;
     const int a = m_pageStarts.value(PgPreview1->CurrentPage() - 1, 1);
     if (m_paperChanging) return;
     m_editor->SetSelStart(a);

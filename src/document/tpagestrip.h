@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,8 @@ class QLabel;
 class QMenu;
 class QSlider;
 class QSplitter;
+class QTextDocument;
+class QTimer;
 class QToolButton;
 class QWidget;
 class TDocumentHost;
@@ -80,6 +83,9 @@ public:
 
     /// Rebuilds the pages from the editor, keeping the current page where it can.
     void Repaginate();
+    /// Makes the page holding the caret the current one (the strip selects it and
+    /// scrolls it into view), leaving the caret and the editor's scrolling alone.
+    void FollowCaret();
     /// The editor's key-up: keys that end a word rebuild the pages.
     void EditorKeyUp(int key);
     /// Chooses a paper size of the paper-type menu by its caption ("A4", "Envelope_DL").
@@ -106,6 +112,8 @@ public slots:
     void btnEndPageClick();
 
 signals:
+    /// The pages were built again from the editor (after Repaginate()).
+    void Repaginated();
     /// The zoom changed; @p status is the status bar's text for it ("Zoom Factor: 90%").
     void ZoomApplied(const QString &status);
     /// The user moved the zoom bar (after ZoomApplied()).
@@ -115,6 +123,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Repaginate()'s work: the pages built again from the editor.
+    void rebuild();
     void buildPaperMenu();
     void loadSettings();
     void checkPaperAction(const QString &name);
@@ -146,10 +156,15 @@ private:
     std::unique_ptr<TPageBuilder> m_pageBuilder;
     std::optional<TSharedSettings> m_ownSettings;
     QList<int> m_pageStarts;
+    QPointer<QTextDocument> m_startsDocument;
+    QMetaObject::Connection m_startsConnection;
+    /// Renders the pictures of pages not drawn yet while the window is idle.
+    QTimer *m_idleRender = nullptr;
     bool m_followThumbnails = true;
     bool m_paperChanging = false;
     int m_zoomPosition = 100;
     bool m_repaginating = false;
+    bool m_followingCaret = false;
     bool m_rebuildingAfterTyping = false;
     bool m_inWheel = false;
     bool m_applyingDocumentPage = false;

@@ -2,8 +2,11 @@
 
 #include "tformatrange.h"
 #include "tpgcanvas.h"
+#include "tpggraphicobject.h"
+#include "tpgpage.h"
 #include "tpgpagelist.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,7 +34,10 @@ int TPageBuilder::PagePicture::metric(PaintDeviceMetric m) const
     }
 }
 
-TPageBuilder::TPageBuilder() = default;
+TPageBuilder::TPageBuilder()
+    : m_context(std::make_shared<Context>())
+{
+}
 
 TPageBuilder::~TPageBuilder()
 {
@@ -55,6 +61,7 @@ void TPageBuilder::attach(QTextDocument *doc)
 
 void TPageBuilder::contentsChange(int position, int removed, int added)
 {
+    m_edited = true;
     if (m_pages.empty() || !m_document) return;
     // Lines are broken from the start of their paragraph on, so an edit can change every
     // line of its paragraph from the first; list numbers and table columns reach further.
@@ -69,25 +76,101 @@ void TPageBuilder::contentsChange(int position, int removed, int added)
     }
     const int from = block.isValid() ? std::min(block.position(), position) : position;
     const int delta = added - removed;
+    // The paragraph after the edited ones shares its spacing with the last of them, so
+    // the page holding its first line is drawn again too (new positions).
+    const QTextBlock after = last.isValid() ? last.next() : QTextBlock();
+    const int afterStart = after.isValid() ? after.position() : -1;
     for (Page &page : m_pages) {
         if (!page.valid) continue;
-        if (page.next <= from) continue; // wholly before the edited paragraph
+        // Wholly before the edited paragraph; a page ending where it starts may take its
+        // first line when that line shrank, so it is measured again.
+        if (page.next < from) continue;
         if (page.start >= position + removed) {
             page.start += delta; // wholly after the edit: only moved
             page.next += delta;
-            continue;
+            if (page.deferred) {
+                page.deferred->start = page.start;
+                page.deferred->next = page.next;
+            }
+            if (afterStart < 0 || page.next <= afterStart || page.start > afterStart) continue;
         }
         page.valid = false;
     }
+}
+
+bool TPageBuilder::holdsLastBuild(const TPgPageList &pages) const
+{
+    if (m_list != &pages || m_pages.empty() || size_t(pages.PageCount()) != m_pages.size())
+        return false;
+    // A list someone else changed has other pages at its ends (the page objects are
+    // replaced whenever the list is built again).
+    return pages.GetPage(1) == m_pages.front().page
+        && pages.GetPage(pages.PageCount()) == m_pages.back().page;
+}
+
+bool TPageBuilder::rendered(const Page &page)
+{
+    return !page.deferred || page.deferred->done;
+}
+
+QPicture TPageBuilder::render(const Context &context, int start, int next)
+{
+    PagePicture picture;
+    QPainter painter(&picture);
+    context.range->render(&painter, context.layout, start, next);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), context.frame));
+    return picture;
+}
+
+void TPageBuilder::place(TPgPageList &pages, Page &page, TPgPage *target) const
+{
+    if (page.deferred && page.deferred->done) {
+        page.picture = page.deferred->picture;
+        page.deferred.reset();
+    }
+    TPgBaseObject *object
+        = pages.Canvas().StretchDraw(m_left, m_top, m_left + m_printableW, m_top + m_printableH,
+            page.deferred ? TPgGraphic() : TPgGraphic::FromPicture(page.picture), pgTwips, target);
+    page.page = target;
+    page.object = dynamic_cast<TPgGraphicObject *>(object);
+    if (page.deferred && page.object) {
+        page.object->SetDeferredPicture([context = std::weak_ptr<Context>(m_context),
+                                            deferred = page.deferred]() -> TPgGraphic {
+            const std::shared_ptr<Context> with = context.lock();
+            if (!deferred->done) {
+                if (!with || !with->range) return TPgGraphic();
+                deferred->picture = render(*with, deferred->start, deferred->next);
+                deferred->done = true;
+            }
+            return TPgGraphic::FromPicture(deferred->picture);
+        });
+    }
+}
+
+bool TPageBuilder::RenderDeferred(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Pictures rendered now must show the pages as built.
+    if (m_edited) return m_deferredFrom < m_pages.size();
+    for (; m_deferredFrom < m_pages.size(); ++m_deferredFrom) {
+        Page &page = m_pages[m_deferredFrom];
+        if (rendered(page)) continue;
+        if (budgetMs >= 0 && clock.elapsed() >= budgetMs) return true;
+        if (!m_context->range) return true;
+        page.deferred->picture = render(*m_context, page.deferred->start, page.deferred->next);
+        page.deferred->done = true;
+    }
+    return false;
 }
 
 QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
     int widthTwips, int heightTwips)
 {
     m_rendered = 0;
-    QList<int> pageStarts;
     attach(&document);
-    pages.ClearPages(false, true);
+    m_edited = false;
     // Margins that leave the paper no room for text would lay out a word, or a letter,
     // per page: thousands of pages. The text keeps at least an inch each way instead
     // and runs into the margins.
@@ -100,59 +183,132 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
         qRound(printableH * PictureDpi / TwipsPerInch));
     const QFont font = document.defaultFont();
     const QString fontKey = font.toString();
-    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey) m_pages.clear();
+    const double left = qRound(pages.Margins().LeftMargin().AsUnit(pgTwips));
+    const double top
+        = qRound(pages.Margins().TopMargin().AsUnit(pgTwips)) + pages.Header().Height(pgTwips);
+    if (layout != m_layout || frame != m_frame || fontKey != m_fontKey || left != m_left
+        || top != m_top || printableW != m_printableW || printableH != m_printableH)
+        m_pages.clear();
     m_layout = layout;
     m_frame = frame;
+    m_context->range = &range;
+    m_context->layout = layout;
+    m_context->frame = frame;
     m_fontKey = fontKey;
+    m_left = left;
+    m_top = top;
+    m_printableW = printableW;
+    m_printableH = printableH;
 
     // Kept pictures by their (start, next), in order.
     std::vector<Page> old;
     old.swap(m_pages);
-    size_t oldIndex = 0;
+    const bool inPlace = [&] {
+        std::swap(old, m_pages);
+        const bool holds = holdsLastBuild(pages);
+        std::swap(old, m_pages);
+        return holds;
+    }();
+    m_list = &pages;
+
+    // The first page to build: after the pages before the first edit, which stay.
+    size_t first = 0;
+    if (inPlace) {
+        while (first < old.size() && old[first].valid)
+            ++first;
+    }
+    size_t lastInvalid = 0;
+    for (size_t i = first; i < old.size(); ++i) {
+        if (!old[i].valid) lastInvalid = i;
+    }
 
     TPgCanvas &canvas = pages.Canvas();
     const bool compare = canvas.CompareGraphics();
     canvas.SetCompareGraphics(false); // every page picture is different
     const TPgCoordsRelative coords = canvas.CoordsRelativeTo();
     canvas.SetCoordsRelativeTo(pgFromPage);
-    const double left = qRound(pages.Margins().LeftMargin().AsUnit(pgTwips));
-    const double top
-        = qRound(pages.Margins().TopMargin().AsUnit(pgTwips)) + pages.Header().Height(pgTwips);
 
     const int end = range.length();
-    int start = 0;
-    int pageNumber = 1;
-    for (;;) {
-        Page page { start, 0, true, QPicture() };
-        const int measured = range.measure(PictureDpi, PictureDpi, layout, start, end);
-        while (oldIndex < old.size() && old[oldIndex].start < start)
-            ++oldIndex;
-        if (oldIndex < old.size() && old[oldIndex].valid && old[oldIndex].start == start
-            && old[oldIndex].next == measured) {
-            page.picture = old[oldIndex].picture;
-            page.next = measured;
-        } else {
-            PagePicture picture;
-            QPainter painter(&picture);
-            page.next = range.render(&painter, layout, start, end);
-            painter.end();
-            picture.setBoundingRect(QRect(QPoint(0, 0), frame));
-            page.picture = picture;
-            ++m_rendered;
+    std::vector<Page> built;
+    size_t oldIndex = first;
+    size_t keepFrom = old.size(); // old pages from here on stay in the list, moved
+    int start = first > 0 ? old[first - 1].next : 0;
+    if (!inPlace || first < old.size() || start < end) {
+        for (;;) {
+            Page page { start, 0, true, QPicture() };
+            const int measured = range.measure(PictureDpi, PictureDpi, layout, start, end);
+            while (oldIndex < old.size() && (!old[oldIndex].valid || old[oldIndex].start < start))
+                ++oldIndex;
+            const bool same = oldIndex < old.size() && old[oldIndex].start == start
+                && old[oldIndex].next == measured;
+            if (same && inPlace && oldIndex > lastInvalid && oldIndex > first) {
+                // Past every edit and lined up again: the rest is the old pages, moved.
+                keepFrom = oldIndex;
+                break;
+            }
+            if (same) {
+                page.picture = old[oldIndex].picture;
+                page.deferred = old[oldIndex].deferred;
+                page.next = measured;
+            } else if (m_defer) {
+                page.next = measured;
+                page.deferred = std::make_shared<Deferred>(Deferred { start, measured });
+            } else {
+                PagePicture picture;
+                QPainter painter(&picture);
+                page.next = range.render(&painter, layout, start, end);
+                painter.end();
+                picture.setBoundingRect(QRect(QPoint(0, 0), frame));
+                page.picture = picture;
+                ++m_rendered;
+            }
+            const int next = page.next;
+            built.push_back(std::move(page));
+            // The format range always renders at least one line; a page that does not
+            // advance would be a fault of it, and ends the build rather than loop.
+            if (next >= end || next <= start) break;
+            start = next;
         }
-        pageStarts.append(start);
-        if (pageNumber > 1) pages.AddPage(-1);
-        canvas.StretchDraw(left, top, left + printableW, top + printableH,
-            TPgGraphic::FromPicture(page.picture), pgTwips);
-        const int next = page.next;
-        m_pages.push_back(std::move(page));
-        // The format range always renders at least one line; a page that does not
-        // advance would be a fault of it, and ends the build rather than loop.
-        if (next >= end || next <= start) break;
-        start = next;
-        ++pageNumber;
     }
+
+    if (!inPlace) {
+        first = 0;
+        keepFrom = old.size();
+        pages.ClearPages(true, true);
+    } else {
+        // The replaced pages' pictures leave the resources with them.
+        TPgGraphicList &graphics = pages.Resources().Graphics();
+        for (size_t i = first; i < keepFrom; ++i) {
+            const TPgGraphicObject *object = old[i].object;
+            if (object && !object->PictureDeferred() && object->Picture())
+                graphics.Remove(object->Picture());
+        }
+    }
+    const std::vector<TPgPage *> made
+        = pages.ReplacePages(int(first), int(keepFrom - first), int(built.size()));
+    for (size_t i = 0; i < built.size(); ++i)
+        place(pages, built[i], made[i]);
+    if (!inPlace) pages.SetCurrentPage(pages.PageCount());
     canvas.SetCompareGraphics(compare);
     canvas.SetCoordsRelativeTo(coords);
+    m_firstChanged = int(first);
+    m_replaced = int(built.size());
+
+    // The kept pages before and after the built ones, in order.
+    m_pages.reserve(first + built.size() + (old.size() - keepFrom));
+    for (size_t i = 0; i < first; ++i)
+        m_pages.push_back(std::move(old[i]));
+    for (Page &page : built)
+        m_pages.push_back(std::move(page));
+    for (size_t i = keepFrom; i < old.size(); ++i)
+        m_pages.push_back(std::move(old[i]));
+
+    m_deferredFrom = m_defer ? std::min(m_deferredFrom, first) : m_pages.size();
+    if (!inPlace) m_deferredFrom = 0;
+
+    QList<int> pageStarts;
+    pageStarts.reserve(qsizetype(m_pages.size()));
+    for (const Page &page : m_pages)
+        pageStarts.append(page.start);
     return pageStarts;
 }

@@ -6,10 +6,14 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 class QTextDocument;
 class TFormatRange;
+class TPgGraphic;
+class TPgGraphicObject;
+class TPgPage;
 class TPgPageList;
 
 /// The page builder: renders a text document page by page into page pictures recorded at
@@ -25,9 +29,13 @@ class TPgPageList;
 ///
 /// A builder keeps the pictures of its last build and, on the next one, reuses those of
 /// pages whose text and page boundaries have not changed since (an edit invalidates the
-/// pages its paragraph touches); every other page is rendered again. The result is always
-/// the same as a build from scratch. One builder serves one document at a time; given
-/// another document it forgets what it kept.
+/// pages its paragraph touches); every other page is rendered again. When the list still
+/// holds the pages of its last build, a new build starts at the first edited page, and
+/// once its page starts line up again with the old ones past every edit it keeps the
+/// old pages from there (only moved): an edit costs the pages it changed, not the
+/// document's length. The result is always the same as a build from scratch. One
+/// builder serves one document at a time; given another document it forgets what it
+/// kept.
 class TPageBuilder {
 public:
     TPageBuilder();
@@ -52,8 +60,24 @@ public:
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
 
+    /// With deferred rendering on, a build only measures the pages it does not keep; each
+    /// such page's picture is rendered when the page is first drawn (or its picture asked
+    /// for), or by RenderDeferred(). The pages then draw what the document holds at that
+    /// time, so whoever edits the document between a build and the drawing of its pages
+    /// builds again first (or calls RenderDeferred() before the edit). Off by default.
+    void SetDeferredRendering(bool on) { m_defer = on; }
+    /// Renders pictures still deferred, in page order, for about @p budgetMs (all of them
+    /// when negative). Returns whether any is left.
+    bool RenderDeferred(int budgetMs);
+    /// Whether the document changed since the last build (deferred pictures then wait).
+    bool EditedSinceBuild() const { return m_edited; }
+
     /// Pages rendered (not reused) by the last build.
     int PagesRendered() const { return m_rendered; }
+    /// The 0-based index of the first page the last build replaced in the list (the page
+    /// count when it replaced none), and how many it replaced it with.
+    int FirstPageChanged() const { return m_firstChanged; }
+    int PagesReplaced() const { return m_replaced; }
     /// The layout rectangle of the last build, in twips.
     QRect LayoutRect() const { return m_layout; }
 
@@ -65,21 +89,54 @@ public:
     };
 
 private:
+    /// A page's picture still to be rendered, shared with the object that draws it.
+    struct Deferred {
+        int start;
+        int next;
+        bool done = false;
+        QPicture picture;
+    };
+    /// What a deferred picture is rendered with; outlived by the pages only as a weak
+    /// reference (a page drawn after its builder is gone stays blank).
+    struct Context {
+        TFormatRange *range = nullptr;
+        QRect layout;
+        QSize frame;
+    };
     struct Page {
         int start;
         int next;
         bool valid;
         QPicture picture;
+        TPgPage *page = nullptr; ///< its page in the list of the last build
+        TPgGraphicObject *object = nullptr; ///< its picture object on that page
+        std::shared_ptr<Deferred> deferred; ///< set while its picture is not rendered
     };
+    static QPicture render(const Context &context, int start, int next);
+    /// The page's picture when it has one (rendered now or earlier).
+    static bool rendered(const Page &page);
 
     void attach(QTextDocument *document);
     void contentsChange(int position, int removed, int added);
+    /// Whether @p pages holds exactly the pages of the last build, in order.
+    bool holdsLastBuild(const TPgPageList &pages) const;
+    /// Puts @p page's picture on @p target, a page of @p pages.
+    void place(TPgPageList &pages, Page &page, TPgPage *target) const;
 
     QPointer<QTextDocument> m_document;
+    const TPgPageList *m_list = nullptr;
     QMetaObject::Connection m_connection;
     std::vector<Page> m_pages;
     QRect m_layout;
     QSize m_frame;
     QString m_fontKey;
     int m_rendered = 0;
+    int m_firstChanged = 0;
+    bool m_defer = false;
+    bool m_edited = false;
+    size_t m_deferredFrom = 0; ///< no deferred picture before this page index
+    std::shared_ptr<Context> m_context;
+    int m_replaced = 0;
+    /// Picture placement of the last build, in twips of the page.
+    double m_left = 0, m_top = 0, m_printableW = 0, m_printableH = 0;
 };

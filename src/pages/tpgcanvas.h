@@ -7,6 +7,7 @@
 #include "tpgtypes.h"
 
 class TPgBaseObject;
+class TPgPage;
 class TPgPageList;
 
 /// Puts pictures onto the current page of its page list. Coordinates are measured from the
@@ -34,10 +35,11 @@ public:
     quint32 CopyMode() const { return m_copyMode; }
     void SetCopyMode(quint32 mode) { m_copyMode = mode; }
 
-    /// Puts @p graphic on the current page, stretched into (x1, y1)-(x2, y2) in @p unit.
+    /// Puts @p graphic on @p page (nullptr: the current page), stretched into
+    /// (x1, y1)-(x2, y2) in @p unit.
     /// Returns the new picture object (owned by the page).
-    TPgBaseObject *StretchDraw(
-        double x1, double y1, double x2, double y2, const TPgGraphic &graphic, TPgMeasurement unit);
+    TPgBaseObject *StretchDraw(double x1, double y1, double x2, double y2,
+        const TPgGraphic &graphic, TPgMeasurement unit, TPgPage *page = nullptr);
 
     TPgBaseObject *LastObject() const { return m_last; }
     /// Forgets the last object (its page is gone).

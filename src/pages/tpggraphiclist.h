@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-/// The store of pictures that page objects refer to. Stored pictures live until Clear();
-/// deleting a page does not release its pictures.
+/// The store of pictures that page objects refer to. Stored pictures live until Clear()
+/// or Remove(); deleting a page does not release its pictures.
 class TPgGraphicList {
 public:
     /// Stores @p graphic and returns the stored copy, or with duplicate detection on the
@@ -17,6 +17,8 @@ public:
     void SetDuplicateDetection(bool on) { m_detect = on; }
 
     int Count() const { return int(m_items.size()); }
+    /// Frees one stored picture; no object may refer to it any more. Unknown: ignored.
+    void Remove(const TPgGraphic *graphic);
     void Clear() { m_items.clear(); }
 
 private:

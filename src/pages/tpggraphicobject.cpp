@@ -29,8 +29,38 @@ QPainter::CompositionMode compositionFor(quint32 rop)
 
 } // namespace
 
+void TPgGraphicObject::SetDeferredPicture(std::function<TPgGraphic()> make)
+{
+    m_make = std::move(make);
+    m_picture = nullptr;
+    Changed();
+}
+
+const TPgGraphic *TPgGraphicObject::Picture() const
+{
+    makePicture();
+    return m_picture;
+}
+
+void TPgGraphicObject::makePicture() const
+{
+    if (!m_make) return;
+    const std::function<TPgGraphic()> make = std::move(m_make);
+    m_make = nullptr;
+    if (!Resources()) return;
+    // A picture made for this object alone: no search for an identical stored one.
+    TPgGraphicList &graphics = Resources()->Graphics();
+    const bool detect = graphics.DuplicateDetection();
+    graphics.SetDuplicateDetection(false);
+    m_picture = graphics.AddGraphic(make());
+    graphics.SetDuplicateDetection(detect);
+    if (m_picture && m_picture->kind() == TPgGraphic::Bitmap)
+        m_pixelFormat = m_picture->image().format();
+}
+
 void TPgGraphicObject::SetPicture(const TPgGraphic &graphic)
 {
+    m_make = nullptr;
     m_picture = Resources() ? Resources()->Graphics().AddGraphic(graphic) : nullptr;
     if (m_picture && m_picture->kind() == TPgGraphic::Bitmap)
         m_pixelFormat = m_picture->image().format();
@@ -46,6 +76,7 @@ void TPgGraphicObject::SetCopyMode(quint32 mode)
 
 void TPgGraphicObject::Draw(QPainter &painter, int ppiX, int ppiY, bool) const
 {
+    makePicture();
     if (!m_picture) return;
     const QRect target = DeviceRect(ppiX, ppiY);
     painter.save();

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class TPgGraphic;
 
 /// A picture stretched into its rectangle on the page. The picture itself lives in the
@@ -22,7 +24,13 @@ public:
     /// and refers to it. An empty graphic leaves the object without a picture; it then
     /// draws nothing.
     void SetPicture(const TPgGraphic &graphic);
-    const TPgGraphic *Picture() const { return m_picture; }
+    /// Leaves the picture to @p make, called once when the object is first drawn or its
+    /// picture is asked for: for pictures that are costly to make and often never seen.
+    /// What @p make returns is stored without a search for an identical stored picture.
+    void SetDeferredPicture(std::function<TPgGraphic()> make);
+    /// Whether the picture is still to be made.
+    bool PictureDeferred() const { return bool(m_make); }
+    const TPgGraphic *Picture() const;
 
     /// Raster operation used when drawing; default SourceCopy.
     quint32 CopyMode() const { return m_copyMode; }
@@ -33,7 +41,10 @@ public:
     void Draw(QPainter &painter, int ppiX, int ppiY, bool flag) const override;
 
 private:
-    const TPgGraphic *m_picture = nullptr;
+    void makePicture() const;
+
+    mutable std::function<TPgGraphic()> m_make;
+    mutable const TPgGraphic *m_picture = nullptr;
     quint32 m_copyMode = SourceCopy;
-    QImage::Format m_pixelFormat = QImage::Format_Indexed8;
+    mutable QImage::Format m_pixelFormat = QImage::Format_Indexed8;
 };

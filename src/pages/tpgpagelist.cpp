@@ -3,6 +3,9 @@
 #include "tpgpage.h"
 #include "tpgvisibleobject.h"
 
+#include <algorithm>
+#include <iterator>
+
 TPgPageList::TPgPageList()
     : m_footer([this] { notifySilenced(m_notify.appearanceChanged); })
     , m_header([this] { notifySilenced(m_notify.appearanceChanged); })
@@ -72,6 +75,45 @@ void TPgPageList::DeletePage(int index)
     }
     notifySilenced(m_notify.pageCountChanged);
     notifySilenced(m_notify.pagesChanged);
+}
+
+std::vector<TPgPage *> TPgPageList::ReplacePages(int first, int count, int newCount)
+{
+    first = std::clamp(first, 0, PageCount());
+    count = std::clamp(count, 0, PageCount() - first);
+    newCount = std::max(newCount, 0);
+    const TPgBaseObject *last = m_canvas.LastObject();
+    for (int i = first; last && i < first + count; ++i) {
+        for (int j = 0; j < m_pages[size_t(i)]->ObjectCount(); ++j) {
+            if (m_pages[size_t(i)]->Object(j) == last) m_canvas.ForgetLastObject();
+        }
+    }
+    refreshPageSize();
+    std::vector<std::unique_ptr<TPgPage>> fresh;
+    std::vector<TPgPage *> made;
+    fresh.reserve(size_t(newCount));
+    made.reserve(size_t(newCount));
+    for (int i = 0; i < newCount; ++i) {
+        auto page = std::make_unique<TPgPage>(this);
+        // Not in the list yet, so these two report nothing.
+        page->SetOrientation(m_orientation);
+        page->SetPageSize(m_pageSize);
+        made.push_back(page.get());
+        fresh.push_back(std::move(page));
+    }
+    const auto at = m_pages.erase(m_pages.begin() + first, m_pages.begin() + first + count);
+    m_pages.insert(
+        at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    m_indexHint = 0;
+    if (m_pages.empty()) {
+        m_current = 0;
+        AddPage(-1);
+    } else {
+        m_current = std::clamp(m_current, 1, PageCount());
+    }
+    notifySilenced(m_notify.pageCountChanged);
+    notifySilenced(m_notify.pagesChanged);
+    return made;
 }
 
 void TPgPageList::ClearPages(bool keepEmpty, bool clearResources)
@@ -223,9 +265,9 @@ const TPgValueRect &TPgPageList::ContentRect()
 }
 
 TPgBaseObject *TPgPageList::AddObject(
-    std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin)
+    std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin, TPgPage *page)
 {
-    TPgPage *page = CurrentPageObject();
+    if (!page) page = CurrentPageObject();
     if (!object || !page) return nullptr;
     double dx = 0, dy = 0;
     switch (origin) {

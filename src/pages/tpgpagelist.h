@@ -60,6 +60,13 @@ public:
     /// Deletes the page at 0-based @p index (out of range: ignored). The list is never
     /// left empty: deleting the only page adds a fresh one.
     void DeletePage(int index);
+    /// Replaces the @p count pages from 0-based @p first on (clamped to the list) by
+    /// @p newCount empty pages with the list's orientation and page size, and returns
+    /// them. Unlike AddPage() and DeletePage() it reports only "pages changed" and "page
+    /// count changed" (held back by an update bracket) and keeps the current page's
+    /// number, clamped to the new count: for whoever rebuilds a stretch of pages. The
+    /// pictures of the removed pages stay in the resources.
+    std::vector<TPgPage *> ReplacePages(int first, int count, int newCount);
     /// Frees all pages; @p clearResources also empties the resource store. Unless
     /// @p keepEmpty, one new empty page is added and made current.
     void ClearPages(bool keepEmpty, bool clearResources);
@@ -118,8 +125,10 @@ public:
     TPgRectF FooterRectF() const;
     TPgRectF ContentRectF() const;
 
-    /// Places @p object on the current page, offset from the origin @p origin.
-    TPgBaseObject *AddObject(std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin);
+    /// Places @p object on @p page (nullptr: the current page), offset from the origin
+    /// @p origin.
+    TPgBaseObject *AddObject(
+        std::unique_ptr<TPgBaseObject> object, TPgCoordsRelative origin, TPgPage *page = nullptr);
 
     /// The order in which a range of pages prints: upward when first < last, else downward
     /// (RangeOrder(5, 2) is 5, 4, 3, 2).

@@ -53,8 +53,12 @@ void TPgPaperImage::SetShowContent(bool on)
 
 QSize TPgPaperImage::PagePixels() const
 {
-    return QSize(
-        pgRound(96 * m_size.width * m_zoom / 100.0), pgRound(96 * m_size.height * m_zoom / 100.0));
+    return PagePixelsOf(m_size, m_zoom);
+}
+
+QSize TPgPaperImage::PagePixelsOf(const TPgPageSize &size, int zoom)
+{
+    return QSize(pgRound(96 * size.width * zoom / 100.0), pgRound(96 * size.height * zoom / 100.0));
 }
 
 QRect TPgPaperImage::PageRect() const

@@ -46,6 +46,8 @@ public:
 
     /// Page width and height on the screen in pixels.
     QSize PagePixels() const;
+    /// Page width and height on the screen in pixels of a page of @p size at @p zoom.
+    static QSize PagePixelsOf(const TPgPageSize &size, int zoom);
     /// The page rectangle in this widget's pixels.
     QRect PageRect() const;
     /// Page coordinates in inches of a widget pixel.

@@ -6,6 +6,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 TPgThumbnails::TPgThumbnails(QWidget *parent)
     : QScrollArea(parent)
     , m_shadow([this] { repaintThumbnails(); })
@@ -18,6 +20,9 @@ TPgThumbnails::TPgThumbnails(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     resize(240, 115);
     SetColor(palette().color(QPalette::Window));
+    // Scrolling brings the thumbnails of the pages it shows.
+    for (QScrollBar *bar : { horizontalScrollBar(), verticalScrollBar() })
+        connect(bar, &QScrollBar::valueChanged, this, [this] { updateVisible(); });
 }
 
 TPgThumbnails::~TPgThumbnails()
@@ -138,9 +143,20 @@ void TPgThumbnails::SetColor(const QColor &c)
     repaintThumbnails();
 }
 
-TPgThumbnail *TPgThumbnails::Thumbnail(int index) const
+TPgThumbnail *TPgThumbnails::Thumbnail(int index)
 {
-    return index >= 0 && index < ThumbnailCount() ? m_thumbs[size_t(index)] : nullptr;
+    if (index < 0 || index >= ThumbnailCount()) return nullptr;
+    return realize(index);
+}
+
+int TPgThumbnails::ThumbnailWidgetCount() const
+{
+    return int(std::count_if(m_thumbs.begin(), m_thumbs.end(), [](auto *t) { return t; }));
+}
+
+QRect TPgThumbnails::ThumbnailRect(int index) const
+{
+    return index >= 0 && index < ThumbnailCount() ? m_rects[size_t(index)] : QRect();
 }
 
 int TPgThumbnails::CaptionBand() const
@@ -158,36 +174,82 @@ void TPgThumbnails::clearThumbnails()
     for (TPgThumbnail *t : m_thumbs)
         delete t;
     m_thumbs.clear();
+    m_rects.clear();
     m_selected = 0;
     m_canvas->resize(0, 0);
+}
+
+TPgThumbnail *TPgThumbnails::realize(int index)
+{
+    TPgThumbnail *&t = m_thumbs[size_t(index)];
+    if (!t) {
+        t = new TPgThumbnail(this, &m_preview->Margins(), &m_preview->PageGrid(), m_canvas);
+        placeThumbnail(index);
+        t->show();
+    }
+    return t;
+}
+
+void TPgThumbnails::release(int index)
+{
+    delete m_thumbs[size_t(index)];
+    m_thumbs[size_t(index)] = nullptr;
+}
+
+void TPgThumbnails::placeThumbnail(int index)
+{
+    TPgThumbnail *t = m_thumbs[size_t(index)];
+    if (!t) return;
+    TPgPage *page = m_preview ? m_preview->GetPage(index + 1) : nullptr;
+    // A thumbnail still showing its page keeps its picture; only moved ones repaint.
+    if (t->Page() != page) t->BindPage(page);
+    const int band = CaptionBand();
+    t->SetGutters(m_thumbSpacing, m_thumbSpacing, m_thumbSpacing, m_thumbSpacing + band);
+    t->SetZoom(m_thumbSize + 2);
+    t->setGeometry(m_rects[size_t(index)]);
+    t->SetSelected(index == m_selected);
+}
+
+void TPgThumbnails::updateVisible()
+{
+    if (m_updateCount > 0 || !m_preview) return;
+    // The visible part and a viewport's size around it, so that a scroll by less than
+    // that finds its thumbnails there.
+    const QSize view = viewport()->size();
+    const QRect keep = QRect(-m_canvas->pos(), view)
+                           .adjusted(-view.width(), -view.height(), view.width(), view.height());
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        if (m_rects[i].intersects(keep))
+            realize(int(i));
+        else if (TPgThumbnail *t = m_thumbs[i]) {
+            // Scrolling may come from inside one of them (a click): it goes when it can.
+            m_thumbs[i] = nullptr;
+            t->hide();
+            t->deleteLater();
+        }
+    }
+}
+
+void TPgThumbnails::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    updateVisible();
 }
 
 void TPgThumbnails::rebuild()
 {
     m_canvas->setUpdatesEnabled(false);
-    // The thumbnails there are rebound to the new pages; only the difference
-    // in count is made or removed, so a long document's repagination does not
-    // build its whole strip again. All of them belong to the bound preview
-    // (a new preview clears the strip first).
+    // The thumbnails there are rebound to the new pages; a long document's repagination
+    // neither builds its whole strip again nor repaints the pages that stayed. All of
+    // them belong to the bound preview (a new preview clears the strip first).
     const int count = m_preview ? m_preview->PageCount() : 0;
-    while (ThumbnailCount() > count) {
-        delete m_thumbs.back();
-        m_thumbs.pop_back();
-    }
-    m_thumbs.reserve(size_t(count));
-    while (ThumbnailCount() < count)
-        m_thumbs.push_back(
-            new TPgThumbnail(this, &m_preview->Margins(), &m_preview->PageGrid(), m_canvas));
-    for (int i = 0; i < count; ++i)
-        m_thumbs[size_t(i)]->BindPage(m_preview->GetPage(i + 1));
-    if (count == 0) {
-        m_selected = 0;
-        m_canvas->resize(0, 0);
-    }
-    sizeThumbnails();
+    for (int i = count; i < int(m_thumbs.size()); ++i)
+        release(i);
+    m_thumbs.resize(size_t(count), nullptr);
+    m_rects.resize(size_t(count));
+    if (count == 0) m_selected = 0;
+    if (m_preview) m_selected = m_preview->CurrentPage() - 1;
     positionThumbnails();
-    for (TPgThumbnail *t : m_thumbs)
-        t->show();
     m_canvas->setUpdatesEnabled(true);
     if (m_preview) {
         m_selected = -2; // forces the selection below to run
@@ -199,57 +261,62 @@ void TPgThumbnails::sizeThumbnails()
 {
     const int band = CaptionBand();
     const int zoom = m_thumbSize + 2;
-    for (TPgThumbnail *t : m_thumbs) {
-        t->SetGutters(m_thumbSpacing, m_thumbSpacing, m_thumbSpacing, m_thumbSpacing + band);
-        t->SetZoom(zoom);
-        const QSize paper = t->PagePixels();
-        t->resize(paper.width() + 2 * m_thumbSpacing, paper.height() + 2 * m_thumbSpacing + band);
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        const QSize paper
+            = TPgPaperImage::PagePixelsOf(m_preview->GetPage(int(i) + 1)->PageSize(), zoom);
+        m_rects[i].setSize(
+            QSize(paper.width() + 2 * m_thumbSpacing, paper.height() + 2 * m_thumbSpacing + band));
     }
 }
 
 void TPgThumbnails::positionThumbnails()
 {
+    if (!m_preview) return;
+    sizeThumbnails();
     int x = 0, y = 0, extentW = 0, extentH = 0;
-    const int current = m_preview ? m_preview->CurrentPage() : 0;
-    for (int i = 0; i < ThumbnailCount(); ++i) {
-        TPgThumbnail *t = m_thumbs[size_t(i)];
-        t->SetSelected(t->Page() && t->Page()->PageNumber() == current);
-        t->move(x, y);
-        extentW = std::max(extentW, x + t->width());
-        extentH = std::max(extentH, y + t->height());
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        QRect &r = m_rects[i];
+        r.moveTo(x, y);
+        extentW = std::max(extentW, x + r.width());
+        extentH = std::max(extentH, y + r.height());
         switch (m_layout) {
         case pgThumbHorz:
-            x += t->width() - 1;
+            x += r.width() - 1;
             break;
         case pgThumbVert:
-            y += t->height() - 1;
+            y += r.height() - 1;
             break;
         case pgThumbGrid:
-            if ((i + 1) % m_gridWidth == 0) {
-                y += t->height() - 1;
+            if ((int(i) + 1) % m_gridWidth == 0) {
+                y += r.height() - 1;
                 x = 0;
             } else {
-                x += t->width() - 1;
+                x += r.width() - 1;
             }
             break;
         }
     }
     m_canvas->resize(extentW, extentH);
+    for (size_t i = 0; i < m_thumbs.size(); ++i)
+        placeThumbnail(int(i));
+    updateVisible();
 }
 
 void TPgThumbnails::selectIndex(int index)
 {
     if (index == m_selected) return;
-    if (TPgThumbnail *old = Thumbnail(m_selected)) old->SetSelected(false);
+    if (m_selected >= 0 && m_selected < ThumbnailCount()) {
+        if (TPgThumbnail *old = m_thumbs[size_t(m_selected)]) old->SetSelected(false);
+    }
     m_selected = index;
-    TPgThumbnail *t = Thumbnail(index);
-    if (t && m_highlight) t->SetSelected(true);
-    if (m_preview && m_scrollIntoView && t) {
+    if (index < 0 || index >= ThumbnailCount()) return;
+    if (TPgThumbnail *t = m_thumbs[size_t(index)]; t && m_highlight) t->SetSelected(true);
+    if (m_preview && m_scrollIntoView) {
         // A column scrolls to the page; sideways (a page wider than the strip) it stays
         // where the reader put it, at first the paper's left edge. A row does the reverse.
         const int keepX = horizontalScrollBar()->value();
         const int keepY = verticalScrollBar()->value();
-        ensureWidgetVisible(t, 0, 0);
+        ensureRectVisible(m_rects[size_t(index)]);
         if (m_layout == pgThumbVert)
             horizontalScrollBar()->setValue(keepX);
         else if (m_layout == pgThumbHorz)
@@ -257,17 +324,38 @@ void TPgThumbnails::selectIndex(int index)
     }
 }
 
+void TPgThumbnails::ensureRectVisible(const QRect &rect)
+{
+    const QRect visible(-m_canvas->pos(), viewport()->size());
+    if (visible.contains(rect)) return;
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    if (rect.width() > visible.width())
+        h->setValue(rect.center().x() - visible.width() / 2);
+    else if (rect.right() > visible.right())
+        h->setValue(rect.right() - visible.width() + 1);
+    else if (rect.left() < visible.left())
+        h->setValue(rect.left());
+    if (rect.height() > visible.height())
+        v->setValue(rect.center().y() - visible.height() / 2);
+    else if (rect.bottom() > visible.bottom())
+        v->setValue(rect.bottom() - visible.height() + 1);
+    else if (rect.top() < visible.top())
+        v->setValue(rect.top());
+}
+
 void TPgThumbnails::repaintThumbnails()
 {
-    for (TPgThumbnail *t : m_thumbs)
-        t->update();
+    for (TPgThumbnail *t : m_thumbs) {
+        if (t) t->update();
+    }
 }
 
 void TPgThumbnails::ThumbnailClicked(TPgThumbnail *thumbnail)
 {
     if (m_updateCount > 0 || !m_preview) return;
     const auto it = std::find(m_thumbs.begin(), m_thumbs.end(), thumbnail);
-    if (it == m_thumbs.end()) return;
+    if (it == m_thumbs.end() || !thumbnail) return;
     const int index = int(it - m_thumbs.begin());
     selectIndex(index);
     m_preview->SetCurrentPage(index + 1);

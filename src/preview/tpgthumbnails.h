@@ -24,6 +24,10 @@ enum TPgHighlightStyle { pgThinLine, pgThickLine, pgBackground };
 /// makes its page the current one. The strip follows the preview's notifications by
 /// itself; between the preview's BeginUpdate() and EndUpdate() it neither rebuilds nor
 /// paints and ignores clicks, and rebuilds once at the end.
+///
+/// Every page has its place in the strip, but only the pages in and near the visible part
+/// have a thumbnail widget: the others get one when they are scrolled near or asked for
+/// with Thumbnail(), so a strip of thousands of pages costs what its visible pages cost.
 class TPgThumbnails : public QScrollArea, public TPgPreviewListener {
     Q_OBJECT
 
@@ -65,8 +69,14 @@ public:
     QColor Color() const;
     void SetColor(const QColor &c);
 
-    int ThumbnailCount() const { return int(m_thumbs.size()); }
-    TPgThumbnail *Thumbnail(int index) const;
+    /// The number of pages in the strip (each has a place, not always a widget).
+    int ThumbnailCount() const { return int(m_rects.size()); }
+    /// The thumbnail of page @p index + 1, made when it has none yet; nullptr out of range.
+    TPgThumbnail *Thumbnail(int index);
+    /// The thumbnail widgets there are now (those of the pages in and near the view).
+    int ThumbnailWidgetCount() const;
+    /// Where page @p index + 1 sits in the strip's scrolled canvas.
+    QRect ThumbnailRect(int index) const;
     int SelectedIndex() const { return m_selected; }
     bool IsUpdating() const { return m_updateCount > 0; }
     /// Height of the caption band under the paper (0 without captions).
@@ -77,8 +87,18 @@ public:
     /// A thumbnail's mouse-down: selects it and makes its page current.
     void ThumbnailClicked(TPgThumbnail *thumbnail);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    /// Gives the pages near the visible part a widget and takes the others' away.
+    void updateVisible();
+    TPgThumbnail *realize(int index);
+    void release(int index);
+    void placeThumbnail(int index);
+    /// Scrolls so that @p rect of the canvas is visible, as ensureWidgetVisible() would.
+    void ensureRectVisible(const QRect &rect);
     void sizeThumbnails();
     void positionThumbnails();
     void selectIndex(int index);
@@ -88,6 +108,8 @@ private:
     QPointer<TPgPreview> m_preview;
     QMetaObject::Connection m_destroyedConnection;
     QWidget *m_canvas = nullptr;
+    /// Per page: its rectangle in the canvas, and its widget or nullptr.
+    std::vector<QRect> m_rects;
     std::vector<TPgThumbnail *> m_thumbs;
     TPgShadow m_shadow;
     QFont m_captionFont;

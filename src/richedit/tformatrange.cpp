@@ -243,7 +243,9 @@ int TFormatRange::length() const
 void TFormatRange::ensureLayout(int dpi, int widthTwips)
 {
     const bool same = m_layout && dpi == m_dpi && widthTwips == m_widthTwips
-        && m_layout->defaultFont() == m_source->defaultFont();
+        && m_layout->defaultFont() == m_source->defaultFont()
+        && m_layout->defaultTextOption().textDirection()
+            == m_source->defaultTextOption().textDirection();
     if (same && !m_dirty && m_editFrom < 0) return;
     if (same && !m_dirty) {
         // Only some paragraphs changed: replace them in the copy, which lays out again
@@ -263,6 +265,7 @@ void TFormatRange::ensureLayout(int dpi, int widthTwips)
     m_layout->setUndoRedoEnabled(false);
     m_layout->setDocumentMargin(0);
     m_layout->setDefaultFont(m_source->defaultFont());
+    m_layout->setDefaultTextOption(m_source->defaultTextOption());
     const qreal factor = dpi / ReferenceDpi;
     scaleHorizontalLengths(*m_layout, factor);
     if (!m_trueJustification) alignJustifiedLeft(*m_layout);

@@ -40,7 +40,7 @@ void THiddenTextHighlighter::setOverlay(TTextOverlay *overlay)
     }
     m_overlay = overlay;
     if (overlay) {
-        overlay->m_refresh = [this](int from, int to) { update(from, to, true); };
+        overlay->m_refresh = [this](int from, int to) { update(from, to, Relayout::Quiet); };
         overlay->setDocument(m_document);
     }
 }
@@ -65,12 +65,14 @@ void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
     // Laying out again (markContentsDirty) reports a change too; it is ours.
     if (m_updating) return;
     if (m_overlay) m_overlay->contentsChange(from, removed, added);
-    update(from, from + added);
+    // The layout of this very change lays out the blocks touching [from, from + added]
+    // once the signal returns, with the formats set here.
+    update(from, from + added, Relayout::InEdit);
 }
 
 // Sets the overlay of every block that touches [from, to] to its hidden runs,
 // and has the blocks whose overlay changed laid out again.
-void THiddenTextHighlighter::update(int from, int to, bool quiet)
+void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
 {
     QTextDocument *doc = m_document;
     if (!doc) return;
@@ -101,6 +103,7 @@ void THiddenTextHighlighter::update(int from, int to, bool quiet)
         if (m_overlay) m_overlay->appendFormats(block, ranges);
         if (ranges == layout->formats()) continue;
         layout->setFormats(ranges);
+        if (relayout == Relayout::InEdit) continue;
         if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
@@ -108,7 +111,7 @@ void THiddenTextHighlighter::update(int from, int to, bool quiet)
         // A quiet update (the second overlay, which changes without any edit)
         // only lays out again: the document's change signals would tell the
         // window its text changed and have the pages rebuilt for nothing.
-        const QSignalBlocker blocker(quiet ? doc : nullptr);
+        const QSignalBlocker blocker(relayout == Relayout::Quiet ? doc : nullptr);
         doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
     }
     m_updating = false;

@@ -34,7 +34,13 @@ public:
 
 private:
     void contentsChange(int from, int removed, int added);
-    void update(int from, int to, bool quiet = false);
+    /// How update() has the changed blocks laid out again.
+    enum class Relayout {
+        Marked, ///< marks them dirty: the document's layout walks every later block
+        InEdit, ///< nothing: called from the document's change, whose layout follows
+        Quiet, ///< marks them dirty without the document's change signals
+    };
+    void update(int from, int to, Relayout relayout = Relayout::Marked);
 
     QPointer<QTextDocument> m_document;
     TTextOverlay *m_overlay = nullptr;

@@ -108,11 +108,13 @@ TRichEditor::~TRichEditor()
 {
     m_hiddenText->setOverlay(nullptr);
     m_formatRange.setSource(nullptr);
+    m_directionHint.setDocument(nullptr);
 }
 
 void TRichEditor::attachDocument(QTextDocument *doc)
 {
     m_formatRange.setSource(doc);
+    m_directionHint.setDocument(doc);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,
         Qt::UniqueConnection);

@@ -7,6 +7,7 @@
 #include "tparaattributes.h"
 #include "tresult.h"
 #include "ttextattributes.h"
+#include "ttextdirectionhint.h"
 
 #include <QPointer>
 #include <QRect>
@@ -266,6 +267,7 @@ private:
 
     StreamFormat m_streamFormat = StreamFormat::Rtf;
     TFormatRange m_formatRange;
+    TTextDirectionHint m_directionHint;
     QRect m_pageRect;
     QTextCharFormat m_defaultFormat; ///< what DefAttributes holds beyond the default font
     std::vector<TUndoKind> m_undoKinds;

@@ -3,6 +3,7 @@
 #include "richtextproperties.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 namespace {
@@ -216,7 +217,30 @@ void TSpellHighlighter::checkBlock(const QTextBlock &block, bool deferCaretWord)
     if (words == d->words) return;
     d->words = words;
     d->shown = false;
-    if (nearView(block)) refresh(block.position(), block.position() + block.length() - 1);
+    if (nearView(block)) show(block.position(), block.position() + block.length() - 1);
+}
+
+void TSpellHighlighter::show(int from, int to)
+{
+    if (!m_batching) {
+        refresh(from, to);
+        return;
+    }
+    m_showFrom = m_showFrom < 0 ? from : std::min(m_showFrom, from);
+    m_showTo = std::max(m_showTo, to);
+}
+
+void TSpellHighlighter::beginPass()
+{
+    m_batching = true;
+    m_showFrom = m_showTo = -1;
+}
+
+void TSpellHighlighter::endPass()
+{
+    m_batching = false;
+    if (m_showFrom >= 0) refresh(m_showFrom, m_showTo);
+    m_showFrom = m_showTo = -1;
 }
 
 bool TSpellHighlighter::nearView(const QTextBlock &block) const
@@ -229,6 +253,8 @@ bool TSpellHighlighter::nearView(const QTextBlock &block) const
 void TSpellHighlighter::runQuickPass()
 {
     if (!m_document || !m_enabled) return;
+    beginPass();
+    const auto shown = qScopeGuard([this] { endPass(); });
     const QList<std::pair<int, int>> touched = std::exchange(m_touched, {});
     const int length = m_document->characterCount();
     for (const auto &[from, to] : touched) {
@@ -247,7 +273,7 @@ void TSpellHighlighter::runQuickPass()
         for (QTextBlock b = m_document->findBlock(std::max(0, m_visibleFrom - ShowMargin));
              b.isValid() && b.position() <= m_visibleTo + ShowMargin; b = b.next()) {
             const SpellBlockData *d = dataOf(b);
-            if (d && !d->shown) refresh(b.position(), b.position() + b.length() - 1);
+            if (d && !d->shown) show(b.position(), b.position() + b.length() - 1);
         }
     }
 }
@@ -260,6 +286,8 @@ void TSpellHighlighter::runSlice()
     }
     QElapsedTimer clock;
     clock.start();
+    beginPass();
+    const auto shown = qScopeGuard([this] { endPass(); });
     QTextBlock b = m_document->findBlock(m_scanPosition);
     int checked = 0;
     while (b.isValid()) {

@@ -66,6 +66,11 @@ signals:
     void DocumentReplaced();
 
 private:
+    /// Shows the changed marks of the blocks touching [from, to], or notes them for the
+    /// end of the running pass.
+    void show(int from, int to);
+    void beginPass();
+    void endPass();
     void runQuickPass();
     void runSlice();
     void checkBlock(const QTextBlock &block, bool deferCaretWord);
@@ -78,6 +83,11 @@ private:
     bool m_enabled = true;
     int m_generation = 1; ///< a paragraph checked in another generation is checked again
     QList<std::pair<int, int>> m_touched; ///< edited ranges waiting for the quick pass
+    /// While a pass runs, the range its changed blocks span, shown once at its end: each
+    /// showing lays the document out again from there on.
+    int m_showFrom = -1;
+    int m_showTo = -1;
+    bool m_batching = false;
     int m_visibleFrom = 0;
     int m_visibleTo = -1;
     int m_caret = -1;

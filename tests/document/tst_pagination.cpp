@@ -130,6 +130,7 @@ private slots:
     void incrementalBuildEqualsFullBuild_data();
     void incrementalBuildEqualsFullBuild();
     void thumbnailClickMovesCaret();
+    void stripFollowsTheCaret();
     void settingsDefaults();
     void storedZoom_data();
     void storedZoom();
@@ -189,7 +190,7 @@ void TestPagination::onlyWordEndsRepaginate()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
-    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(&window.Pages(), &TPageStrip::Repaginated, [&] { ++rebuilds; });
     QTest::keyClicks(window.Editor(), QStringLiteral("word"));
     QCOMPARE(rebuilds, 0);
     QTest::keyClick(window.Editor(), Qt::Key(key));
@@ -203,7 +204,7 @@ void TestPagination::heldKeyRepaginatesOnce()
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     fillParagraphs(window.Editor(), 3);
     int rebuilds = 0;
-    connect(window.Pages().Preview(), &TPgPreview::OnClear, [&] { ++rebuilds; });
+    connect(&window.Pages(), &TPageStrip::Repaginated, [&] { ++rebuilds; });
     // A held key brings a release with every repeat; only the real one counts.
     for (int i = 0; i < 5; ++i) {
         QKeyEvent press(
@@ -426,6 +427,40 @@ void TestPagination::incrementalBuildEqualsFullBuild()
     QCOMPARE(incremental.size(), full.size());
     for (int i = 0; i < full.size(); ++i)
         QVERIFY2(incremental.at(i) == full.at(i), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+}
+
+void TestPagination::stripFollowsTheCaret()
+{
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(window.Editor(), 100);
+    window.Repaginate();
+    QVERIFY(window.Pages().Preview()->PageCount() >= 4);
+    window.Pages().SetFollowThumbnails(true);
+    // Moving the caret (arrows, Find, typing) selects its page and leaves the caret.
+    for (const int page : { 3, 1, 4 }) {
+        QTextCursor c = window.Editor()->textCursor();
+        const int at = window.Pages().PageStarts().at(page - 1) + 7;
+        c.setPosition(at);
+        window.Editor()->setTextCursor(c);
+        const int scrolled = window.Editor()->verticalScrollBar()->value();
+        QCOMPARE(window.Pages().Preview()->CurrentPage(), page);
+        QCOMPARE(window.Pages().Thumbnails()->SelectedIndex(), page - 1);
+        QCOMPARE(window.Editor()->textCursor().position(), at);
+        QVERIFY(!window.Editor()->textCursor().hasSelection());
+        QCOMPARE(window.Editor()->verticalScrollBar()->value(), scrolled);
+    }
+    // Typing that pushes the caret onto the next page takes the strip along.
+    QTextCursor c = window.Editor()->textCursor();
+    c.setPosition(window.Pages().PageStarts().at(2) - 1);
+    window.Editor()->setTextCursor(c);
+    QCOMPARE(window.Pages().Preview()->CurrentPage(), 2);
+    QTest::keyClicks(window.Editor(), QStringLiteral("pushed well over the edge"));
+    QTest::keyClick(window.Editor(), Qt::Key_Space);
+    const int caret = window.Editor()->textCursor().position();
+    const QList<int> starts = window.Pages().PageStarts();
+    const int expected
+        = int(std::upper_bound(starts.begin(), starts.end(), caret) - starts.begin());
+    QCOMPARE(window.Pages().Preview()->CurrentPage(), expected);
 }
 
 void TestPagination::thumbnailClickMovesCaret()

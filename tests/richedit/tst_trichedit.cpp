@@ -82,6 +82,62 @@ protected:
 class TestTRichEditor : public QObject {
     Q_OBJECT
 private slots:
+    // Without right-to-left text the document says left to right up front, and the
+    // lines break as they do with the direction found per paragraph; the first
+    // right-to-left character, typed or loaded, turns it back to automatic.
+    void textDirectionHint_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("latin") << QStringLiteral("plain words") << false;
+        QTest::newRow("hebrew") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd") << true;
+        QTest::newRow("arabic") << QStringLiteral("\u0645\u0631\u062d\u0628\u0627") << true;
+    }
+    void textDirectionHint()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, rightToLeft);
+        TRichEditor editor;
+        editor.resize(300, 200);
+        QTextCursor c(editor.document());
+        for (int i = 0; i < 20; ++i)
+            c.insertText(QStringLiteral("A paragraph long enough to wrap over a few lines of the "
+                                        "editor, number %1.\n")
+                             .arg(i));
+        QCOMPARE(editor.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+        const auto lines = [&] {
+            QList<int> starts;
+            (void)editor.document()->documentLayout()->documentSize();
+            for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+                for (int i = 0; i < b.layout()->lineCount(); ++i)
+                    starts << b.position() + b.layout()->lineAt(i).textStart();
+            }
+            return starts;
+        };
+        const QList<int> hinted = lines();
+        QTextOption automatic = editor.document()->defaultTextOption();
+        automatic.setTextDirection(Qt::LayoutDirectionAuto);
+        editor.document()->setDefaultTextOption(automatic);
+        QCOMPARE(lines(), hinted);
+
+        TRichEditor second;
+        QTextCursor(second.document()).insertText(QStringLiteral("start "));
+        QCOMPARE(second.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+        QTextCursor end(second.document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(typed);
+        QCOMPARE(second.document()->defaultTextOption().textDirection(),
+            rightToLeft ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+        // A loaded document is scanned whole.
+        QBuffer rtf;
+        rtf.setData(QByteArray("{\\rtf1\\ansi\\uc0 one \\u")
+            + QByteArray::number(typed.at(0).unicode()) + " two\\par}");
+        rtf.open(QIODevice::ReadOnly);
+        TRichEditor loaded;
+        QVERIFY(loaded.LoadFromStream(rtf, StreamFormat::Rtf));
+        QCOMPARE(loaded.document()->defaultTextOption().textDirection(),
+            rightToLeft ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+    }
     // A document of many hidden paragraphs is laid out again once when the
     // overlay is put on, not once for each paragraph.
     void hiddenParagraphsLaidOutOnce()

@@ -6,10 +6,24 @@
 #include "fuzz_application.h"
 #include "rtfpicture.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 /// Decodes data as a picture of kind, sized 2 by 1.5 inches, with the work left to
-/// one read of a document.
+/// one read of a document. The fonts are loaded first, as they are in the editor before
+/// any picture is drawn: a picture reader that tears down the font configuration under
+/// them would go unnoticed otherwise.
 inline void decodePicture(PictureData data)
 {
+    static const bool fontsLoaded = [] {
+        QImage canvas(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans")));
+        painter.drawText(0, 8, QStringLiteral("Ag"));
+        return true;
+    }();
+    (void)fontsLoaded;
     data.goalw = 2880;
     data.goalh = 2160;
     RtfPicture::Work work;

@@ -17,14 +17,12 @@ BUILD_DIR=${TESSARY_FUZZ_BUILD_DIR:-build-fuzz}
 CORPUS=../shared/corpus
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
-TARGETS=(fuzz_documentreader fuzz_plaintext fuzz_rtfcode fuzz_settings fuzz_history fuzz_phrases
-  fuzz_wmf fuzz_emf fuzz_dib)
-
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSARY_FUZZ=ON -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BUILD_BENCH=OFF
 fi
-cmake --build "$BUILD_DIR" -j "${TESSARY_JOBS:-$(nproc)}" $(printf -- '--target %s ' "${TARGETS[@]}")
+# Every target of fuzz/targets.cmake; the fuzz_target lines below say how each runs.
+cmake --build "$BUILD_DIR" -j "${TESSARY_JOBS:-$(nproc)}" --target fuzz_targets
 
 failed=()
 work=$(mktemp -d)

@@ -7,28 +7,21 @@
 
 #include <cstdint>
 
-#define TESSARY_FUZZ_TARGETS(X)                                                                    \
-    X(fuzz_documentreader)                                                                         \
-    X(fuzz_plaintext)                                                                              \
-    X(fuzz_rtfcode)                                                                                \
-    X(fuzz_wmf)                                                                                    \
-    X(fuzz_emf)                                                                                    \
-    X(fuzz_dib)                                                                                    \
-    X(fuzz_settings)                                                                               \
-    X(fuzz_history)                                                                                \
-    X(fuzz_phrases)
-
-#define DECLARE_TARGET(name) extern "C" int name##_input(const uint8_t *bytes, size_t size);
-TESSARY_FUZZ_TARGETS(DECLARE_TARGET)
+// fuzz_targets.inc lists the targets, one TESSARY_FUZZ_TARGET(name) each
+// (fuzz/targets.cmake).
+#define TESSARY_FUZZ_TARGET(name) extern "C" int name##_input(const uint8_t *bytes, size_t size);
+#include "fuzz_targets.inc"
+#undef TESSARY_FUZZ_TARGET
 
 namespace {
 using Input = int (*)(const uint8_t *, size_t);
 
 Input targetNamed(const QString &name)
 {
-#define FIND_TARGET(target)                                                                        \
+#define TESSARY_FUZZ_TARGET(target)                                                                \
     if (name == QLatin1String(#target)) return &target##_input;
-    TESSARY_FUZZ_TARGETS(FIND_TARGET)
+#include "fuzz_targets.inc"
+#undef TESSARY_FUZZ_TARGET
     return nullptr;
 }
 } // namespace

@@ -8,7 +8,8 @@
 #   bash scripts/fuzz.sh [RTF_SECONDS [OTHER_SECONDS]]   (defaults 60 and 12)
 #
 # TESSARY_FUZZ_ONLY="fuzz_wmf fuzz_emf" runs those targets alone; TESSARY_FUZZ_KEEP=DIR keeps
-# each target's grown corpus in DIR/<target> (for a longer session that goes on later).
+# each target's grown corpus in DIR/<target> (for a longer session that goes on later);
+# TESSARY_FUZZ_TIMEOUT is the seconds one input may take (10; more on a loaded machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RTF_SECONDS=${1:-60}
@@ -62,18 +63,24 @@ fuzz_target() {
   local log="$work/$name.log"
   if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-    "$binary" -max_total_time="$seconds" -max_len=65536 -seed=1 -timeout=10 \
+    "$binary" -max_total_time="$seconds" -max_len=65536 -seed=1 -timeout="${TESSARY_FUZZ_TIMEOUT:-10}" \
     -rss_limit_mb=2048 -detect_leaks=1 "${dict[@]}" -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
-    local execs cov
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    cov=$(sed -n -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+(cov: [0-9]+ ft: [0-9]+ corp: [^ ]+).*/\1/p' "$log" | tail -1)
-    echo "$name: ${execs:-?} executions in $seconds s, $cov, no findings"
+    echo "$name for $seconds s: $(figures "$log"), no findings"
   else
-    grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)|^"' "$log" | tail -60
+    grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)|^"|^libpng' "$log" | tail -60
+    echo "$name for $seconds s: $(figures "$log")"
     echo "$name found an input that fails: see $findings/"
     failed+=("$name")
   fi
+}
+
+# The executions and the coverage that a run's log ends with.
+figures() {
+  local execs cov
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$1")
+  cov=$(sed -n -E 's/^#[0-9]+[[:space:]]+[A-Za-z]+[[:space:]]+(cov: [0-9]+ ft: [0-9]+ corp: [^ ]+).*/\1/p' "$1" | tail -1)
+  echo "${execs:-?} executions, ${cov:-no coverage figures}"
 }
 
 fuzz_target fuzz_documentreader "$RTF_SECONDS" --dict=fuzz/rtf.dict "$CORPUS/rtf"

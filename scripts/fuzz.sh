@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the readers' libFuzzer targets with clang in build-fuzz/ and runs each for a
-# bounded time, seeded with the sample corpus and the small hand-made files in
-# fuzz/seeds/<target>/. Inputs that crash, hang, leak or exhaust memory are kept in
+# bounded time, seeded with the sample corpus (its documents, and their pictures for the
+# picture targets) and the small hand-made files in fuzz/seeds/<target>/. Inputs that crash, hang, leak or exhaust memory are kept in
 # build-fuzz/findings/<target>/ and make the script fail; every target runs all the
 # same. Prints one line of figures per target (executions, coverage).
 #
@@ -83,15 +83,19 @@ figures() {
   echo "${execs:-?} executions, ${cov:-no coverage figures}"
 }
 
+# The pictures of the corpus documents seed the picture targets.
+pictures="$work/corpus-pictures"
+[ -d "$CORPUS/rtf" ] && python3 fuzz/seeds/corpus_pictures.py "$CORPUS/rtf" "$pictures"
+
 fuzz_target fuzz_documentreader "$RTF_SECONDS" --dict=fuzz/rtf.dict "$CORPUS/rtf"
 fuzz_target fuzz_rtfcode "$OTHER_SECONDS" --dict=fuzz/rtf.dict "$CORPUS/rtf"
 fuzz_target fuzz_plaintext "$OTHER_SECONDS" "$CORPUS/rtf"
 fuzz_target fuzz_settings "$OTHER_SECONDS" --dict=fuzz/settings.dict
 fuzz_target fuzz_history "$OTHER_SECONDS"
 fuzz_target fuzz_phrases "$OTHER_SECONDS"
-fuzz_target fuzz_wmf "$OTHER_SECONDS"
-fuzz_target fuzz_emf "$OTHER_SECONDS"
-fuzz_target fuzz_dib "$OTHER_SECONDS"
+fuzz_target fuzz_wmf "$OTHER_SECONDS" "$pictures/fuzz_wmf"
+fuzz_target fuzz_emf "$OTHER_SECONDS" "$pictures/fuzz_emf"
+fuzz_target fuzz_dib "$OTHER_SECONDS" "$pictures/fuzz_dib"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing failed: ${failed[*]}"

@@ -11,3 +11,4 @@ tessary_fuzz_target(fuzz_dib tessary_rtf) # device-independent and device bitmap
 tessary_fuzz_target(fuzz_settings tessary_settings) # TessaryEditor.ini
 tessary_fuzz_target(fuzz_history tessary_aids) # WrdFileList.dat
 tessary_fuzz_target(fuzz_phrases tessary_aids) # WrdTextPhrasesList.dat
+tessary_fuzz_target(fuzz_tableimport tessary_tables) # the table editor's text file and CSV

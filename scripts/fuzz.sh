@@ -96,6 +96,7 @@ fuzz_target fuzz_phrases "$OTHER_SECONDS"
 fuzz_target fuzz_wmf "$OTHER_SECONDS" "$pictures/fuzz_wmf"
 fuzz_target fuzz_emf "$OTHER_SECONDS" "$pictures/fuzz_emf"
 fuzz_target fuzz_dib "$OTHER_SECONDS" "$pictures/fuzz_dib"
+fuzz_target fuzz_tableimport "${TESSARY_FUZZ_TABLE_SECONDS:-$OTHER_SECONDS}"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing failed: ${failed[*]}"

@@ -16,6 +16,7 @@ start_print_queue() {
 Listen $d/cups.sock
 LogLevel warn
 WebInterface No
+DirtyCleanInterval 0
 Browsing No
 <Location />
   Order allow,deny

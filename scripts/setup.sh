@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   zlib1g-dev libpng-dev libjpeg-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
+  libfontconfig-dev  # the font options read how fontconfig smooths fonts
   fonts-noto-cjk  # Chinese, Japanese and Korean text; the font fallback finds it
   xvfb xauth x11-utils imagemagick
   openbox xdotool # a real window manager and keys for the test that the frame fits the screen

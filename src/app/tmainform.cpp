@@ -2,18 +2,22 @@
 
 #include "taboutbox.h"
 #include "tdllform.h"
+#include "tdllforms.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformselectorform.h"
+#include "tfrmcreativeart.h"
 #include "tfrmcustomtext.h"
 #include "tfrmemoticons.h"
+#include "tfrmfontsmoothing.h"
 #include "tfrmparagraph.h"
 #include "tfrmrtf.h"
 #include "thistoryform.h"
 #include "ticons.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "tpgpreview.h"
 #include "tprintpreviewform.h"
@@ -58,6 +62,26 @@ QStringList droppedFiles(const QMimeData *data)
     }
     return files;
 }
+
+/// A writing aid's picture as a result: image as PNG, taking size (96 dpi pixels) in the
+/// text. An image that was not made, or does not encode, is reported to the user and
+/// gives no result, so that nothing is inserted and the document stays unchanged.
+TWritingAidResult pictureResult(QWidget *parent, const QImage &image, QSize size)
+{
+    TWritingAidResult result;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        TMessageBox::warning(parent,
+            QStringLiteral("The picture could not be made (it may be too large); nothing was "
+                           "inserted."));
+        return result;
+    }
+    result.kind = TWritingAidResult::Kind::Picture;
+    result.pictureData = png;
+    result.pictureSize = size;
+    return result;
+}
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -101,11 +125,15 @@ TMainForm::TMainForm(QWidget *parent)
     // Reads the history list now and writes it when the frame goes at program end.
     m_historyForm = new THistoryForm(this);
     m_historyForm->SetOpener([this](const QString &path) { return openFromHistory(path); });
+    m_frmFontSmoothing = new TfrmFontSmoothing(this);
+    m_frmCreativeArt = new TfrmCreativeArt(this);
+    connect(m_frmCreativeArt, &TfrmCreativeArt::Inserted, this, [this] { m_artAccepted = true; });
     m_frmRTF = new TfrmRTF(this);
     // Reads the phrases list now; it is saved after every change.
     m_frmCustomText = new TfrmCustomText(this);
     m_dllForm = new TDLLForm(this);
     m_frmEmoticons = new TfrmEmoticons(this);
+    m_dllForms = new TDllForms(this);
 
     // A new paragraph dialog for every use, on the window's editor, centred on the frame.
     TMDIChild::SetParagraphDialog([](TMDIChild &window) {
@@ -268,7 +296,8 @@ void TMainForm::buildExportMenu(QToolButton *button)
               return action;
           };
     const auto separator = [this](const char *hint) {
-        QAction *s = PopupMenu1->addSeparator();
+        // The menu draws the hint of a separator as a group title.
+        QAction *s = PopupMenu1->addSection(QString::fromLatin1(hint));
         s->setToolTip(QString::fromLatin1(hint));
         s->setStatusTip(QString::fromLatin1(hint));
     };
@@ -293,6 +322,7 @@ void TMainForm::buildExportMenu(QToolButton *button)
         &TExportCommands::ExportAsPresentation);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
         [this, pdfText] { pdfText->setEnabled(m_pdfTextExportEnabled); });
+    TMenuStyle::Apply(PopupMenu1);
     button->setMenu(PopupMenu1);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     connect(button, &QToolButton::clicked, this, route(&TExportCommands::ExportAsPDF));
@@ -885,19 +915,56 @@ TWritingAidResult TMainForm::RunWritingAid(
             const int picture = m_frmEmoticons->ChosenPicture();
             if (picture >= 0) {
                 // Rendered at twice its screen size, so that it prints sharp.
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                TfrmEmoticons::RenderPicture(picture, 2).save(&buffer, "PNG");
-                result.kind = TWritingAidResult::Kind::Picture;
-                result.pictureData = png;
-                result.pictureSize = TfrmEmoticons::PictureSize(picture);
+                result = pictureResult(this, TfrmEmoticons::RenderPicture(picture, 2),
+                    TfrmEmoticons::PictureSize(picture));
             } else {
                 result.kind = TWritingAidResult::Kind::Text;
                 result.text = m_frmEmoticons->ChosenText();
             }
         }
         m_frmEmoticons->ClearInserted();
+    } else if (toolName == QLatin1String("imgCustText")) {
+        m_artAccepted = false;
+        m_frmCreativeArt->exec();
+        if (m_artAccepted) {
+            // Drawn at twice its screen size, so that it prints sharp.
+            result = pictureResult(
+                this, m_frmCreativeArt->RenderPicture(2), m_frmCreativeArt->DocumentSize());
+        }
+        m_artAccepted = false;
+    } else if (toolName == QLatin1String("btnFontSmooth")) {
+        // The dialog's font becomes the one the next new document starts in, in the
+        // settings file too; open documents keep theirs.
+        const TEditorSettings before = m_settings.Values();
+        m_frmFontSmoothing->SetDefaultFont(before.DefaultFontName, before.DefaultFontSize);
+        m_frmFontSmoothing->exec();
+        TEditorSettings after = m_settings.Values();
+        after.DefaultFontName = m_frmFontSmoothing->DefaultFontName();
+        after.DefaultFontSize = m_frmFontSmoothing->DefaultFontSize();
+        QString error;
+        if (!m_settings.Commit(after, &error))
+            TMessageBox::warning(this,
+                QStringLiteral("The default font could not be stored in the settings file; "
+                               "it applies until the program ends.\n%1")
+                    .arg(error));
+    } else if (toolName == QLatin1String("InsertTable1")) {
+        m_dllForms->exec();
+        switch (m_dllForms->Inserted()) {
+        case TDllForms::InsertKind::None:
+            break;
+        case TDllForms::InsertKind::Bitmap:
+        case TDllForms::InsertKind::Metafile:
+            result.kind = TWritingAidResult::Kind::Picture;
+            result.pictureData = m_dllForms->InsertedPicture();
+            result.pictureSize = m_dllForms->InsertedPictureSize();
+            result.metafile = m_dllForms->Inserted() == TDllForms::InsertKind::Metafile;
+            break;
+        case TDllForms::InsertKind::Table:
+            result.kind = TWritingAidResult::Kind::Table;
+            result.rtfCode = m_dllForms->InsertedRtf();
+            break;
+        }
+        m_dllForms->ClearInserted();
     }
     return result;
 }

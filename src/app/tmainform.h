@@ -16,8 +16,11 @@ class QToolButton;
 class TAboutBox;
 class THistoryForm;
 class TDLLForm;
+class TDllForms;
 class TfrmEmoticons;
+class TfrmCreativeArt;
 class TfrmCustomText;
+class TfrmFontSmoothing;
 class TfrmRTF;
 class TPrintPreviewForm;
 
@@ -64,6 +67,7 @@ public:
     /// The document history's stored list, most recent first.
     const QStringList &History() const;
     THistoryForm *HistoryForm() const { return m_historyForm; }
+    bool ArtAccepted() const { return m_artAccepted; }
     /// Fonts of the symbol character set, for the insertion tools.
     const QStringList &SymbolFontNames() const { return m_symbolFontNames; }
     int RedrawLockCount() const { return m_redrawLockCount; }
@@ -141,10 +145,13 @@ private:
     TAboutBox *m_aboutBox = nullptr;
     THistoryForm *m_historyForm = nullptr;
     // The writing aids, created once and shown modally on demand.
+    TfrmFontSmoothing *m_frmFontSmoothing = nullptr;
+    TfrmCreativeArt *m_frmCreativeArt = nullptr;
     TfrmRTF *m_frmRTF = nullptr;
     TfrmCustomText *m_frmCustomText = nullptr;
     TDLLForm *m_dllForm = nullptr;
     TfrmEmoticons *m_frmEmoticons = nullptr;
+    TDllForms *m_dllForms = nullptr;
 
     TPrintPreviewForm *m_printPreview = nullptr;
     int m_previewLastPage = 1;
@@ -155,6 +162,9 @@ private:
     QStringList m_moreCommandLineFiles;
     QPointer<TMDIChild> m_lastActive;
     int m_redrawLockCount = 0;
+    /// Set by the character art dialog's Insert while it is shown: its picture is to go
+    /// into the document. Cleared after every showing.
+    bool m_artAccepted = false;
     int m_tabGuard = 0;
     bool m_firstShow = true;
     /// Set from the first fit until the window manager has framed the window (or a

@@ -1,6 +1,7 @@
 #include "gradientfill.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -51,4 +52,32 @@ bool GradientFill(QPainter &canvas, const QRect &rect, const QList<QColor> &colo
         }
     }
     return true;
+}
+
+void RoundedGradientHighlight(QPainter &canvas, const QRect &rect, const QList<QColor> &colours,
+    const QColor &outline, qreal radius, int firstBand)
+{
+    // The frame runs through the middle of the border pixels, so its line covers them
+    // exactly; the fill is clipped to the same shape.
+    const QRectF frame = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath rounded;
+    rounded.addRoundedRect(frame, radius, radius);
+    canvas.save();
+    canvas.setClipPath(rounded, Qt::IntersectClip);
+    if (firstBand > 0 && firstBand < rect.height()) {
+        GradientFill(
+            canvas, QRect(rect.left(), rect.top(), rect.width(), firstBand), colours, false);
+        GradientFill(canvas,
+            QRect(rect.left(), rect.top() + firstBand, rect.width(), rect.height() - firstBand),
+            colours, false);
+    } else {
+        GradientFill(canvas, rect, colours, false);
+    }
+    canvas.restore();
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(outline);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRoundedRect(frame, radius, radius);
+    canvas.restore();
 }

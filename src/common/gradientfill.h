@@ -15,3 +15,11 @@ class QPainter;
 /// Returns false with error set, and paints nothing, when fewer than two colours are given.
 bool GradientFill(QPainter &canvas, const QRect &rect, const QList<QColor> &colours,
     bool horizontal, QString *error = nullptr);
+
+/// Paints rect as a highlighted row or item: the vertical gradient of colours (at least two)
+/// inside a frame with corners rounded by radius pixels, the frame itself antialiased in
+/// outline. What lies outside the rounded corners is left as it was. A firstBand between 0
+/// and rect's height (both exclusive) runs the gradient twice: over the first firstBand lines
+/// and again over the rest. The painter's state is as it was afterwards.
+void RoundedGradientHighlight(QPainter &canvas, const QRect &rect, const QList<QColor> &colours,
+    const QColor &outline, qreal radius = 5, int firstBand = 0);

@@ -23,6 +23,7 @@ struct TWritingAidResult {
         Text, ///< text inserted at the caret, replacing the selection
         Picture, ///< a picture inserted at the caret
         RtfCode, ///< the document's code as the user left it
+        Table, ///< a table, given as RTF in rtfCode, inserted at the caret as a paste of RTF is
     };
     Kind kind = Kind::Nothing;
     QString text;
@@ -33,7 +34,9 @@ struct TWritingAidResult {
     /// Picture: its pixels as PNG, and the size it takes in the text in 96 dpi pixels.
     QByteArray pictureData;
     QSize pictureSize;
-    /// RtfCode: the code, compared by the window with what it handed out.
+    /// Picture: pictureData is an enhanced metafile instead of PNG.
+    bool metafile = false;
+    /// RtfCode: the code, compared by the window with what it handed out. Table: the table.
     QByteArray rtfCode;
 };
 

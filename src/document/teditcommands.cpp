@@ -6,6 +6,7 @@
 #include "tformatcommands.h"
 #include "tformatrules.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
 
@@ -64,6 +65,8 @@ void TEditCommands::buildContextMenu()
                 QString(action->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' '))
                 + QLatin1Char('1'));
     }
+
+    TMenuStyle::Apply(PopupMenu1);
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -338,6 +341,8 @@ namespace {
 // The RTF \fcharset of the text a writing aid puts in a face of its own.
 constexpr int AnsiCharset = 0;
 constexpr int SymbolCharset = 2;
+// The longest side, in 96 dpi pixels, of a picture the editor shows at full size.
+constexpr int MaxPictureSide = 2048;
 } // namespace
 
 void TEditCommands::RunInsertionTool(const QString &toolName)
@@ -372,15 +377,32 @@ void TEditCommands::RunInsertionTool(const QString &toolName)
     }
     case TWritingAidResult::Kind::Picture: {
         PictureData picture;
-        picture.kind = PictureKind::Png;
         picture.bytes = result.pictureData;
-        const QImage image = QImage::fromData(result.pictureData, "PNG");
-        picture.picw = image.width();
-        picture.pich = image.height();
-        // Twips at 96 dpi: 15 to a pixel.
-        picture.goalw = result.pictureSize.width() * 15;
-        picture.goalh = result.pictureSize.height() * 15;
+        if (result.metafile) {
+            // A metafile's own size is in hundredths of a millimetre.
+            picture.kind = PictureKind::Emf;
+            picture.picw = result.pictureSize.width() * 2540 / 96;
+            picture.pich = result.pictureSize.height() * 2540 / 96;
+        } else {
+            picture.kind = PictureKind::Png;
+            const QImage image = QImage::fromData(result.pictureData, "PNG");
+            picture.picw = image.width();
+            picture.pich = image.height();
+        }
+        // Twips at 96 dpi: 15 to a pixel. A picture larger than the editor shows one
+        // (a table of many columns) is made smaller as a whole, keeping its shape.
+        const QSize size = result.pictureSize;
+        const qreal fit
+            = qMin(1.0, qreal(MaxPictureSide) / qMax(1, qMax(size.width(), size.height())));
+        picture.goalw = qMax(1, qRound(size.width() * fit)) * 15;
+        picture.goalh = qMax(1, qRound(size.height() * fit)) * 15;
         const TResult inserted = m_editor->InsertPicture(picture);
+        if (!inserted) TMessageBox::information(&m_window, inserted.reason());
+        changed = inserted.ok();
+        break;
+    }
+    case TWritingAidResult::Kind::Table: {
+        const TResult inserted = m_editor->InsertRtf(result.rtfCode);
         if (!inserted) TMessageBox::information(&m_window, inserted.reason());
         changed = inserted.ok();
         break;

@@ -1,16 +1,16 @@
 #include "tformatcommands.h"
 
+#include "installedfamily.h"
 #include "teditcommands.h"
 #include "tformatrules.h"
 #include "tmdichild.h"
+#include "tmenustyle.h"
 #include "tmessagebox.h"
 #include "trichedit.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -165,6 +165,8 @@ void TFormatCommands::buildMenus()
     }
     m_controls.btnParagraph->setMenu(PopupMenu3);
     m_controls.btnParagraph->setPopupMode(QToolButton::MenuButtonPopup);
+    TMenuStyle::Apply(PopupMenu2);
+    TMenuStyle::Apply(PopupMenu3);
 }
 
 void TFormatCommands::FollowSelection()
@@ -328,9 +330,8 @@ void TFormatCommands::btnFontClick()
     // other family and hand that back on OK. The dialog starts on the family
     // that really draws the text, and that family keeps the text's own name.
     const QFont initial = m_editor->SelAttributes().Font();
-    const QString drawnBy = QFontInfo(initial).family();
-    const bool standIn
-        = !QFontDatabase::families().contains(initial.family()) && drawnBy != initial.family();
+    const QString drawnBy = InstalledFamily(initial);
+    const bool standIn = drawnBy != initial.family();
     // The dialog offers nothing below 4 points; a smaller size typed in is raised to it.
     const auto named = [initial, drawnBy, standIn](QFont font) {
         if (standIn && font.family() == drawnBy) font.setFamily(initial.family());

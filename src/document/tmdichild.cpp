@@ -1,5 +1,6 @@
 #include "tmdichild.h"
 
+#include "tclipboardmonitor.h"
 #include "tdocumenthost.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
@@ -14,7 +15,6 @@
 #include "twarningbar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -135,8 +135,10 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     m_editor->installEventFilter(this);
     connect(m_editor, &TRichEditor::Change, this, &TMDIChild::EditorChange);
     connect(m_editor, &TRichEditor::SelectionChange, this, &TMDIChild::EditorSelectionChange);
-    connect(
-        QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIChild::UpdatePasteState);
+    // Paste follows the clipboard, whichever program changed it.
+    auto *clipboardMonitor = new TClipboardMonitor(this);
+    clipboardMonitor->setObjectName(QStringLiteral("ClipboardMonitor"));
+    connect(clipboardMonitor, &TClipboardMonitor::OnChange, this, &TMDIChild::UpdatePasteState);
     connect(m_editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
     connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
         [this](const QString &status) { StatusBar1->SetText(TStatusPanels::Panel::Zoom, status); });

@@ -31,9 +31,12 @@ QString &longTimeFormat()
 void TMDIChild::connectSideTool(QToolButton *button)
 {
     const QString name = button->objectName();
-    static const QStringList insertionTools = { QStringLiteral("imgCustText"),
-        QStringLiteral("imgRTFCode"), QStringLiteral("btnCustomText"),
-        QStringLiteral("btnSpecialChar"), QStringLiteral("imgEmotiCon") };
+    // The writing aids run through RunInsertionTool; the font options among them bring
+    // nothing back, so for them it only returns the focus to the editor.
+    static const QStringList insertionTools
+        = { QStringLiteral("imgCustText"), QStringLiteral("imgRTFCode"),
+              QStringLiteral("btnCustomText"), QStringLiteral("btnSpecialChar"),
+              QStringLiteral("imgEmotiCon"), QStringLiteral("btnFontSmooth") };
     if (name == QLatin1String("btnIncFontSize"))
         m_formatControls.btnIncFontSize = button;
     else if (name == QLatin1String("btnDecFontSize"))

@@ -6,6 +6,7 @@
 #include "tdocumenthost.h"
 #include "tdocumentpagesetup.h"
 #include "ticons.h"
+#include "tmenustyle.h"
 #include "tpagebuilder.h"
 #include "tpgpreview.h"
 #include "tpgrtfpreview.h"
@@ -190,6 +191,7 @@ void TPageStrip::buildPaperMenu()
         orientations->addAction(a);
         connect(a, &QAction::triggered, this, [this, o] { SelectOrientation(o); });
     }
+    TMenuStyle::Apply(PopupMenu4);
 }
 
 void TPageStrip::SetUp(const Panels &panels)
@@ -480,7 +482,9 @@ void TPageStrip::loadSettings()
     QFont font(s.DefaultFontName);
     font.setPointSize(s.DefaultFontSize);
     m_editor->setFont(font);
-    m_editor->document()->setDefaultFont(font);
+    // The editor's font as it resolves against the program's: the text takes the program's
+    // smoothing (font options) with it.
+    m_editor->document()->setDefaultFont(m_editor->font());
 
     m_zoomBar->setValue(s.Zoom); // the bar clamps to 50..200 and reports a change
     m_zoomPosition = m_zoomBar->value();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <zlib.h>
@@ -191,8 +192,27 @@ int TPdfWriter::nextObject()
 void TPdfWriter::appendObject()
 {
     m_output += m_object;
-    m_offsets.append(m_output.size());
+    m_offsets.append(m_written + m_output.size());
     m_object.clear();
+}
+
+bool TPdfWriter::flushOutput(QIODevice &device)
+{
+    if (!writeAll(device, m_output)) return false;
+    m_written += m_output.size();
+    m_output.clear();
+    return true;
+}
+
+void TPdfWriter::discardDocument()
+{
+    m_inDocument = false;
+    m_pictures.reset(); // removes the temporary file
+    m_pictureEnds.clear();
+    m_output.clear();
+    m_object.clear();
+    m_content.clear();
+    m_offsets.clear();
 }
 
 QByteArray TPdfWriter::infoLine(const char *key, const QString &text) const
@@ -203,6 +223,7 @@ QByteArray TPdfWriter::infoLine(const char *key, const QString &text) const
 void TPdfWriter::BeginDoc()
 {
     m_pageNumber = 1;
+    m_written = 0;
     m_lastObject = 0;
     m_pictureCount = 0;
     m_headSize = 0;
@@ -344,8 +365,10 @@ void TPdfWriter::NewPage()
     openContentStream();
 }
 
-QByteArray TPdfWriter::finishDocument(TResult &result)
+TResult TPdfWriter::finishDocument(QIODevice &device)
 {
+    const auto cleanup = qScopeGuard([this] { discardDocument(); });
+    TResult result;
     if (!m_inDocument) BeginDoc();
     m_inDocument = false;
     closeContentStream();
@@ -403,6 +426,9 @@ QByteArray TPdfWriter::finishDocument(TResult &result)
     line(m_object, "endobj");
     appendObject();
 
+    // Pictures go from their temporary file to the output one at a time, so memory does not
+    // grow with the number of pages.
+    if (!flushOutput(device)) return writeFailure(device);
     if (pictures > 0 && !m_pictures->seek(0)) {
         result = TResult::failure(QStringLiteral("Could not read the temporary picture file: %1")
                                       .arg(m_pictures->errorString()));
@@ -423,13 +449,11 @@ QByteArray TPdfWriter::finishDocument(TResult &result)
         line(m_object, "endstream");
         line(m_object, "endobj");
         appendObject();
+        if (!flushOutput(device)) return writeFailure(device);
     }
-    m_pictures.reset(); // removes the temporary file, also after a failure
+    m_pictures.reset(); // removes the temporary file
     m_pictureEnds.clear();
-    if (!result) {
-        m_output.clear();
-        return {};
-    }
+    if (!result) return result;
 
     for (int k = 1; k <= pages; ++k) {
         line(m_object, num(nextObject()) + " 0 obj");
@@ -467,30 +491,20 @@ QByteArray TPdfWriter::finishDocument(TResult &result)
     line(m_output, "startxref");
     line(m_output, num(m_offsets[catalog]));
     line(m_output, "%%EOF");
-
-    QByteArray file;
-    file.swap(m_output);
-    m_offsets.clear();
-    return file;
+    if (!flushOutput(device)) return writeFailure(device);
+    return result;
 }
 
 TResult TPdfWriter::EndDoc(QIODevice &device)
 {
-    TResult result;
-    const QByteArray file = finishDocument(result);
-    if (!result) return result;
-    if (!writeAll(device, file)) return writeFailure(device);
-    return result;
+    return finishDocument(device);
 }
 
 TResult TPdfWriter::EndDoc()
 {
-    // The document is finished (and its temporary file removed) before the
-    // output file is even opened, so a file error never leaves a page open.
-    TResult result;
-    const QByteArray file = finishDocument(result);
-    if (!result) return result;
-    return saveToFile(m_fileName, defaultOpenError(m_fileName), [&file](QIODevice &device) {
-        return writeAll(device, file) ? TResult::success() : writeFailure(device);
-    });
+    // Whatever happens to the output file, the document ends here and its temporary
+    // picture file is removed, so a file error never leaves a page open.
+    const auto cleanup = qScopeGuard([this] { discardDocument(); });
+    return saveToFile(m_fileName, defaultOpenError(m_fileName),
+        [this](QIODevice &device) { return finishDocument(device); });
 }

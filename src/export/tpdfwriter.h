@@ -21,9 +21,11 @@ class QTemporaryFile;
 /// Draw() calls with NewPage() between pages, then EndDoc(). The information
 /// texts and Compress are read by BeginDoc() and hold for the whole document.
 ///
-/// The file is assembled in memory and written by EndDoc() only. Pictures wait
-/// in a private, uniquely named temporary file until EndDoc(), which removes it
-/// whether or not writing succeeds (as does the destructor).
+/// Nothing is written before EndDoc(). Pictures wait in a private, uniquely named
+/// temporary file until EndDoc() copies them into the output one at a time (so memory
+/// does not grow with the pages) and removes it whether or not writing succeeds (as does
+/// the destructor). EndDoc() by file name replaces an existing file only when the new one
+/// was written completely.
 ///
 /// Text goes out in WinAnsiEncoding; a character the encoding lacks becomes '?'.
 /// Backslashes and parentheses in every literal string are escaped, so any text
@@ -89,7 +91,10 @@ private:
     void closeContentStream();
     void appendObject();
     int nextObject();
-    QByteArray finishDocument(TResult &result);
+    /// Writes the rest of the document to device and ends it (also on failure).
+    TResult finishDocument(QIODevice &device);
+    bool flushOutput(QIODevice &device);
+    void discardDocument();
     QByteArray infoLine(const char *key, const QString &text) const;
 
     QString m_fileName;
@@ -111,7 +116,8 @@ private:
     // Working state of the open document.
     bool m_inDocument = false;
     bool m_docCompress = true;
-    QByteArray m_output;
+    QByteArray m_output; // not yet written; m_written bytes went out before it
+    qint64 m_written = 0;
     QByteArray m_object;
     QByteArray m_content;
     QList<qint64> m_offsets;

@@ -64,6 +64,7 @@ int TPgPage::PageNumber() const
 void TPgPage::DrawPage(QPainter &painter, int ppiX, int ppiY, bool flag) const
 {
     const bool printer = painter.device() && painter.device()->devType() == QInternal::Printer;
+    m_rtfInfo.RenderRichText(painter, ppiX, ppiY);
     for (const auto &object : m_objects) {
         if (printer && !object->Printable()) continue;
         painter.save();

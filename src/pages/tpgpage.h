@@ -3,6 +3,7 @@
 /// @file tpgpage.h
 /// One page of a page list.
 
+#include "tpgpagertfinfo.h"
 #include "tpgtypes.h"
 
 #include <functional>
@@ -48,9 +49,13 @@ public:
     int PageNumber() const;
     TPgPageList *Owner() const { return m_owner; }
 
-    /// Draws the page at (@p ppiX, @p ppiY) device units per inch: every object in order,
-    /// then header and footer band. On a printer, objects that are not printable are
-    /// skipped. @p flag is handed to every object (thumbnails pass true).
+    /// The page's own rich text, drawn first (nothing while it has no control).
+    TPgPageRtfInfo &RtfInfo() { return m_rtfInfo; }
+    const TPgPageRtfInfo &RtfInfo() const { return m_rtfInfo; }
+
+    /// Draws the page at (@p ppiX, @p ppiY) device units per inch: its rich text, every
+    /// object in order, then header and footer band. On a printer, objects that are not printable
+    /// are skipped. @p flag is handed to every object (thumbnails pass true).
     void DrawPage(QPainter &painter, int ppiX, int ppiY, bool flag) const;
 
     /// The topmost visible object whose outline holds (x, y) given in @p unit, or nullptr.
@@ -60,6 +65,7 @@ private:
     void changed();
 
     std::vector<std::unique_ptr<TPgBaseObject>> m_objects;
+    TPgPageRtfInfo m_rtfInfo;
     TPgOrientation m_orientation = pgPortrait;
     TPgPageList *m_owner = nullptr;
     TPgPageSize m_size { 8.26, 11.69 };

@@ -4,6 +4,7 @@
 #include "tpgpagelist.h"
 
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -120,8 +121,8 @@ void TPgPrinter::SetPrintColor(TPgPrintColor value)
         Device()->setColorMode(value == pgMonochrome ? QPrinter::GrayScale : QPrinter::Color);
 }
 
-// CUPS has no dithering or quality switch QPrinter could set; the printer keeps them
-// for the job like the other settings.
+// CUPS has no dithering switch QPrinter could set; the printer keeps it for the job like
+// the other settings. The quality goes to CUPS as the job's "print-quality" (see BeginDoc).
 TPgDitherType TPgPrinter::DitherType()
 {
     return Device() ? m_dither : pgNone;
@@ -130,6 +131,47 @@ TPgDitherType TPgPrinter::DitherType()
 void TPgPrinter::SetDitherType(TPgDitherType value)
 {
     if (Device()) m_dither = value;
+}
+
+int TPgPrinter::CupsPrintQuality(TPgPrintQuality quality)
+{
+    // IPP's enum: 3 draft, 4 normal, 5 high.
+    switch (quality) {
+    case pgDraft:
+    case pgLow:
+        return 3;
+    case pgMedium:
+        return 4;
+    case pgHigh:
+        return 5;
+    }
+    return 4;
+}
+
+// The key of the CUPS print engine's option list (name, value, name, value, ...). Qt keeps
+// it out of its public headers, but its value has been the same since Qt 4.
+static const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+void TPgPrinter::SetCupsOption(QPrinter &device, const QString &name, const QString &value)
+{
+    QPrintEngine *engine = device.printEngine();
+    if (!engine) return;
+    QStringList options = engine->property(CupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options.at(i) == name) {
+            options[i + 1] = value;
+            engine->setProperty(CupsOptionsKey, options);
+            return;
+        }
+    }
+    options << name << value;
+    engine->setProperty(CupsOptionsKey, options);
+}
+
+QStringList TPgPrinter::CupsOptions(QPrinter &device)
+{
+    QPrintEngine *engine = device.printEngine();
+    return engine ? engine->property(CupsOptionsKey).toStringList() : QStringList();
 }
 
 TPgPrintQuality TPgPrinter::PrintQuality()
@@ -234,6 +276,8 @@ bool TPgPrinter::BeginDoc()
     m_info.ReadMetrics();
     emit MetricsChanged();
     m_device->setDocName(m_title);
+    SetCupsOption(
+        *m_device, QStringLiteral("print-quality"), QString::number(CupsPrintQuality(m_quality)));
     if (!m_painter.begin(m_device.get())) {
         m_printing = false;
         m_lastError

@@ -56,8 +56,16 @@ public:
     TPgDitherType DitherType();
     void SetDitherType(TPgDitherType value);
     TPgPrintQuality PrintQuality();
-    /// Also re-reads the metrics: the resolution may change with the quality.
+    /// Also re-reads the metrics: the resolution may change with the quality. A job passes
+    /// the quality to CUPS as its "print-quality" attribute (CupsPrintQuality()); drivers
+    /// with quality presets choose theirs from it, others ignore it.
     void SetPrintQuality(TPgPrintQuality value);
+    /// IPP's print-quality for a quality: 3 draft (draft and low), 4 normal, 5 high.
+    static int CupsPrintQuality(TPgPrintQuality quality);
+    /// Sets one option of the job CUPS will receive from @p device (replacing its value).
+    /// Without the CUPS print engine (PDF output) the option is kept and unused.
+    static void SetCupsOption(QPrinter &device, const QString &name, const QString &value);
+    static QStringList CupsOptions(QPrinter &device);
     QString Title() const { return m_title; }
     void SetTitle(const QString &title) { m_title = title; }
 

@@ -422,6 +422,18 @@ bool TRichEditor::InsertText(const QString &text, const TTextAttributes &attribu
     return true;
 }
 
+TResult TRichEditor::InsertRtf(const QByteArray &rtf)
+{
+    QTextCursor c = textCursor();
+    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
+        return TResult::failure(QStringLiteral("The text cannot replace protected text."));
+    m_pendingKind = TUndoKind::Paste;
+    const TResult inserted = RtfReader::insert(rtf, c);
+    m_pendingKind = TUndoKind::None;
+    if (inserted) setTextCursor(c);
+    return inserted;
+}
+
 TResult TRichEditor::ReplaceWithRtf(const QByteArray &rtf)
 {
     if (!editAllowed(0, TextLength()))

@@ -186,6 +186,10 @@ public:
     /// fields of attributes on the inserted text alone, as one undo step.
     /// False when protected text refused it.
     bool InsertText(const QString &text, const TTextAttributes &attributes);
+    /// Inserts the RTF document rtf at the caret, replacing the selection, as a
+    /// paste of RTF does, as one undo step. Fails with the reason, changing
+    /// nothing, when rtf cannot be read or protected text refuses.
+    TResult InsertRtf(const QByteArray &rtf);
     /// Replaces the whole content with the RTF document in rtf, as one undo
     /// step that marks the document modified. Fails with the reason, keeping the
     /// content, when rtf is not an RTF document whose groups all close (or

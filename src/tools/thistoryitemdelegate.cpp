@@ -104,17 +104,9 @@ void THistoryItemDelegate::paint(
     const QRect row = option.rect;
     painter->save();
     if (option.state & QStyle::State_Selected) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(row), 5, 5);
-        painter->setClipPath(rounded);
-        GradientFill(*painter, row,
-            { QColor(255, 245, 221), QColor(255, 245, 221), QColor(255, 218, 94) }, false);
-        painter->setClipping(false);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QColor(197, 197, 197));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        painter->setRenderHint(QPainter::Antialiasing, false);
+        RoundedGradientHighlight(*painter, row,
+            { QColor(255, 245, 221), QColor(255, 245, 221), QColor(255, 218, 94) },
+            QColor(197, 197, 197));
     } else {
         painter->fillRect(row, Qt::white);
     }

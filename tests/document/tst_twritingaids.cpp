@@ -1,8 +1,12 @@
 #include "tdocumenthost.h"
 #include "teditcommands.h"
+#include "temfdevice.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
+#include "trendergrid.h"
 #include "trichedit.h"
+#include "ttabledata.h"
+#include "ttabledocument.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -151,6 +156,91 @@ private slots:
         QVERIFY(f.isImageFormat());
         // 20 pixels at 96 dpi are 15 points.
         QCOMPARE(qRound(f.toImageFormat().width()), 20);
+    }
+
+    void tableSurvivesSaveAndReopen()
+    {
+        TMDIChild &w = window(QStringLiteral("ab"));
+        TTableData table;
+        table.setRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                table.setText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+        table.setCellColour(2, 2, Qt::yellow);
+        m_host->answer.kind = TWritingAidResult::Kind::Table;
+        m_host->answer.rtfCode = TTableDocument::toRtf(table);
+        w.Editor()->SetSelStart(1);
+        w.Edit().RunInsertionTool(QStringLiteral("InsertTable1"));
+        QVERIFY(w.Editor()->Modified());
+
+        auto tableOf = [](const QTextDocument *doc) -> QTextTable * {
+            for (QTextFrame *f : doc->rootFrame()->childFrames())
+                if (auto *t = qobject_cast<QTextTable *>(f)) return t;
+            return nullptr;
+        };
+        auto check = [&](const QTextDocument *doc) {
+            QTextTable *t = tableOf(doc);
+            QVERIFY(t);
+            QCOMPARE(t->rows(), 4);
+            QCOMPARE(t->columns(), 5);
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 5; ++c) {
+                    const QTextTableCell cell = t->cellAt(r, c);
+                    QTextCursor text = cell.firstCursorPosition();
+                    text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    QCOMPARE(text.selectedText(), table.text(r, c));
+                }
+            }
+            QCOMPARE(t->cellAt(2, 2).format().background().color(), QColor(Qt::yellow));
+            QVERIFY(doc->toPlainText().startsWith(QLatin1Char('a')));
+            QVERIFY(doc->toPlainText().endsWith(QLatin1Char('b')));
+        };
+        check(w.Editor()->document());
+
+        QByteArray rtf;
+        QBuffer out(&rtf);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(w.Editor()->SaveToStream(out, StreamFormat::Rtf).ok());
+        QCOMPARE(rtf.count("\\row"), 4);
+        TRichEditor reopened;
+        QBuffer in(&rtf);
+        in.open(QIODevice::ReadOnly);
+        QVERIFY(reopened.LoadFromStream(in, StreamFormat::Rtf).ok());
+        check(reopened.document());
+
+        // One step takes it back.
+        w.Editor()->Undo();
+        QVERIFY(!tableOf(w.Editor()->document()));
+        QCOMPARE(w.Editor()->Text(), QStringLiteral("ab"));
+    }
+
+    void wideMetafileKeepsItsShape()
+    {
+        TMDIChild &w = window(QStringLiteral("ab"));
+        TTableData table;
+        table.setColumnCount(64); // 4096 pixels wide, twice what the editor shows
+        const TRenderGrid grid(table);
+        TEmfDevice device(grid.size());
+        QPainter painter(&device);
+        grid.draw(painter);
+        painter.end();
+        m_host->answer.kind = TWritingAidResult::Kind::Picture;
+        m_host->answer.metafile = true;
+        m_host->answer.pictureSize = grid.size();
+        m_host->answer.pictureData = device.data();
+        w.Editor()->SetSelStart(1);
+        w.Edit().RunInsertionTool(QStringLiteral("InsertTable1"));
+        w.Editor()->Select(1, 2);
+        const QTextImageFormat f = w.Editor()->textCursor().charFormat().toImageFormat();
+        QVERIFY(f.isValid());
+        QCOMPARE(qRound(f.width()), 2048);
+        QCOMPARE(qRound(f.height()), 60);
+
+        QByteArray rtf;
+        QBuffer out(&rtf);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(w.Editor()->SaveToStream(out, StreamFormat::Rtf).ok());
+        QVERIFY(rtf.contains("\\emfblip"));
     }
 
     void rtfCode_data()

@@ -126,6 +126,7 @@ private slots:
     void picturesFollowResources();
     void writersDoNotShareTemporaryFiles();
     void failedSaveRemovesTemporaryFileAndKeepsOldFile();
+    void deviceFillingUpMidwayFails();
 };
 
 void TestTPdfWriter::emptyDocument_data()
@@ -416,6 +417,61 @@ void TestTPdfWriter::failedSaveRemovesTemporaryFileAndKeepsOldFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(parse(file.readAll()).size, 23);
+}
+
+namespace {
+/// A buffer that takes a fixed number of bytes and then refuses, like a full disk.
+class FillingDevice : public QBuffer {
+public:
+    explicit FillingDevice(qint64 room)
+        : m_room(room)
+    {
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (pos() + size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_room;
+};
+} // namespace
+
+void TestTPdfWriter::deviceFillingUpMidwayFails()
+{
+    // The pictures stream into the output one by one: a device that fills up in the
+    // middle of them fails the document and leaves no temporary file.
+    const QStringList before = leftoverPictureFiles();
+    TPdfWriter writer;
+    writer.setCompress(false);
+    writer.BeginDoc();
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    for (int page = 0; page < 4; ++page) {
+        if (page > 0) writer.NewPage();
+        QVERIFY(writer.Draw(0, 0, picture));
+    }
+    FillingDevice device(64 * 64 * 3 * 2);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    const TResult result = writer.EndDoc(device);
+    QVERIFY(!result.ok());
+    QVERIFY2(
+        result.reason().contains(QStringLiteral("No space left")), qPrintable(result.reason()));
+    QCOMPARE(leftoverPictureFiles(), before);
+
+    // With room enough the same writer produces a whole, consistent file.
+    writer.BeginDoc();
+    QVERIFY(writer.Draw(0, 0, picture));
+    QBuffer whole;
+    QVERIFY(whole.open(QIODevice::WriteOnly));
+    QVERIFY(writer.EndDoc(whole));
+    QCOMPARE(parse(whole.data()).size, 24);
 }
 
 QTEST_GUILESS_MAIN(TestTPdfWriter)

@@ -1,3 +1,4 @@
+#include "tformatrange.h"
 #include "tpgfontmapper.h"
 #include "tpggraphic.h"
 #include "tpgmargins.h"
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestPgEngine : public QObject {
@@ -33,6 +35,8 @@ private slots:
     void headerLineOriginObject();
     void captionPlacement();
     void advancesCarryFractions();
+    void pageRichText_data();
+    void pageRichText();
 };
 
 void TestPgEngine::convertValue_data()
@@ -309,6 +313,55 @@ void TestPgEngine::advancesCarryFractions()
     const QVector<int> text = TPgFontMapper::Instance().Advances(QFont("Arial", 12), 600, "Hello");
     QCOMPARE(text.size(), 5);
     QVERIFY(text.at(0) > 0);
+}
+
+void TestPgEngine::pageRichText_data()
+{
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("inkInside");
+    QTest::addColumn<bool>("inkRightOfRect");
+    QTest::newRow("no control draws nothing") << false << true << false << false;
+    QTest::newRow("wrapped at the right edge") << true << true << true << false;
+    QTest::newRow("unwrapped lines run on") << true << false << true << true;
+}
+
+void TestPgEngine::pageRichText()
+{
+    QFETCH(bool, attached);
+    QFETCH(bool, wrap);
+    QFETCH(bool, inkInside);
+    QFETCH(bool, inkRightOfRect);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("A line long enough to wrap inside two inches of page, "
+                                         "and more words after it to fill the next line too."));
+    TFormatRange range(&document);
+    TPgPageList list;
+    TPgPage *page = list.AddPage();
+    TPgPageRtfInfo &info = page->RtfInfo();
+    if (attached) info.SetControl(&range);
+    info.SetRange(0, 1000);
+    info.SetWrap(wrap);
+    info.Rect().SetRect({ 1, 1, 3, 3 });
+    page->SetShowHeader(false);
+    page->SetShowFooter(false);
+
+    QImage image(8 * 96, 5 * 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    page->DrawPage(painter, 96, 96, false);
+    painter.end();
+    const auto inked = [&](const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    QCOMPARE(inked(QRect(96, 96, 2 * 96, 2 * 96)), inkInside);
+    QCOMPARE(
+        inked(QRect(3 * 96 + 4, 0, image.width() - 3 * 96 - 4, image.height())), inkRightOfRect);
+    QVERIFY(!inked(QRect(0, 0, 96 - 4, image.height()))); // nothing left of the rectangle
+    QVERIFY(!inked(QRect(0, 3 * 96 + 4, image.width(), image.height() - 3 * 96 - 4)));
 }
 
 QTEST_MAIN(TestPgEngine)

@@ -81,6 +81,29 @@ int pdfPages(const QString &path)
 }
 
 // Where the PDF queue writes its files: cups-pdf puts them in the job owner's ~/PDF.
+/// The "print-quality" CUPS recorded for the job titled @p title in the private server's
+/// spool (beside its socket): the IPP value, -1 when the job has none, -2 without a spool.
+int spooledPrintQuality(const QString &title)
+{
+    const QDir spool(
+        QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir().filePath(QStringLiteral("spool")));
+    if (!spool.exists()) return -2;
+    for (const QFileInfo &info : spool.entryInfoList({ QStringLiteral("c*") }, QDir::Files)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray data = file.readAll();
+        if (!data.contains(title.toUtf8())) continue;
+        // An IPP attribute: name, then a two-byte length (4) and the enum's four bytes.
+        const QByteArray name("print-quality");
+        const qsizetype at = data.indexOf(name);
+        if (at < 0 || at + name.size() + 6 > data.size()) return -1;
+        const auto *v = reinterpret_cast<const uchar *>(data.constData() + at + name.size());
+        if (v[0] != 0 || v[1] != 4) return -1;
+        return (v[2] << 24) | (v[3] << 16) | (v[4] << 8) | v[5];
+    }
+    return -2;
+}
+
 QString queueOutputDir()
 {
     const QByteArray env = qgetenv("TESSARY_PRINT_OUTPUT");
@@ -265,10 +288,12 @@ void TestTPgPrinter::printsToQueue_data()
     QTest::addColumn<int>("perSheet");
     QTest::addColumn<bool>("currentOnly");
     QTest::addColumn<int>("sheets");
-    QTest::newRow("one per sheet") << int(pgOnePage) << false << 3;
-    QTest::newRow("two per sheet") << int(pgTwoPage) << false << 2;
-    QTest::newRow("four per sheet") << int(pgFourPage) << false << 1;
-    QTest::newRow("current page") << int(pgOnePage) << true << 1;
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("ippQuality");
+    QTest::newRow("one per sheet, draft") << int(pgOnePage) << false << 3 << int(pgDraft) << 3;
+    QTest::newRow("two per sheet, high") << int(pgTwoPage) << false << 2 << int(pgHigh) << 5;
+    QTest::newRow("four per sheet, medium") << int(pgFourPage) << false << 1 << int(pgMedium) << 4;
+    QTest::newRow("current page, low") << int(pgOnePage) << true << 1 << int(pgLow) << 3;
 }
 
 void TestTPgPrinter::printsToQueue()
@@ -276,9 +301,12 @@ void TestTPgPrinter::printsToQueue()
     QFETCH(int, perSheet);
     QFETCH(bool, currentOnly);
     QFETCH(int, sheets);
+    QFETCH(int, quality);
+    QFETCH(int, ippQuality);
     if (!havePrinter()) QSKIP("no printer: scripts/test.sh starts a cupsd with the PDF queue");
     TPgPreview preview;
     fillPages(preview, 3);
+    preview.PgPrinter().SetPrintQuality(TPgPrintQuality(quality));
     preview.SetPagesPerSheet(TPgPagesPerSheet(perSheet));
     preview.SetCurrentPage(2);
     const QString title
@@ -294,6 +322,10 @@ void TestTPgPrinter::printsToQueue()
         !pdf.isEmpty(), qPrintable(QStringLiteral("no PDF from the queue in ") + queueOutputDir()));
     QCOMPARE(pdfPages(pdf), sheets);
     QFile::remove(pdf);
+    // The private server's spool keeps each job's attributes: the quality reached CUPS.
+    const int received = spooledPrintQuality(title);
+    if (received == -2) QSKIP("the job's attributes are not in a spool this test can read");
+    QCOMPARE(received, ippQuality);
 }
 
 void TestTPgPrinter::pdfOutputHoldsText()

@@ -3,22 +3,16 @@
 // reads that again, and makes its plain text as saving does. Any crash, hang
 // or runaway allocation is a finding.
 
+#include "fuzz_application.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "tdocumentfile.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
-
-#include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // damaged pictures make the image readers talk: keep the output to findings
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    static QGuiApplication app(*argc, *argv);
+    startFuzzApplication(argc, argv);
     return 0;
 }
 
@@ -33,8 +27,7 @@ static void readAndWrite(const QByteArray &data)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    const QByteArray data
-        = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    const QByteArray data = fuzzBytes(bytes, size);
     readAndWrite(data);
     QByteArray inflated;
     if (TDocumentFile::decompress(data, &inflated)) readAndWrite(inflated);

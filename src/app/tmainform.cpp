@@ -153,6 +153,9 @@ TMainForm::TMainForm(QWidget *parent)
         return TfrmParagraph::Execute(*window.Editor(), window.window());
     });
 
+    m_settings.SetFailureHandler(
+        [this](const QString &message) { TMessageBox::warning(this, message); });
+
     m_printPreview = new TPrintPreviewForm(this);
     m_printPreview->SetPaginator([this] { PaginateForPreview(); });
     // Margins applied in the preview are the settings' margins from then on.

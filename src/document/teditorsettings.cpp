@@ -1,13 +1,13 @@
 #include "teditorsettings.h"
 
 #include "tconfigfolder.h"
+#include "tsavefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QSaveFile>
 
 namespace {
 
@@ -122,11 +122,16 @@ void readInt(const IniText &ini, const QString &section, const QString &key, int
 
 TEditorSettings TEditorSettings::Load(const QString &path)
 {
-    TEditorSettings s;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return s;
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return FromText(file.readAll());
+}
+
+TEditorSettings TEditorSettings::FromText(const QByteArray &text)
+{
+    TEditorSettings s;
     IniText ini;
-    ini.parse(QString::fromLocal8Bit(file.readAll()));
+    ini.parse(QString::fromLocal8Bit(text));
     readInt(ini, PageView, QStringLiteral("Editor Colour"), &s.EditorColour);
     readInt(ini, FontSettings, QStringLiteral("Size"), &s.DefaultFontSize);
     bool found = false;
@@ -165,11 +170,20 @@ TEditorSettings TEditorSettings::Load(const QString &path)
 
 bool TEditorSettings::Save(const QString &path, QString *error) const
 {
-    IniText ini;
+    QByteArray previous;
     {
         QFile old(path);
-        if (old.open(QIODevice::ReadOnly)) ini.parse(QString::fromLocal8Bit(old.readAll()));
+        if (old.open(QIODevice::ReadOnly)) previous = old.readAll();
     }
+    const TResult written = TSaveFile::write(path, ToText(previous), TSaveFile::Folder::Create);
+    if (!written && error) *error = written.reason();
+    return written.ok();
+}
+
+QByteArray TEditorSettings::ToText(const QByteArray &previous) const
+{
+    IniText ini;
+    ini.parse(QString::fromLocal8Bit(previous));
     const auto num = [](int v) { return QString::number(v); };
     ini.set(PageView, QStringLiteral("Editor Colour"), num(EditorColour));
     ini.set(FontSettings, QStringLiteral("Size"), num(DefaultFontSize));
@@ -192,14 +206,7 @@ bool TEditorSettings::Save(const QString &path, QString *error) const
     if (AutosaveIntervalSeconds != TEditorSettings().AutosaveIntervalSeconds
         || ini.find(Autosave, IntervalKey) >= 0)
         ini.set(Autosave, IntervalKey, num(AutosaveIntervalSeconds));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ini.text().toLocal8Bit()) < 0
-        || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return ini.text().toLocal8Bit();
 }
 
 TSharedSettings::TSharedSettings(const QString &path)
@@ -213,6 +220,18 @@ bool TSharedSettings::Commit(const TEditorSettings &values, QString *error)
     if (values == m_values) return true;
     m_values = values;
     return Save(error);
+}
+
+bool TSharedSettings::Save(QString *error)
+{
+    QString why;
+    const bool saved = m_values.Save(m_path, &why);
+    if (!saved && !m_failing && m_onFailure)
+        m_onFailure(QStringLiteral("The settings could not be saved to \"%1\".\n%2")
+                        .arg(QDir::toNativeSeparators(m_path), why));
+    m_failing = !saved;
+    if (error) *error = why;
+    return saved;
 }
 
 void TEditorSettings::SetPathOverride(const QString &path)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
+
+#include <functional>
 
 /// The editor settings kept in "TessaryEditor.ini": the editor's colour, the default font,
 /// the zoom bar position, the page geometry in millimetres, the spelling switches and the
@@ -37,8 +40,14 @@ struct TEditorSettings {
     /// The values of the file at @p path; a missing file, key or unreadable value gives
     /// the default.
     static TEditorSettings Load(const QString &path);
-    /// Writes the values (QSaveFile: a failure leaves the old file intact).
+    /// The values of the file's bytes text, as Load() reads them.
+    static TEditorSettings FromText(const QByteArray &text);
+    /// Writes the values (TSaveFile: a failure leaves the old file intact); error then
+    /// says why.
     bool Save(const QString &path, QString *error = nullptr) const;
+    /// The bytes Save() writes over a file that held previous: its lines of other
+    /// sections and keys stay as they were.
+    QByteArray ToText(const QByteArray &previous) const;
 
     static QString FileName() { return QStringLiteral("TessaryEditor.ini"); }
     /// Beside the executable, or in the user's configuration folder when the
@@ -72,11 +81,19 @@ public:
     /// the write failed (@p error then says why); the values are taken all the same.
     bool Commit(const TEditorSettings &values, QString *error = nullptr);
     /// Writes the held values.
-    bool Save(QString *error = nullptr) const { return m_values.Save(m_path, error); }
+    bool Save(QString *error = nullptr);
+    /// Called with a message for the user when a write fails, once until a write succeeds
+    /// again: a folder that cannot be written is told once, not at every zoom step.
+    void SetFailureHandler(std::function<void(const QString &message)> handler)
+    {
+        m_onFailure = std::move(handler);
+    }
 
 private:
     QString m_path;
     TEditorSettings m_values;
+    std::function<void(const QString &)> m_onFailure;
+    bool m_failing = false;
 };
 
 /// One row of the zoom table: the editor's zoom ratio (0/0 is 100 %) and the texts of

@@ -1,9 +1,10 @@
 #pragma once
 
-// The by-file-name wrappers of the writers: write into a QSaveFile so that a
-// failed export never destroys an existing file of the same name.
+// The by-file-name wrappers of the writers: write into a QSaveFile (TSaveFile) so
+// that a failed export never destroys an existing file of the same name.
 
 #include "tresult.h"
+#include "tsavefile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -17,14 +18,19 @@ TResult saveToFile(const QString &fileName, const QString &openError, Write &&wr
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return TResult::failure(openError);
+    const auto named = [&fileName](const TResult &failed) {
+        return TResult::failure(QStringLiteral("Could not write the file %1.\n%2")
+                                    .arg(QDir::toNativeSeparators(fileName), failed.reason()));
+    };
     TResult result = write(static_cast<QIODevice &>(file));
     if (!result) {
+        // The disk refused the data: its words, as for every other file.
+        if (file.error() != QFileDevice::NoError) return named(TSaveFile::writeFailure(file));
         file.cancelWriting();
         return result;
     }
-    if (!file.commit())
-        return TResult::failure(QStringLiteral("Could not write the file %1: %2")
-                                    .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const TResult committed = TSaveFile::commit(file);
+    if (!committed) return named(committed);
     return result;
 }
 

@@ -147,10 +147,17 @@ const char *iconvName(int codePage)
 }
 
 // One converter per code page, opened on first use and kept for the life of
-// the program; iconv conversions are stateful, so they are serialised.
+// the program (closed at its end); iconv conversions are stateful, so they
+// are serialised.
 struct Converters {
     QMutex mutex;
     QHash<int, iconv_t> open;
+
+    ~Converters()
+    {
+        for (iconv_t cd : std::as_const(open))
+            if (cd != iconv_t(-1)) iconv_close(cd);
+    }
 
     iconv_t get(int codePage)
     {

@@ -176,6 +176,17 @@ bool wellFormedEmf(const QByteArray &b)
     return false;
 }
 
+} // namespace
+
+// libemf2svg ends every text it draws by glyph index with FcFini(), which finalizes the
+// process's fontconfig under Qt's font database: the configuration Qt goes on using is
+// destroyed, and while patterns of the font caches are in use fontconfig aborts the
+// program (an assertion). This definition takes the place of fontconfig's own for the
+// whole program, which never finalizes fontconfig (Qt does not either): it does nothing.
+extern "C" void FcFini(void) { }
+
+namespace {
+
 QImage drawEmf(const QByteArray &bytes, QSize pixels)
 {
     if (!wellFormedEmf(bytes)) return {};

@@ -4,10 +4,10 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "tdocumentpagesetup.h"
+#include "tsavefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -256,14 +256,7 @@ TResult TDocumentFile::save(const QTextDocument &document, QIODevice &device, Do
 
 TResult TDocumentFile::save(const QTextDocument &document, const QString &path, DocumentKind kind)
 {
-    const QByteArray data = encode(document, kind);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return TResult::failure(why);
-    }
-    return TResult::success();
+    return TSaveFile::write(path, encode(document, kind));
 }
 
 // ---- compression -------------------------------------------------------------

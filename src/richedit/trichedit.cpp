@@ -7,6 +7,7 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "thiddentexthighlighter.h"
+#include "trtfcode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -27,7 +28,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
@@ -436,76 +436,13 @@ TResult TRichEditor::InsertRtf(const QByteArray &rtf)
     return inserted;
 }
 
-namespace {
-// Why the groups of rtf do not nest as an RTF document's must, or empty when
-// they do: every group closes, none closes before it opened, and nothing but
-// white space follows the outer group.
-QString groupFault(const QByteArray &rtf)
-{
-    int depth = 0;
-    bool ended = false;
-    const qsizetype n = rtf.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = rtf.at(i);
-        if (ended) {
-            if (c != '\0' && !std::isspace(uchar(c)))
-                return QStringLiteral("Text follows the end of the document.");
-            continue;
-        }
-        if (c == '\\') {
-            qsizetype j = i + 1;
-            if (j < n && std::isalpha(uchar(rtf.at(j)))) {
-                const qsizetype wordStart = j;
-                while (j < n && std::isalpha(uchar(rtf.at(j))))
-                    ++j;
-                const QByteArray word = rtf.mid(wordStart, j - wordStart);
-                const qsizetype numberStart = j;
-                if (j < n && rtf.at(j) == '-') ++j;
-                while (j < n && std::isdigit(uchar(rtf.at(j))))
-                    ++j;
-                const qint64 parameter = rtf.mid(numberStart, j - numberStart).toLongLong();
-                if (j < n && rtf.at(j) == ' ') ++j;
-                // \binN is followed by N raw bytes, braces among them.
-                if (word == "bin" && parameter > 0) j += qMin<qint64>(parameter, n - j);
-                i = j - 1;
-            } else {
-                i = j; // a control symbol: \{ and \} are text
-            }
-            continue;
-        }
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            if (depth == 0) return QStringLiteral("A group closes that was never opened.");
-            if (--depth == 0) ended = true;
-        }
-    }
-    if (depth > 0) return QStringLiteral("The code ends before all its groups are closed.");
-    return QString();
-}
-} // namespace
-
 TResult TRichEditor::ReplaceWithRtf(const QByteArray &rtf)
 {
     if (!editAllowed(0, TextLength()))
         return TResult::failure(QStringLiteral("The document holds protected text."));
     QTextCursor c(document());
-    c.select(QTextCursor::Document);
-    if (rtf.trimmed().isEmpty()) {
-        c.beginEditBlock();
-        c.removeSelectedText();
-        c.setBlockFormat(QTextBlockFormat());
-        c.setCharFormat(QTextCharFormat());
-        c.endEditBlock();
-        setTextCursor(c);
-        return {};
-    }
-    const QString fault = groupFault(rtf);
-    if (!fault.isEmpty()) return TResult::failure(fault);
-    // Read once on the side, so that code the reader refuses leaves the content.
-    QTextDocument scratch;
-    if (TResult r = RtfReader::read(rtf, scratch); !r) return r;
-    TResult r = RtfReader::insert(rtf, c);
+    TResult r = TRtfCode::replaceDocument(rtf, c);
+    if (!r) return r;
     c.setPosition(0);
     setTextCursor(c);
     return r;

@@ -1,12 +1,13 @@
 #include "tspellchecker.h"
 
+#include "tsavefile.h"
+
 #include <hunspell.hxx>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <QHash>
@@ -80,8 +81,18 @@ QByteArray iconvName(const QString &encoding)
 bool convert(const QByteArray &from, const QByteArray &to, const QByteArray &in, QByteArray *out)
 {
     // Words are converted one by one as the user types: each pair of encodings is
-    // opened once per thread and kept, not opened and closed for every word.
-    thread_local QHash<QByteArray, iconv_t> open;
+    // opened once per thread and kept, not opened and closed for every word; they are
+    // closed when the thread ends (pool threads come and go over a session).
+    struct Converters {
+        QHash<QByteArray, iconv_t> open;
+        ~Converters()
+        {
+            for (iconv_t cd : std::as_const(open))
+                if (cd != iconv_t(-1)) iconv_close(cd);
+        }
+    };
+    thread_local Converters converters;
+    QHash<QByteArray, iconv_t> &open = converters.open;
     const QByteArray key = from + '>' + to;
     auto found = open.find(key);
     if (found == open.end()) found = open.insert(key, iconv_open(to.constData(), from.constData()));
@@ -240,17 +251,14 @@ TResult TSpellChecker::AddToPersonal(const QString &word)
     s.personal.insert(word);
     s.personalOrder << word;
     const QString path = PersonalListPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const TResult written = TSaveFile::write(
+        path, s.personalOrder.join(QLatin1Char('\n')).toUtf8() + '\n', TSaveFile::Folder::Create);
+    if (!written) {
+        // The word stays known for this session; the file keeps what it had.
         return TResult::failure(
-            QStringLiteral("The personal word list \"%1\" cannot be written: %2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    file.write(s.personalOrder.join(QLatin1Char('\n')).toUtf8() + '\n');
-    if (!file.commit())
-        return TResult::failure(
-            QStringLiteral("The personal word list \"%1\" cannot be written: %2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            QStringLiteral("The personal word list \"%1\" cannot be written.\n%2")
+                .arg(QDir::toNativeSeparators(path), written.reason()));
+    }
     return TResult::success();
 }
 

@@ -1,11 +1,11 @@
 #include "ttablefile.h"
 
 #include "codepage.h"
+#include "tsavefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -266,10 +266,9 @@ TResult TTableFile::save(const QString &path, const TTableContents &contents)
     int replaced = 0;
     const QByteArray bytes
         = *format == Format::Csv ? writeCsv(contents) : writeText(contents, &replaced);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return TResult::failure(QStringLiteral("Could not write the file %1: %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (const TResult written = TSaveFile::write(path, bytes); !written)
+        return TResult::failure(QStringLiteral("Could not write the file %1.\n%2")
+                                    .arg(QDir::toNativeSeparators(path), written.reason()));
     TResult result;
     if (replaced > 0)
         result.addWarning(QStringLiteral("%1 cells hold line breaks, which a text file cannot keep "

@@ -6,6 +6,7 @@
 #include "tjpegwriter.h"
 #include "tmessagebox.h"
 #include "trendergrid.h"
+#include "tsavefile.h"
 #include "ttabledocument.h"
 #include "ttablefile.h"
 
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -944,11 +944,7 @@ bool TDllForms::SavePicture(const QString &path)
     if (suffix == QLatin1String("emf")) {
         QByteArray emf;
         saved = Metafile(&emf);
-        if (saved) {
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(emf) != emf.size() || !file.commit())
-                saved = TResult::failure(file.errorString());
-        }
+        if (saved) saved = TSaveFile::write(path, emf);
     } else if (suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg")
         || suffix == QLatin1String("jpeg")) {
         const QImage image = VisibleBitmap();

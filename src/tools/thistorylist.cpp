@@ -1,9 +1,8 @@
 #include "thistorylist.h"
 
-#include <QDir>
+#include "tsavefile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -156,6 +155,23 @@ QString THistoryList::FormatLines(const QStringList &entries)
     return text;
 }
 
+QStringList THistoryList::FromBytes(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringConverter::System);
+    return ParseLines(decode(bytes));
+}
+
+QByteArray THistoryList::ToBytes(const QStringList &entries)
+{
+    const QString text = FormatLines(entries);
+    // Reading takes a byte-order mark away: a first entry that starts with U+FEFF gets
+    // one of its own in front, so that it comes back whole.
+    QStringEncoder encode(QStringConverter::System,
+        text.startsWith(QChar(0xFEFF)) ? QStringConverter::Flag::WriteBom
+                                       : QStringConverter::Flag::Default);
+    return encode(text);
+}
+
 bool THistoryList::ReadFile(const QString &fileName, QStringList *entries, QString *error)
 {
     QFile file(fileName);
@@ -163,35 +179,18 @@ bool THistoryList::ReadFile(const QString &fileName, QStringList *entries, QStri
         if (error) *error = file.errorString();
         return false;
     }
-    QStringDecoder decode(QStringConverter::System);
-    const QString text = decode(file.readAll());
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error) *error = file.errorString();
         return false;
     }
-    *entries = ParseLines(text);
+    *entries = FromBytes(bytes);
     return true;
 }
 
 bool THistoryList::WriteFile(const QString &fileName, const QStringList &entries, QString *error)
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("The folder %1 cannot be created.")
-                         .arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    QStringEncoder encode(QStringConverter::System);
-    const QByteArray bytes = encode(FormatLines(entries));
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const TResult written = TSaveFile::write(fileName, ToBytes(entries), TSaveFile::Folder::Create);
+    if (!written && error) *error = written.reason();
+    return written.ok();
 }

@@ -3,6 +3,7 @@
 /// @file thistorylist.h
 /// The document history's two lists and their rules, free of any window.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,10 @@ public:
     static QStringList ParseLines(const QString &text);
     /// Every entry followed by CR LF.
     static QString FormatLines(const QStringList &entries);
+    /// The entries of a list file's bytes (text in the system code page).
+    static QStringList FromBytes(const QByteArray &bytes);
+    /// The bytes of a list file that holds entries.
+    static QByteArray ToBytes(const QStringList &entries);
     /// Reads the list file (text in the system code page). False when it cannot be read;
     /// error then says why.
     static bool ReadFile(const QString &fileName, QStringList *entries, QString *error = nullptr);

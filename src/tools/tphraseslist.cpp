@@ -2,11 +2,9 @@
 
 #include "tdocumentfile.h"
 #include "thistorylist.h"
+#include "tsavefile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -24,32 +22,31 @@ TPhrasesList::ReadResult TPhrasesList::Read(
         if (error) *error = file.errorString();
         return ReadResult::Unreadable;
     }
+    *phrases = FromBytes(bytes);
+    return ReadResult::Read;
+}
+
+QStringList TPhrasesList::FromBytes(const QByteArray &bytes)
+{
     // Plain text as documents read it: a byte-order mark, else UTF-8 when valid,
     // else Windows-1252; line ends become line feeds.
-    *phrases = THistoryList::ParseLines(TDocumentFile::decodePlainText(bytes));
-    return ReadResult::Read;
+    return THistoryList::ParseLines(TDocumentFile::decodePlainText(bytes));
+}
+
+QByteArray TPhrasesList::ToBytes(const QStringList &phrases)
+{
+    const QString text = THistoryList::FormatLines(phrases);
+    // Reading takes a byte-order mark away: a first phrase that starts with U+FEFF gets
+    // one of its own in front, so that it comes back whole.
+    if (text.startsWith(QChar(0xFEFF))) return "\xEF\xBB\xBF" + text.toUtf8();
+    return text.toUtf8();
 }
 
 bool TPhrasesList::Write(const QString &fileName, const QStringList &phrases, QString *error)
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("The folder %1 cannot be created.")
-                         .arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = THistoryList::FormatLines(phrases).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const TResult written = TSaveFile::write(fileName, ToBytes(phrases), TSaveFile::Folder::Create);
+    if (!written && error) *error = written.reason();
+    return written.ok();
 }
 
 QStringList TPhrasesList::Remove(const QStringList &phrases, QList<int> rows, int *current)

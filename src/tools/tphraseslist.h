@@ -20,6 +20,10 @@ public:
     /// Reads the list at fileName. Text is UTF-8, or Windows-1252 when it is
     /// not valid UTF-8 (files of older versions), so that no character is lost.
     static ReadResult Read(const QString &fileName, QStringList *phrases, QString *error = nullptr);
+    /// The phrases of a list file's bytes, decoded as Read() decodes them.
+    static QStringList FromBytes(const QByteArray &bytes);
+    /// The bytes Write() writes for phrases.
+    static QByteArray ToBytes(const QStringList &phrases);
     /// Replaces the file with phrases in UTF-8 through QSaveFile: a failure
     /// leaves the previous file; error then says why.
     static bool Write(

@@ -1,5 +1,7 @@
 #include "trecoverystore.h"
 
+#include "tsavefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -110,9 +111,7 @@ TResult TRecoveryStore::Write(
 {
     // The document first: a run that dies between the two writes leaves the new document
     // beside the names of the old one, which are the same but for the time.
-    QSaveFile rtc(path);
-    if (!rtc.open(QIODevice::WriteOnly) || rtc.write(data) != data.size() || !rtc.commit())
-        return TResult::failure(rtc.errorString());
+    if (TResult written = TSaveFile::write(path, data); !written) return written;
     QJsonObject o;
     o.insert(QLatin1String("document"), info.documentName);
     o.insert(QLatin1String("title"), info.title);
@@ -122,11 +121,7 @@ TResult TRecoveryStore::Write(
         o.insert(QLatin1String("fileModified"), info.stamp.modified.toString(Qt::ISODateWithMs));
         o.insert(QLatin1String("fileSize"), double(info.stamp.size));
     }
-    QSaveFile json(infoPath(path));
-    const QByteArray text = QJsonDocument(o).toJson();
-    if (!json.open(QIODevice::WriteOnly) || json.write(text) != text.size() || !json.commit())
-        return TResult::failure(json.errorString());
-    return TResult::success();
+    return TSaveFile::write(infoPath(path), QJsonDocument(o).toJson());
 }
 
 void TRecoveryStore::Remove(const QString &path)

@@ -121,13 +121,27 @@ bool TDocumentFile::isPlainText(const QByteArray &content)
 QString TDocumentFile::decodePlainText(const QByteArray &content)
 {
     QString text;
-    if (const auto bom = QStringConverter::encodingForData(content)) {
+    // FF FE is UTF-16LE, the Unicode text this program (and every Windows editor) writes,
+    // even where the text starts with U+0000 and the bytes look like UTF-32LE's mark.
+    if (content.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringConverter::Utf16LE); // skips the byte-order mark
+        text = decoder.decode(content);
+    } else if (const auto bom = QStringConverter::encodingForData(content)) {
         QStringDecoder decoder(*bom); // skips the byte-order mark
         text = decoder.decode(content);
     } else {
         QStringDecoder utf8(QStringConverter::Utf8);
         text = utf8.decode(content);
         if (utf8.hasError()) text = CodePage::decode(content, 1252);
+    }
+    // Damaged UTF-16 leaves halves of surrogate pairs, which no encoding can save: they
+    // become the replacement character, so what is shown is what a save writes.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

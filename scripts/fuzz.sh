@@ -29,3 +29,32 @@ QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
   -seed=1 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -dict=fuzz/rtf.dict -print_final_stats=1 \
   -artifact_prefix="$BUILD_DIR/findings/" "$work/corpus" $( [ -d "$SEEDS" ] && echo "$SEEDS" ) 2>&1 \
   | grep -v -E '^(#[0-9]+\s+(NEW|REDUCE|pulse)|")' || { echo "The fuzzer found an input that fails: see $BUILD_DIR/findings/"; exit 1; }
+
+# The package readers (.docx, .odt): a short run of their own, seeded with the
+# test fixtures and the XML parts inside them (the target also reads input that
+# is no archive as a package's main part).
+OPENDOCS_SECONDS=${TESSARY_FUZZ_OPENDOCS_SECONDS:-15}
+cmake --build "$BUILD_DIR" -j "${TESSARY_JOBS:-$(nproc)}" --target fuzz_opendocs
+mkdir -p "$work/opendocs" "$work/opendocs-seeds"
+python3 - "$work/opendocs-seeds" tests/opendocs/data/*.docx tests/opendocs/data/*.odt <<'PY'
+import os, sys, zipfile
+out = sys.argv[1]
+for i, path in enumerate(sys.argv[2:]):
+    if os.path.getsize(path) > 64 * 1024:
+        continue
+    data = open(path, "rb").read()
+    open(os.path.join(out, f"{i}-{os.path.basename(path)}"), "wb").write(data)
+    try:
+        with zipfile.ZipFile(path) as z:
+            for name in ("word/document.xml", "content.xml"):
+                if name in z.namelist():
+                    open(os.path.join(out, f"{i}-{name.replace('/', '-')}"), "wb").write(z.read(name))
+    except zipfile.BadZipFile:
+        pass
+PY
+echo "Fuzzing the .docx and .odt readers for ${OPENDOCS_SECONDS} s"
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  "$BUILD_DIR/fuzz/fuzz_opendocs" -max_total_time="$OPENDOCS_SECONDS" -max_len=65536 \
+  -seed=1 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -print_final_stats=1 \
+  -artifact_prefix="$BUILD_DIR/findings/opendocs-" "$work/opendocs" "$work/opendocs-seeds" 2>&1 \
+  | grep -v -E '^(#[0-9]+\s+(NEW|REDUCE|pulse)|")' || { echo "The fuzzer found an input that fails: see $BUILD_DIR/findings/"; exit 1; }

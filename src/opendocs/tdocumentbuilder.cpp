@@ -63,21 +63,19 @@ void TDocumentBuilder::beginParagraph(const QTextBlockFormat &format, const QTex
     m_cursor.setCharFormat(mark);
 }
 
-void TDocumentBuilder::setListItem(const QString &key, const QTextListFormat &format)
+void TDocumentBuilder::setListItem(const QString &list, int level, const QTextListFormat &format)
 {
     if (m_inline > 0) return;
     const QTextBlock block = m_cursor.block();
     if (block.textList()) return;
-    if (QTextList *list = m_lists.value(key)) {
-        list->add(block);
+    const auto key = [&list](int l) { return list + u'/' + QString::number(l); };
+    for (int deeper = level + 1; deeper <= MaxListLevel; ++deeper)
+        m_lists.remove(key(deeper));
+    if (QTextList *existing = m_lists.value(key(level))) {
+        existing->add(block);
         return;
     }
-    m_lists.insert(key, m_cursor.createList(format));
-}
-
-void TDocumentBuilder::restartList(const QString &key)
-{
-    m_lists.remove(key);
+    m_lists.insert(key(level), m_cursor.createList(format));
 }
 
 void TDocumentBuilder::addText(const QString &text, const QTextCharFormat &format)

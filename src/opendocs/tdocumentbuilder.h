@@ -39,6 +39,7 @@ public:
     static constexpr int MaxTableDepth = 16;
     static constexpr int MaxColumns = 64;
     static constexpr int MaxTables = 2000;
+    static constexpr int MaxListLevel = 9;
 
     /// cellBudget: the table cells this read may make; the readers give it
     /// from the size of their input.
@@ -54,11 +55,11 @@ public:
     /// Starts a paragraph of format, whose paragraph mark has the character
     /// format mark (an empty paragraph is as high as its mark's font).
     void beginParagraph(const QTextBlockFormat &format, const QTextCharFormat &mark = {});
-    /// Makes the current paragraph an item of the list key (the reader's name
-    /// for one list and level); the list is made with format the first time.
-    void setListItem(const QString &key, const QTextListFormat &format);
-    /// Forgets the list key, so that its next item starts a new list.
-    void restartList(const QString &key);
+    /// Makes the current paragraph an item of level of the list named list (the
+    /// reader's name for it); each level is a list of its own, made with format
+    /// the first time. An item restarts the numbering of the levels below its
+    /// own, as word processors number outlines.
+    void setListItem(const QString &list, int level, const QTextListFormat &format);
     void addText(const QString &text, const QTextCharFormat &format);
     /// A picture in the text: decoded within the read's picture work, shown
     /// as a placeholder when it cannot be drawn; the bytes are kept.

@@ -992,7 +992,7 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
             lf.setIndent(level + 1);
             lf.setNumberPrefix(list->prefix);
             lf.setNumberSuffix(list->suffix);
-            m_out->setListItem(QStringLiteral("%1/%2").arg(numId).arg(level), lf);
+            m_out->setListItem(QString::number(numId), level, lf);
         }
     };
     while (x.readNextStartElement()) {

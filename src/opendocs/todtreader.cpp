@@ -744,9 +744,7 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
         list->itemStarts = false;
     }
     m_out->beginParagraph(b, style.chr);
-    if (listItem)
-        m_out->setListItem(
-            QStringLiteral("%1/%2").arg(list->instance).arg(list->level), listFormat);
+    if (listItem) m_out->setListItem(QString::number(list->instance), list->level, listFormat);
     m_pendingSpace = false;
     m_atParagraphStart = true;
     m_runFormat = style.chr;

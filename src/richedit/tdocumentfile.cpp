@@ -76,15 +76,19 @@ QByteArray htmlOf(const QTextDocument &document)
     return html.toUtf8();
 }
 
-QByteArray markdownOf(const QTextDocument &document)
+} // namespace
+
+QString TDocumentFile::markdownOf(const QTextDocument &document)
 {
     // A picture cannot go into Markdown; Qt would name it by the document's resource name.
     QString md = document.toMarkdown(QTextDocument::MarkdownDialectGitHub);
     static const QRegularExpression picture(
         QStringLiteral("!\\[[^\\]]*\\]\\(tessary-picture:[0-9]+\\)"));
     md.remove(picture);
-    return md.toUtf8();
+    return md;
 }
+
+namespace {
 
 // The bytes saving writes for document as kind.
 TResult encode(const QTextDocument &document, DocumentKind kind, QByteArray *out)
@@ -108,7 +112,7 @@ TResult encode(const QTextDocument &document, DocumentKind kind, QByteArray *out
         *out = htmlOf(document);
         return {};
     case DocumentKind::Markdown: {
-        *out = markdownOf(document);
+        *out = TDocumentFile::markdownOf(document).toUtf8();
         TResult r;
         const QStringList lost = TDocumentFile::markdownLosses(document);
         if (!lost.isEmpty())

@@ -98,6 +98,8 @@ public:
     /// The text that saving as plain text writes, before encoding: the
     /// document's plain text with list markers, paragraph ends as line feeds.
     static QString plainTextOf(const QTextDocument &document);
+    /// The Markdown saving writes for document (GitHub's dialect, without pictures).
+    static QString markdownOf(const QTextDocument &document);
     /// What saving document as Markdown loses of what it shows, each a few
     /// words ("colours", "pictures"); empty when it loses nothing.
     static QStringList markdownLosses(const QTextDocument &document);

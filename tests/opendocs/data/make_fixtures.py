@@ -227,6 +227,7 @@ def make_docx():
 </w:abstractNum>
 <w:abstractNum w:abstractNumId="1">
 <w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="(%1)"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="1"><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%2)"/><w:pPr><w:ind w:left="1440" w:hanging="360"/></w:pPr></w:lvl>
 </w:abstractNum>
 <w:abstractNum w:abstractNumId="2">
 <w:lvl w:ilvl="0"><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>
@@ -239,7 +240,8 @@ def make_docx():
     def item(text, num, level=0):
         return p(r(text), f'<w:numPr><w:ilvl w:val="{level}"/><w:numId w:val="{num}"/></w:numPr>')
     body = "".join([item("Apple", 1), item("Banana", 1), item("Cherry", 1, 1), item("First", 2),
-                    item("Second", 2), p(r("Between")), item("Third", 2), item("Alpha", 3)])
+                    item("Sub one", 2, 1), item("Second", 2), item("Sub two", 2, 1), p(r("Between")),
+                    item("Third", 2), item("Alpha", 3)])
     docx("lists.docx", body, numbering=numbering)
 
     # tables
@@ -411,6 +413,8 @@ def make_odt():
     automatic = (f'<text:list-style style:name="L1">{bullets}</text:list-style>'
                  f'<text:list-style style:name="L2">' + level(1, '<text:list-level-style-number text:level="LEVEL" '
                  'style:num-format="1" style:num-prefix="(" style:num-suffix=")">POSITION</text:list-level-style-number>')
+                 + level(2, '<text:list-level-style-number text:level="LEVEL" style:num-format="a" '
+                 'style:num-suffix=")">POSITION</text:list-level-style-number>')
                  + "</text:list-style>"
                  f'<text:list-style style:name="L3">' + level(1, '<text:list-level-style-number text:level="LEVEL" '
                  'style:num-format="a" style:num-suffix=".">POSITION</text:list-level-style-number>')
@@ -421,7 +425,10 @@ def make_odt():
     body = ('<text:list text:style-name="L1"><text:list-item>' + tp("Apple") + "</text:list-item><text:list-item>"
             + tp("Banana") + "<text:list><text:list-item>" + tp("Cherry") + "</text:list-item></text:list>"
             "</text:list-item></text:list>"
-            '<text:list xml:id="numbers" text:style-name="L2">' + items("First", "Second") + "</text:list>"
+            '<text:list xml:id="numbers" text:style-name="L2">'
+            + "".join(f"<text:list-item>{tp(t)}<text:list>{items(sub)}</text:list></text:list-item>"
+                      for t, sub in (("First", "Sub one"), ("Second", "Sub two")))
+            + "</text:list>"
             + tp("Between")
             + '<text:list text:continue-list="numbers" text:style-name="L2">' + items("Third") + "</text:list>"
             + '<text:list text:style-name="L3">' + items("Alpha") + "</text:list>")

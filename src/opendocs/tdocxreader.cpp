@@ -142,17 +142,23 @@ struct Border {
 /// top, left, bottom, right, inside horizontal, inside vertical
 using Borders = std::array<Border, 6>;
 
+/// A table's cell margins, twips; -1 where not given.
+struct CellMargins {
+    int left = -1, top = -1, bottom = -1;
+};
+
 struct Style {
     QString type; ///< paragraph, character, table, numbering
     QString basedOn;
     QTextCharFormat chr;
     QTextBlockFormat block;
     Borders borders; ///< table styles
-    int cellPadding = -1; ///< table styles: left cell margin, twips
+    CellMargins cellMargins; ///< table styles
 };
 
 struct Level {
     int style = QTextListFormat::ListDecimal; ///< 0: a level without marker
+    int start = 0; ///< the first number (w:start; 0 when not given, as the standard says)
     QString prefix, suffix;
     QTextBlockFormat block; ///< the level's indents
 };
@@ -223,6 +229,7 @@ private:
         QString *style, bool *sectionBreak);
     void readTabs(QXmlStreamReader &x, QTextBlockFormat &b);
     void readBorders(QXmlStreamReader &x, Borders &borders);
+    void readCellMargins(QXmlStreamReader &x, CellMargins &margins);
     QString fontOf(const QXmlStreamReader &x) const;
 
     // content
@@ -284,6 +291,7 @@ private:
     bool m_sectionSeen = false;
     QString m_headerPart, m_footerPart;
 
+    QTextTableCellFormat m_cellBase; ///< the cell margins of the table being read
     int m_paragraphs = 0;
     int m_unshownDrawings = 0;
     int m_unreadPictures = 0;
@@ -599,6 +607,21 @@ void Reader::readBorders(QXmlStreamReader &x, Borders &borders)
     }
 }
 
+void Reader::readCellMargins(QXmlStreamReader &x, CellMargins &margins)
+{
+    while (x.readNextStartElement()) {
+        const QStringView n = x.name();
+        const int twips = qBound(0, twipsOf(attr(x, "w"_L1)), 1440);
+        if (n == u"left" || n == u"start")
+            margins.left = twips;
+        else if (n == u"top")
+            margins.top = twips;
+        else if (n == u"bottom")
+            margins.bottom = twips;
+        x.skipCurrentElement();
+    }
+}
+
 void Reader::readStyle(QXmlStreamReader &x)
 {
     Style s;
@@ -629,11 +652,7 @@ void Reader::readStyle(QXmlStreamReader &x)
                     continue;
                 }
                 if (x.name() == u"tblCellMar") {
-                    while (x.readNextStartElement()) {
-                        if (x.name() == u"left" || x.name() == u"start")
-                            s.cellPadding = twipsOf(attr(x, "w"_L1));
-                        x.skipCurrentElement();
-                    }
+                    readCellMargins(x, s.cellMargins);
                     continue;
                 }
                 x.skipCurrentElement();
@@ -706,7 +725,9 @@ const Style &Reader::resolved(const QString &id, int depth)
         s.block = block;
         for (size_t i = 0; i < s.borders.size(); ++i)
             if (!s.borders[i].given) s.borders[i] = parent.borders[i];
-        if (s.cellPadding < 0) s.cellPadding = parent.cellPadding;
+        if (s.cellMargins.left < 0) s.cellMargins.left = parent.cellMargins.left;
+        if (s.cellMargins.top < 0) s.cellMargins.top = parent.cellMargins.top;
+        if (s.cellMargins.bottom < 0) s.cellMargins.bottom = parent.cellMargins.bottom;
     }
     return *m_resolved.insert(id, s);
 }
@@ -721,6 +742,8 @@ Level Reader::readLevel(QXmlStreamReader &x)
         const QStringView n = x.name();
         if (n == u"numFmt") {
             format = attr(x, "val"_L1).toString();
+        } else if (n == u"start") {
+            level.start = intOf(attr(x, "val"_L1));
         } else if (n == u"lvlText") {
             text = attr(x, "val"_L1).toString();
         } else if (n == u"pPr") {
@@ -987,6 +1010,9 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
         }
         m_out->beginParagraph(finished(b), mark);
         if (list && list->style != 0) {
+            if (list->start != 1 && list->style <= QTextListFormat::ListDecimal)
+                m_out->warn(QStringLiteral("Numbered lists are numbered from 1 where they start "
+                                           "at another number."));
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(list->style));
             lf.setIndent(level + 1);
@@ -1325,7 +1351,8 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
     QString style;
     Borders direct;
     QList<int> grid;
-    int padding = -1;
+    CellMargins margins;
+    const QTextTableCellFormat outerCells = m_cellBase; // a table in a cell has its own
     Qt::Alignment alignment = Qt::AlignLeft;
     int indent = 0;
     bool begun = false;
@@ -1339,7 +1366,14 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         borders = s.borders;
         for (size_t i = 0; i < borders.size(); ++i)
             if (direct[i].given) borders[i] = direct[i];
-        if (padding < 0) padding = s.cellPadding >= 0 ? s.cellPadding : 108;
+        // what the table does not say its style does, and then Word's defaults
+        if (margins.left < 0) margins.left = s.cellMargins.left >= 0 ? s.cellMargins.left : 108;
+        if (margins.top < 0) margins.top = qMax(0, s.cellMargins.top);
+        if (margins.bottom < 0) margins.bottom = qMax(0, s.cellMargins.bottom);
+        m_cellBase = QTextTableCellFormat();
+        m_cellBase.setTopPadding(qBound(0.0, margins.top / 15.0, 24.0));
+        m_cellBase.setBottomPadding(qBound(0.0, margins.bottom / 15.0, 24.0));
+        const int padding = margins.left;
         QTextTableFormat tf;
         tf.setCellSpacing(0);
         tf.setCellPadding(qBound(1.0, padding / 15.0, 12.0));
@@ -1384,11 +1418,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
                 } else if (p == u"tblInd") {
                     if (attr(x, "type"_L1) != u"pct") indent = twipsOf(attr(x, "w"_L1));
                 } else if (p == u"tblCellMar") {
-                    while (x.readNextStartElement()) {
-                        if (x.name() == u"left" || x.name() == u"start")
-                            padding = twipsOf(attr(x, "w"_L1));
-                        x.skipCurrentElement();
-                    }
+                    readCellMargins(x, margins);
                     continue;
                 }
                 x.skipCurrentElement();
@@ -1433,6 +1463,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
     // Rows marked as headings repeat at the top of each page the table covers.
     if (headerRows > 0) m_out->setHeaderRowCount(headerRows);
     m_out->endTable();
+    m_cellBase = outerCells;
 }
 
 void Reader::readRow(QXmlStreamReader &x, int depth, bool *header)
@@ -1475,7 +1506,7 @@ void Reader::readCell(QXmlStreamReader &x, int depth)
 {
     int span = 1;
     TDocumentBuilder::RowMerge merge = TDocumentBuilder::RowMerge::None;
-    QTextTableCellFormat format;
+    QTextTableCellFormat format = m_cellBase;
     Borders borders;
     bool begun = false;
     const auto begin = [&] {

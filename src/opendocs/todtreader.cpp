@@ -98,6 +98,7 @@ Border borderOf(QStringView v)
 
 struct ListLevel {
     int style = QTextListFormat::ListDisc; ///< 0: no marker
+    int start = 1; ///< the first number (text:start-value)
     QString prefix, suffix;
     int textStart = -1; ///< twips from the paragraph's margin; -1 not given
 };
@@ -212,6 +213,7 @@ private:
         int level = 0;
         bool itemStarts = false; ///< the item's first paragraph carries its marker
         bool header = false; ///< a list header: no marker
+        bool restart = false; ///< the item gives a number of its own (text:start-value)
     };
     std::vector<ListFrame> m_lists;
     int m_listInstances = 0;
@@ -519,6 +521,8 @@ void Reader::readListStyle(QXmlStreamReader &x)
                                      : QTextListFormat::ListDecimal;
             l.prefix = attr(x, "num-prefix"_L1).toString();
             l.suffix = attr(x, "num-suffix"_L1).toString();
+            if (TXmlPart::hasAttribute(x, "start-value"_L1))
+                l.start = attr(x, "start-value"_L1).toInt();
         }
         // Where the item's text starts: the label alignment (the current form), or
         // the space before the label plus the label's width (the older one).
@@ -732,6 +736,9 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
         b.setTextIndent(0);
         if (list->itemStarts && !list->header && level.style != 0) {
             listItem = true;
+            if (level.style <= QTextListFormat::ListDecimal && (level.start != 1 || list->restart))
+                m_out->warn(QStringLiteral("Numbered lists are numbered from 1 where they start "
+                                           "at another number."));
             listFormat.setStyle(QTextListFormat::Style(level.style));
             listFormat.setIndent(list->level + 1);
             listFormat.setNumberPrefix(level.prefix);
@@ -979,6 +986,7 @@ void Reader::readList(QXmlStreamReader &x, int depth)
             ListFrame item = frame;
             item.itemStarts = true;
             item.header = n == u"list-header";
+            item.restart = TXmlPart::hasAttribute(x, "start-value"_L1);
             m_lists.push_back(item);
             readBlockContent(x, depth + 1);
             if (frame.style.isEmpty()) frame.style = m_lists.back().style;

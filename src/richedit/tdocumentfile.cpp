@@ -311,9 +311,10 @@ bool TDocumentFile::hasFormatting(const QTextDocument &document)
 
 QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
 {
-    // GitHub's Markdown holds headings, bold, italic, struck-out text, links,
-    // lists, code and simple tables; everything else the document shows is lost.
-    bool colours = false, fonts = false, underline = false, raised = false, pictures = false;
+    // Markdown holds headings, bold, italic, underlined (Qt writes it as _text_)
+    // and struck-out text, links, lists, code and simple tables; everything else
+    // the document shows is lost.
+    bool colours = false, fonts = false, raised = false, pictures = false;
     bool alignment = false, indents = false, pageBreaks = false, merged = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
@@ -326,7 +327,6 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
             pictures = pictures || f.isImageFormat();
             colours = colours || f.hasProperty(QTextFormat::ForegroundBrush)
                 || f.hasProperty(QTextFormat::BackgroundBrush);
-            underline = underline || (f.fontUnderline() && !f.isAnchor());
             raised = raised || f.verticalAlignment() == QTextCharFormat::AlignSuperScript
                 || f.verticalAlignment() == QTextCharFormat::AlignSubScript;
             fonts = fonts
@@ -353,7 +353,6 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
     QStringList lost;
     if (fonts) lost << QStringLiteral("font sizes");
     if (colours) lost << QStringLiteral("colours");
-    if (underline) lost << QStringLiteral("underlining");
     if (raised) lost << QStringLiteral("raised and lowered text");
     if (alignment) lost << QStringLiteral("centred and right-aligned paragraphs");
     if (indents) lost << QStringLiteral("indents");

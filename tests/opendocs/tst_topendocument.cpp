@@ -636,9 +636,8 @@ void TestOpenDocument::saveMarkdown()
     // what the format cannot hold is named, as the plain-text save does
     QCOMPARE(r.warnings().size(), 1);
     const QString said = r.warnings().first();
-    for (const QString &lost :
-        { u"font sizes"_s, u"colours"_s, u"underlining"_s, u"raised and lowered text"_s,
-            u"centred and right-aligned paragraphs"_s, u"indents"_s })
+    for (const QString &lost : { u"font sizes"_s, u"colours"_s, u"raised and lowered text"_s,
+             u"centred and right-aligned paragraphs"_s, u"indents"_s })
         QVERIFY2(said.contains(lost), qPrintable(said));
     QVERIFY2(!said.contains(u"pictures"_s), qPrintable(said));
 

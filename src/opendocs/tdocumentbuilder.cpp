@@ -15,9 +15,19 @@ constexpr qint64 MergeWork = 200'000'000;
 
 TDocumentBuilder::TDocumentBuilder(QTextDocument &document, qint64 cellBudget)
     : m_document(document)
+    , m_edit(&document)
     , m_cursor(&document)
     , m_cellBudget(cellBudget)
 {
+    // Inside an edit block a cursor does not lay its paragraph out after each
+    // insertion (to keep its x position), which would cost the square of a
+    // paragraph's runs.
+    m_edit.beginEditBlock();
+}
+
+TDocumentBuilder::~TDocumentBuilder()
+{
+    m_edit.endEditBlock();
 }
 
 void TDocumentBuilder::warn(const QString &warning)

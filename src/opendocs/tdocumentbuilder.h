@@ -44,6 +44,10 @@ public:
     /// cellBudget: the table cells this read may make; the readers give it
     /// from the size of their input.
     explicit TDocumentBuilder(QTextDocument &document, qint64 cellBudget = 100'000);
+    /// Ends the edit the building is: the document lays itself out once, now.
+    ~TDocumentBuilder();
+    TDocumentBuilder(const TDocumentBuilder &) = delete;
+    TDocumentBuilder &operator=(const TDocumentBuilder &) = delete;
 
     /// Notes a warning (each sentence once).
     void warn(const QString &warning);
@@ -129,6 +133,7 @@ private:
     QTextTable *makeTable(const QTextTableFormat &format, int columns);
 
     QTextDocument &m_document;
+    QTextCursor m_edit; ///< holds the one edit block all of the building is
     QTextCursor m_cursor;
     bool m_fresh = true; ///< the cursor's block is empty and no paragraph has taken it
     bool m_cellStart = false; ///< the cursor's block is a cell's first

@@ -281,6 +281,9 @@ private:
     QHash<int, QString> m_abstractStyleLink; ///< abstract numbering that names a numbering style
     QHash<int, int> m_numToAbstract;
     QHash<QString, QTextCharFormat> m_baseFormats; ///< by paragraph and run style
+    QTextCharFormat m_lastBase;
+    bool m_haveLastBase = false;
+    QString m_lastParagraphStyle, m_lastRunStyle;
 
     std::vector<Field> m_fields;
     QHash<QString, int> m_footnotes, m_endnotes; ///< note id to its number
@@ -840,15 +843,22 @@ const Level *Reader::levelOf(int numId, int level)
 QTextCharFormat Reader::runFormat(const QString &paragraphStyle, const QString &runStyle,
     const QTextCharFormat &direct, const QString &href)
 {
-    const QString key = paragraphStyle + u'\n' + runStyle;
-    auto base = m_baseFormats.constFind(key);
-    if (base == m_baseFormats.constEnd()) {
-        QTextCharFormat f = m_defaultChar;
-        f.merge(resolved(paragraphStyle).chr);
-        f.merge(resolved(runStyle).chr);
-        base = m_baseFormats.insert(key, f);
+    // Runs come in long stretches of the same styles: the last pair is kept at hand.
+    if (!m_haveLastBase || paragraphStyle != m_lastParagraphStyle || runStyle != m_lastRunStyle) {
+        const QString key = paragraphStyle + u'\n' + runStyle;
+        auto base = m_baseFormats.constFind(key);
+        if (base == m_baseFormats.constEnd()) {
+            QTextCharFormat f = m_defaultChar;
+            f.merge(resolved(paragraphStyle).chr);
+            f.merge(resolved(runStyle).chr);
+            base = m_baseFormats.insert(key, f);
+        }
+        m_lastBase = *base; // shared, not copied
+        m_haveLastBase = true;
+        m_lastParagraphStyle = paragraphStyle;
+        m_lastRunStyle = runStyle;
     }
-    QTextCharFormat f = *base;
+    QTextCharFormat f = m_lastBase;
     f.merge(direct);
     if (!href.isEmpty()) {
         f.setAnchor(true);

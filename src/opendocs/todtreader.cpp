@@ -1220,9 +1220,10 @@ TResult Reader::run()
             QTextLength(QTextLength::PercentageLength, 30));
         builder.beginParagraph(rule, resolved(u"paragraph"_s, QString()).chr);
         builder.endParagraph();
-        builder.appendDocument(*m_notes);
         for (const QString &w : m_notesOut->warnings())
             builder.warn(w);
+        m_notesOut.reset(); // ends the notes' edit
+        builder.appendDocument(*m_notes);
     }
 
     QString master = m_masterPage;

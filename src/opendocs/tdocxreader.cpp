@@ -220,7 +220,7 @@ private:
     void readTheme(const QString &part);
     void readStyles(const QString &part);
     void readStyle(QXmlStreamReader &x);
-    const Style &resolved(const QString &id, int depth = 0);
+    Style resolved(const QString &id, int depth = 0);
     void readNumbering(const QString &part);
     Level readLevel(QXmlStreamReader &x);
     const Level *levelOf(int numId, int level);
@@ -710,13 +710,12 @@ void Reader::readStyles(const QString &part)
     if (x.hasError()) noteDamage(x, part);
 }
 
-const Style &Reader::resolved(const QString &id, int depth)
+Style Reader::resolved(const QString &id, int depth)
 {
-    static const Style none;
-    if (id.isEmpty()) return none;
+    if (id.isEmpty()) return {};
     if (const auto it = m_resolved.constFind(id); it != m_resolved.constEnd()) return *it;
     const auto own = m_styles.constFind(id);
-    if (own == m_styles.constEnd()) return none;
+    if (own == m_styles.constEnd()) return {};
     Style s = *own;
     if (!s.basedOn.isEmpty() && s.basedOn != id && depth < MaxStyleDepth) {
         const Style parent = resolved(s.basedOn, depth + 1);
@@ -827,7 +826,7 @@ const Level *Reader::levelOf(int numId, int level)
     int abstract = m_numToAbstract.value(numId, -1);
     // An abstract numbering that only links a numbering style takes that style's list.
     for (int hops = 0; hops < 4 && m_abstractStyleLink.contains(abstract); ++hops) {
-        const Style &style = resolved(m_abstractStyleLink.value(abstract));
+        const Style style = resolved(m_abstractStyleLink.value(abstract));
         const int linked = style.block.intProperty(NumberingId);
         const int next = m_numToAbstract.value(linked, -1);
         if (next < 0 || next == abstract) break;
@@ -1000,7 +999,7 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
         begun = true;
         if (style.isEmpty() || !m_styles.contains(style)) style = m_defaultParagraphStyle;
         context.paragraphStyle = style;
-        const Style &s = resolved(style);
+        const Style s = resolved(style);
         QTextBlockFormat b = m_defaultBlock;
         b.merge(s.block);
         const int numId = direct.hasProperty(NumberingId) ? direct.intProperty(NumberingId)
@@ -1372,7 +1371,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
     const auto begin = [&] {
         if (begun) return;
         begun = true;
-        const Style &s = resolved(style);
+        const Style s = resolved(style);
         borders = s.borders;
         for (size_t i = 0; i < borders.size(); ++i)
             if (direct[i].given) borders[i] = direct[i];

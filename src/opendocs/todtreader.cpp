@@ -165,7 +165,7 @@ private:
     void readMasterPage(QXmlStreamReader &x);
     void readTextProperties(const QXmlStreamReader &x, QTextCharFormat &f);
     void readParagraphProperties(QXmlStreamReader &x, Style &s);
-    const Style &resolved(const QString &family, const QString &name, int depth = 0);
+    Style resolved(const QString &family, const QString &name, int depth = 0);
     QString plainText(QXmlStreamReader &x);
 
     void readBlockContent(QXmlStreamReader &x, int depth);
@@ -633,7 +633,7 @@ void Reader::readStylesPart(QXmlStreamReader &x)
     }
 }
 
-const Style &Reader::resolved(const QString &family, const QString &name, int depth)
+Style Reader::resolved(const QString &family, const QString &name, int depth)
 {
     const QString key = family + u'\n' + name;
     if (const auto it = m_resolved.constFind(key); it != m_resolved.constEnd()) return *it;
@@ -696,8 +696,9 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
             readBlockContent(x, depth + 1);
         } else if (n == u"frame") {
             // a frame anchored to the page: a paragraph of its own
-            m_out->beginParagraph(QTextBlockFormat(), resolved(u"paragraph"_s, QString()).chr);
-            readFrame(x, resolved(u"paragraph"_s, QString()).chr, depth + 1);
+            const QTextCharFormat plain = resolved(u"paragraph"_s, QString()).chr;
+            m_out->beginParagraph(QTextBlockFormat(), plain);
+            readFrame(x, plain, depth + 1);
             m_out->endParagraph();
         } else if (n == u"tracked-changes") {
             m_out->warn(QStringLiteral("Tracked changes are shown as if accepted."));
@@ -711,7 +712,7 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
 {
     const QString styleName = attr(x, "style-name"_L1).toString();
-    const Style &style = resolved(u"paragraph"_s, styleName);
+    const Style style = resolved(u"paragraph"_s, styleName);
     QTextBlockFormat b = style.block;
     int outline = heading ? attr(x, "outline-level"_L1).toInt() : 0;
     if (heading && outline <= 0) outline = style.outlineLevel > 0 ? style.outlineLevel : 1;
@@ -803,7 +804,7 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         if (depth > MaxDepth) {
             x.skipCurrentElement();
         } else if (n == u"span") {
-            const Style &span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
+            const Style span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
             readInline(x, mergedChar(format, span.chr), depth + 1);
         } else if (n == u"a") {
             QTextCharFormat f = format;
@@ -1001,7 +1002,7 @@ void Reader::readList(QXmlStreamReader &x, int depth)
 
 void Reader::readTable(QXmlStreamReader &x, int depth)
 {
-    const Style &style = resolved(u"table"_s, attr(x, "style-name"_L1).toString());
+    const Style style = resolved(u"table"_s, attr(x, "style-name"_L1).toString());
     struct Column {
         int width;
         double relative;
@@ -1045,7 +1046,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         while (x.readNextStartElement()) {
             const QStringView n = x.name();
             if (n == u"table-column") {
-                const Style &c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
+                const Style c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
                 const int repeat = qBound(
                     1, attr(x, "number-columns-repeated"_L1).toInt(), TDocumentBuilder::MaxColumns);
                 for (int i = 0; i < repeat && columns.size() < TDocumentBuilder::MaxColumns; ++i)
@@ -1105,7 +1106,7 @@ void Reader::readRow(QXmlStreamReader &x, int depth)
 
 void Reader::readCell(QXmlStreamReader &x, int depth)
 {
-    const Style &style = resolved(u"table-cell"_s, attr(x, "style-name"_L1).toString());
+    const Style style = resolved(u"table-cell"_s, attr(x, "style-name"_L1).toString());
     const int columns
         = qBound(1, attr(x, "number-columns-spanned"_L1).toInt(), TDocumentBuilder::MaxColumns);
     const int rows = qBound(1, attr(x, "number-rows-spanned"_L1).toInt(), 1 << 20);

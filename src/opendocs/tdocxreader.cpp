@@ -243,8 +243,10 @@ private:
     void readParagraphContent(QXmlStreamReader &x, const RunContext &context, int depth);
     void readParagraphChild(QXmlStreamReader &x, const RunContext &context, int depth);
     void readRun(QXmlStreamReader &x, const RunContext &context, int depth);
+    /// The run's children; format is the run's character format, made when
+    /// first needed (ready false: not yet) as the run's properties come first.
     void readRunContent(QXmlStreamReader &x, const RunContext &context, QTextCharFormat &format,
-        const QTextCharFormat &direct, const QString &runStyle, int depth);
+        const QTextCharFormat &direct, const QString &runStyle, int depth, bool ready);
     void readDrawing(QXmlStreamReader &x, const QTextCharFormat &format, int depth);
     void readVml(QXmlStreamReader &x, const QTextCharFormat &format, int depth);
     void readTable(QXmlStreamReader &x, int depth);
@@ -1099,15 +1101,12 @@ void Reader::readParagraphChild(QXmlStreamReader &x, const RunContext &context, 
 
 void Reader::readRun(QXmlStreamReader &x, const RunContext &context, int depth)
 {
-    QTextCharFormat direct;
-    QString runStyle;
-    QTextCharFormat format
-        = runFormat(context.paragraphStyle, runStyle, direct, currentHref(context));
-    readRunContent(x, context, format, direct, runStyle, depth);
+    QTextCharFormat format;
+    readRunContent(x, context, format, QTextCharFormat(), QString(), depth, false);
 }
 
 void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTextCharFormat &format,
-    const QTextCharFormat &direct, const QString &runStyle, int depth)
+    const QTextCharFormat &direct, const QString &runStyle, int depth, bool ready)
 {
     QTextCharFormat own = direct;
     QString style = runStyle;
@@ -1116,7 +1115,14 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
         if (n == u"rPr") {
             readRunProperties(x, own, &style);
             format = runFormat(context.paragraphStyle, style, own, currentHref(context));
-        } else if (n == u"t") {
+            ready = true;
+            continue;
+        }
+        if (!ready) {
+            format = runFormat(context.paragraphStyle, style, own, currentHref(context));
+            ready = true;
+        }
+        if (n == u"t") {
             addText(TXmlPart::text(x), format);
         } else if (n == u"tab" || n == u"ptab") {
             addText(u"\t"_s, format);
@@ -1191,7 +1197,8 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
             m_out->warn(QStringLiteral("Comments are not shown."));
             x.skipCurrentElement();
         } else if (n == u"AlternateContent") {
-            readAlternate(x, [&] { readRunContent(x, context, format, own, style, depth + 1); });
+            readAlternate(
+                x, [&] { readRunContent(x, context, format, own, style, depth + 1, ready); });
         } else if (n == u"ruby") {
             while (x.readNextStartElement()) {
                 if (x.name() == u"rubyBase")

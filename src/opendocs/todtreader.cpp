@@ -269,7 +269,8 @@ void Reader::readFontFaces(QXmlStreamReader &x)
 
 void Reader::readTextProperties(const QXmlStreamReader &x, QTextCharFormat &f)
 {
-    for (const QXmlStreamAttribute &a : x.attributes()) {
+    const QXmlStreamAttributes attributes = x.attributes(); // shared: not detached
+    for (const QXmlStreamAttribute &a : attributes) {
         const QStringView n = a.name();
         const QStringView v = a.value();
         if (n == u"font-name") {
@@ -350,7 +351,8 @@ void Reader::readTextProperties(const QXmlStreamReader &x, QTextCharFormat &f)
 void Reader::readParagraphProperties(QXmlStreamReader &x, Style &s)
 {
     QTextBlockFormat &b = s.block;
-    for (const QXmlStreamAttribute &a : x.attributes()) {
+    const QXmlStreamAttributes attributes = x.attributes(); // shared: not detached
+    for (const QXmlStreamAttribute &a : attributes) {
         const QStringView n = a.name();
         const QStringView v = a.value();
         const bool fo = a.namespaceUri().contains(u"xsl-fo");
@@ -455,7 +457,8 @@ void Reader::readStyle(QXmlStreamReader &x, bool isDefault)
             const QStringView rel = attr(x, "rel-column-width"_L1);
             if (rel.endsWith(u'*')) s.relativeWidth = rel.chopped(1).toDouble();
         } else if (n == u"table-cell-properties") {
-            for (const QXmlStreamAttribute &a : x.attributes()) {
+            const QXmlStreamAttributes attributes = x.attributes(); // shared: not detached
+            for (const QXmlStreamAttribute &a : attributes) {
                 const QStringView an = a.name();
                 const QStringView v = a.value();
                 if (!a.namespaceUri().contains(u"xsl-fo") && an != u"vertical-align") continue;

@@ -23,7 +23,8 @@ bool TXmlPart::start(QXmlStreamReader &xml, QString *why)
 
 QStringView TXmlPart::attribute(const QXmlStreamReader &xml, QLatin1StringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes()) {
+    const QXmlStreamAttributes attributes = xml.attributes(); // shared: not detached
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == name) return a.value();
     }
     return {};
@@ -32,7 +33,8 @@ QStringView TXmlPart::attribute(const QXmlStreamReader &xml, QLatin1StringView n
 QStringView TXmlPart::attribute(
     const QXmlStreamReader &xml, QLatin1StringView ns, QLatin1StringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes()) {
+    const QXmlStreamAttributes attributes = xml.attributes(); // shared: not detached
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == name && a.namespaceUri().contains(ns)) return a.value();
     }
     return {};
@@ -40,7 +42,8 @@ QStringView TXmlPart::attribute(
 
 bool TXmlPart::hasAttribute(const QXmlStreamReader &xml, QLatin1StringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes()) {
+    const QXmlStreamAttributes attributes = xml.attributes(); // shared: not detached
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == name) return true;
     }
     return false;

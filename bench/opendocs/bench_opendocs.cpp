@@ -3,7 +3,8 @@
 // and prints our open time and peak memory beside LibreOffice's own open of the
 // same file (soffice --convert-to txt), in one run. Ours is measured twice: the
 // reading alone, in this process, and the converter's whole run to text, in a
-// process of its own as LibreOffice's is. The target: at most a tenth of
+// process of its own as LibreOffice's is; each process runs three times and
+// the fastest counts. The target: at most a tenth of
 // LibreOffice's time. Needs LibreOffice (bench/export/setup.sh installs it).
 // Run: ./bench_opendocs [pages]
 
@@ -65,6 +66,18 @@ Run runProcess(const QStringList &arguments)
     return run;
 }
 
+/// The best of three runs: the fastest, with its peak memory.
+Run bestOfThree(const QStringList &arguments)
+{
+    Run best;
+    for (int round = 0; round < 3; ++round) {
+        const Run run = runProcess(arguments);
+        if (!run.ok) return run;
+        if (!best.ok || run.seconds < best.seconds) best = run;
+    }
+    return best;
+}
+
 /// The best of three reads of path into a document of its own, in milliseconds.
 double readMs(const QString &path, int *characters)
 {
@@ -107,7 +120,7 @@ int main(int argc, char *argv[])
     std::printf("Benchmark document: %d pages; LibreOffice: %s\n\n", pages, qPrintable(soffice));
     std::printf(
         "%-28s %10s %12s %10s %10s %8s\n", "", "read ms", "convert s", "peak MB", "LO s", "LO MB");
-    double worst = 0;
+    double worst = 0, worstRead = 0;
     for (const Source &source : sources) {
         const QString base = work.filePath(QString::fromLatin1(source.name).remove(u'+'));
         QFile f(base + QStringLiteral(".rtf"));
@@ -127,10 +140,10 @@ int main(int argc, char *argv[])
             const QString path = base + u'.' + QString::fromLatin1(format);
             int characters = 0;
             const double ms = readMs(path, &characters);
-            const Run ours = runProcess({ converter, QStringLiteral("--to"), QStringLiteral("txt"),
+            const Run ours = bestOfThree({ converter, QStringLiteral("--to"), QStringLiteral("txt"),
                 path, base + ".ours.txt" });
             const QString out = work.filePath(QStringLiteral("lo-") + QString::fromLatin1(format));
-            const Run theirs = runProcess(
+            const Run theirs = bestOfThree(
                 { soffice, profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                     QStringLiteral("txt"), QStringLiteral("--outdir"), out, path });
             const QString what
@@ -140,12 +153,18 @@ int main(int argc, char *argv[])
             std::printf("%-28s %10.1f %12.2f %10.1f %10.2f %8.1f\n", qPrintable(what), ms,
                 ours.seconds, ours.peakKb / 1024.0, theirs.seconds, theirs.peakKb / 1024.0);
             if (!ours.ok || !theirs.ok || ms < 0) std::printf("  (a step FAILED)\n");
-            if (theirs.seconds > 0) worst = qMax(worst, ours.seconds / theirs.seconds);
+            if (theirs.seconds > 0) {
+                worst = qMax(worst, ours.seconds / theirs.seconds);
+                worstRead = qMax(worstRead, ms / 1000 / theirs.seconds);
+            }
             Q_UNUSED(characters);
         }
     }
-    std::printf("\nOur converter's time / LibreOffice's, the worst of them: %.3f (target at most "
-                "0.1)\n",
+    // Both are whole processes, their start and the writing of the text included: the
+    // fair ratio. Reading alone is what opening costs the editor, which is running already.
+    std::printf("\nOur converter's time / LibreOffice's (the fastest of three runs each), the "
+                "worst of them: %.3f (target at most 0.1)\n",
         worst);
+    std::printf("Our reading alone / LibreOffice's run, the worst of them: %.3f\n", worstRead);
     return 0;
 }

@@ -165,7 +165,9 @@ private:
     void readMasterPage(QXmlStreamReader &x);
     void readTextProperties(const QXmlStreamReader &x, QTextCharFormat &f);
     void readParagraphProperties(QXmlStreamReader &x, Style &s);
-    Style resolved(const QString &family, const QString &name, int depth = 0);
+    /// The style with what its parents and its family's default give it. The
+    /// reference stays valid for the read (the styles live apart from the hash).
+    const Style &resolved(const QString &family, const QString &name, int depth = 0);
     QString plainText(QXmlStreamReader &x);
 
     void readBlockContent(QXmlStreamReader &x, int depth);
@@ -178,7 +180,7 @@ private:
     void readRow(QXmlStreamReader &x, int depth);
     void readCell(QXmlStreamReader &x, int depth);
 
-    void addText(const QString &text, const QTextCharFormat &format);
+    void addText(QStringView text, const QTextCharFormat &format);
     void flushText();
     bool addImage(const QString &href, const QByteArray &inline64, QSize twips,
         const QTextCharFormat &format);
@@ -191,7 +193,7 @@ private:
     QHash<QString, QString> m_fonts; ///< font face name to family
     QHash<QString, Style> m_styles; ///< by family and name
     QHash<QString, Style> m_defaults; ///< default styles by family
-    QHash<QString, Style> m_resolved;
+    QHash<QString, std::shared_ptr<const Style>> m_resolved;
     QHash<QString, ListStyle> m_listStyles;
     QHash<QString, TDocumentPageSetup> m_pageLayouts;
     struct MasterPage {
@@ -636,10 +638,10 @@ void Reader::readStylesPart(QXmlStreamReader &x)
     }
 }
 
-Style Reader::resolved(const QString &family, const QString &name, int depth)
+const Style &Reader::resolved(const QString &family, const QString &name, int depth)
 {
     const QString key = family + u'\n' + name;
-    if (const auto it = m_resolved.constFind(key); it != m_resolved.constEnd()) return *it;
+    if (const auto it = m_resolved.constFind(key); it != m_resolved.constEnd()) return **it;
     Style s;
     const auto own = m_styles.constFind(key);
     if (own != m_styles.constEnd()) s = *own;
@@ -659,7 +661,7 @@ Style Reader::resolved(const QString &family, const QString &name, int depth)
     for (size_t i = 0; i < s.borders.size(); ++i)
         if (!s.borders[i].given) s.borders[i] = base.borders[i];
     if (s.padding < 0) s.padding = base.padding;
-    return *m_resolved.insert(key, s);
+    return **m_resolved.insert(key, std::make_shared<const Style>(std::move(s)));
 }
 
 // ---- content --------------------------------------------------------------------
@@ -671,7 +673,7 @@ void Reader::flushText()
     m_run.clear();
 }
 
-void Reader::addText(const QString &text, const QTextCharFormat &format)
+void Reader::addText(QStringView text, const QTextCharFormat &format)
 {
     if (format != m_runFormat) {
         flushText();
@@ -715,7 +717,7 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
 {
     const QString styleName = attr(x, "style-name"_L1).toString();
-    const Style style = resolved(u"paragraph"_s, styleName);
+    const Style &style = resolved(u"paragraph"_s, styleName);
     QTextBlockFormat b = style.block;
     int outline = heading ? attr(x, "outline-level"_L1).toInt() : 0;
     if (heading && outline <= 0) outline = style.outlineLevel > 0 ? style.outlineLevel : 1;
@@ -781,18 +783,21 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         if (token == QXmlStreamReader::Characters) {
             // Runs of white space are one space, none at the paragraph's start
             // and end; text:s, text:tab and text:line-break say the rest.
-            QString out;
-            for (const QChar c : x.text()) {
-                if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
-                    if (!m_atParagraphStart) m_pendingSpace = true;
-                    continue;
+            const QStringView text = x.text();
+            qsizetype from = 0; // the start of the stretch without white space
+            const auto isSpace
+                = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && !isSpace(text[i])) continue;
+                if (i > from) {
+                    if (m_pendingSpace) addText(u" "_s, format);
+                    addText(text.sliced(from, i - from), format);
+                    m_pendingSpace = false;
+                    m_atParagraphStart = false;
                 }
-                if (m_pendingSpace) out += u' ';
-                m_pendingSpace = false;
-                m_atParagraphStart = false;
-                out += c;
+                if (i < text.size() && !m_atParagraphStart) m_pendingSpace = true;
+                from = i + 1;
             }
-            if (!out.isEmpty()) addText(out, format);
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
@@ -807,7 +812,7 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         if (depth > MaxDepth) {
             x.skipCurrentElement();
         } else if (n == u"span") {
-            const Style span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
+            const Style &span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
             readInline(x, mergedChar(format, span.chr), depth + 1);
         } else if (n == u"a") {
             QTextCharFormat f = format;
@@ -1005,7 +1010,7 @@ void Reader::readList(QXmlStreamReader &x, int depth)
 
 void Reader::readTable(QXmlStreamReader &x, int depth)
 {
-    const Style style = resolved(u"table"_s, attr(x, "style-name"_L1).toString());
+    const Style &style = resolved(u"table"_s, attr(x, "style-name"_L1).toString());
     struct Column {
         int width;
         double relative;
@@ -1049,7 +1054,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         while (x.readNextStartElement()) {
             const QStringView n = x.name();
             if (n == u"table-column") {
-                const Style c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
+                const Style &c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
                 const int repeat = qBound(
                     1, attr(x, "number-columns-repeated"_L1).toInt(), TDocumentBuilder::MaxColumns);
                 for (int i = 0; i < repeat && columns.size() < TDocumentBuilder::MaxColumns; ++i)
@@ -1109,7 +1114,7 @@ void Reader::readRow(QXmlStreamReader &x, int depth)
 
 void Reader::readCell(QXmlStreamReader &x, int depth)
 {
-    const Style style = resolved(u"table-cell"_s, attr(x, "style-name"_L1).toString());
+    const Style &style = resolved(u"table-cell"_s, attr(x, "style-name"_L1).toString());
     const int columns
         = qBound(1, attr(x, "number-columns-spanned"_L1).toInt(), TDocumentBuilder::MaxColumns);
     const int rows = qBound(1, attr(x, "number-rows-spanned"_L1).toInt(), 1 << 20);

@@ -191,9 +191,10 @@ private:
     TDocumentBuilder *m_out = nullptr;
 
     QHash<QString, QString> m_fonts; ///< font face name to family
-    QHash<QString, Style> m_styles; ///< by family and name
+    using StyleKey = std::pair<QString, QString>; ///< family and name
+    QHash<StyleKey, Style> m_styles;
     QHash<QString, Style> m_defaults; ///< default styles by family
-    QHash<QString, std::shared_ptr<const Style>> m_resolved;
+    QHash<StyleKey, std::shared_ptr<const Style>> m_resolved;
     QHash<QString, ListStyle> m_listStyles;
     QHash<QString, TDocumentPageSetup> m_pageLayouts;
     struct MasterPage {
@@ -493,7 +494,7 @@ void Reader::readStyle(QXmlStreamReader &x, bool isDefault)
         return;
     }
     if (name.isEmpty() || m_styles.size() >= 100000) return;
-    m_styles.insert(s.family + u'\n' + name, s);
+    m_styles.insert({ s.family, name }, s);
 }
 
 void Reader::readListStyle(QXmlStreamReader &x)
@@ -640,7 +641,7 @@ void Reader::readStylesPart(QXmlStreamReader &x)
 
 const Style &Reader::resolved(const QString &family, const QString &name, int depth)
 {
-    const QString key = family + u'\n' + name;
+    const StyleKey key { family, name };
     if (const auto it = m_resolved.constFind(key); it != m_resolved.constEnd()) return **it;
     Style s;
     const auto own = m_styles.constFind(key);

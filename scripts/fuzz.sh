@@ -87,6 +87,27 @@ figures() {
 pictures="$work/corpus-pictures"
 [ -d "$CORPUS/rtf" ] && python3 fuzz/seeds/corpus_pictures.py "$CORPUS/rtf" "$pictures"
 
+# The package readers (.docx, .odt) are seeded with the test fixtures and the main XML
+# part inside each (the target also reads input that is no archive as that part).
+opendocs_seeds="$work/opendocs-seeds"
+mkdir -p "$opendocs_seeds"
+python3 - "$opendocs_seeds" tests/opendocs/data/*.docx tests/opendocs/data/*.odt <<'PY'
+import os, sys, zipfile
+out = sys.argv[1]
+for i, path in enumerate(sys.argv[2:]):
+    if os.path.getsize(path) > 64 * 1024:
+        continue
+    data = open(path, "rb").read()
+    open(os.path.join(out, f"{i}-{os.path.basename(path)}"), "wb").write(data)
+    try:
+        with zipfile.ZipFile(path) as z:
+            for name in ("word/document.xml", "content.xml"):
+                if name in z.namelist():
+                    open(os.path.join(out, f"{i}-{name.replace('/', '-')}"), "wb").write(z.read(name))
+    except zipfile.BadZipFile:
+        pass
+PY
+
 fuzz_target fuzz_documentreader "$RTF_SECONDS" --dict=fuzz/rtf.dict "$CORPUS/rtf"
 fuzz_target fuzz_rtfcode "$OTHER_SECONDS" --dict=fuzz/rtf.dict "$CORPUS/rtf"
 fuzz_target fuzz_plaintext "$OTHER_SECONDS" "$CORPUS/rtf"
@@ -97,6 +118,7 @@ fuzz_target fuzz_wmf "$OTHER_SECONDS" "$pictures/fuzz_wmf"
 fuzz_target fuzz_emf "$OTHER_SECONDS" "$pictures/fuzz_emf"
 fuzz_target fuzz_dib "$OTHER_SECONDS" "$pictures/fuzz_dib"
 fuzz_target fuzz_tableimport "${TESSARY_FUZZ_TABLE_SECONDS:-$OTHER_SECONDS}"
+fuzz_target fuzz_opendocs "$OTHER_SECONDS" "$opendocs_seeds"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing failed: ${failed[*]}"

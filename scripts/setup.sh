@@ -18,6 +18,7 @@ PACKAGES=(
   poppler-utils qpdf libtiff-tools pngcheck gifsicle
   libhunspell-dev hunspell-en-us hunspell-en-gb  # spelling, and the dictionaries its tests use
   libemf2svg-dev  # the RTF reader draws enhanced metafiles in documents through it
+  libzip-dev      # the .docx and .odt readers and the .odt writer open their zip archives with it
   emf2svg         # emf2svg-conv: the export tests open our EMF page files with it
   giflib-tools    # giftext: the export tests list GIF blocks with it
   libtiff-dev     # the export tests read TIFF files back with libtiff

@@ -28,6 +28,10 @@ const char Help[]
       "FORMAT is a document format or an export:\n"
       "  rtf, rtc, mvt     RTF, compressed RTF, template\n"
       "  txt, utf16        plain text in the ANSI code page, or UTF-16\n"
+      "  odt               OpenDocument text\n"
+      "  html              HTML with the pictures inside (\".htm\" and \".html\" without\n"
+      "                    --to are plain text, as the editor's Web Page type)\n"
+      "  md                Markdown; says on the error output what it cannot hold\n"
       "  pdf               one picture per page\n"
       "  pdf-text          the text alone\n"
       "  pdf-searchable    the document as it prints, with searchable text\n"
@@ -35,6 +39,8 @@ const char Help[]
       "                    one file per page: OUTPUT's base name with \" - Page N\"\n"
       "  gif, ovp          an animated GIF of the pages; ovp is the slide presentation\n"
       "Without --to, OUTPUT's extension decides (\".pdf\" is the searchable PDF).\n"
+      "INPUT is anything the editor opens: RTF, .rtc, .mvt, Word (.docx), OpenDocument\n"
+      "(.odt) or plain text.\n"
       "\n"
       "  --to FORMAT          the format to write\n"
       "  --out-dir DIR        convert every INPUT into DIR under its own base name\n"
@@ -46,14 +52,16 @@ const char Help[]
       "Exit status: 0 on success, 1 when an input cannot be read or an output not written,\n"
       "2 on a usage error.\n";
 const char Formats[]
-    = "rtf, rtc, mvt, txt, utf16, pdf, pdf-text, pdf-searchable, bmp, jpeg, emf, png, tiff, "
-      "gif, ovp";
+    = "rtf, rtc, mvt, txt, utf16, odt, html, md, pdf, pdf-text, pdf-searchable, bmp, jpeg, emf, "
+      "png, tiff, gif, ovp";
 
 bool kindForName(const QString &name, DocumentKind *kind)
 {
-    static const QList<QPair<QString, DocumentKind>> formats = { { "rtf", DocumentKind::Rtf },
-        { "rtc", DocumentKind::Compressed }, { "mvt", DocumentKind::Template },
-        { "txt", DocumentKind::PlainAnsi }, { "utf16", DocumentKind::PlainUtf16 } };
+    static const QList<QPair<QString, DocumentKind>> formats
+        = { { "rtf", DocumentKind::Rtf }, { "rtc", DocumentKind::Compressed },
+              { "mvt", DocumentKind::Template }, { "txt", DocumentKind::PlainAnsi },
+              { "utf16", DocumentKind::PlainUtf16 }, { "odt", DocumentKind::Odt },
+              { "html", DocumentKind::Html }, { "md", DocumentKind::Markdown } };
     for (const auto &[n, k] : formats) {
         if (n == name.toLower()) {
             *kind = k;
@@ -95,6 +103,12 @@ QString extensionOf(const Target &target)
     case DocumentKind::PlainAnsi:
     case DocumentKind::PlainUtf16:
         return QStringLiteral(".txt");
+    case DocumentKind::Odt:
+        return QStringLiteral(".odt");
+    case DocumentKind::Html:
+        return QStringLiteral(".html");
+    case DocumentKind::Markdown:
+        return QStringLiteral(".md");
     default:
         return QStringLiteral(".rtf");
     }
@@ -138,10 +152,11 @@ int convertOne(const QString &input, const QString &output, const Target &target
         : TResult::failure(file.errorString());
     // Anything is "text" to a code page: binary data is refused here rather
     // than converted to garbage with success.
-    if (loaded && !TDocumentFile::isRtfContent(content, inKind)
+    if (loaded && !TDocumentFile::isRichContent(content, inKind)
         && !TDocumentFile::isPlainText(content))
         loaded = TResult::failure(
-            QStringLiteral("it is neither an RTF document nor text (it holds binary data)"));
+            QStringLiteral("it is neither a document (RTF, .docx, .odt) nor text (it holds "
+                           "binary data)"));
     QTextDocument document;
     if (loaded) loaded = TDocumentFile::loadContent(document, content, inKind);
     if (!loaded) {
@@ -157,6 +172,10 @@ int convertOne(const QString &input, const QString &output, const Target &target
     TResult saved;
     if (const auto *kind = std::get_if<DocumentKind>(&target)) {
         saved = TDocumentFile::save(document, output, *kind);
+        // what the format could not hold (Markdown)
+        for (const QString &warning : saved.warnings())
+            *messages << QStringLiteral("tessary-convert: warning: %1: %2")
+                             .arg(QDir::toNativeSeparators(output), warning);
     } else {
         const TExportFormat format = std::get<TExportFormat>(target);
         TExportReport exported;

@@ -410,7 +410,8 @@ QStringList TMainForm::OpenFilters()
         QStringLiteral("Plain Text File ANSI (*.txt)"), QStringLiteral("Pascal File (*.pas)"),
         QStringLiteral("C++ File (*.cpp)"), QStringLiteral("Header File (*.h)"),
         QStringLiteral("XML File (*.xml)"), QStringLiteral("Web Page (*.htm *.html)"),
-        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
+        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)"),
+        QStringLiteral("Word Document (*.docx)"), QStringLiteral("OpenDocument Text (*.odt)") };
 }
 
 void TMainForm::LockRedraw()

@@ -158,8 +158,10 @@ private:
     QToolButton *addToolButton(
         QToolBar *bar, const QString &name, const QString &hint, const QIcon &icon);
     QString documentFileNamePart() const;
-    /// The "save as RTF instead" answer to the plain-text question.
-    bool saveAsRtfInstead();
+    /// Save As, offering the type of the save dialog's filterIndex under the
+    /// document's name with extension: the "save as RTF instead" answer to the
+    /// plain-text and Markdown questions, and the save of a read-only type.
+    bool saveAsInstead(const QString &extension, int filterIndex);
     /// False when the document's file changed on disk since this window read or wrote it
     /// and the user does not want it overwritten.
     bool mayOverwriteFile();

@@ -44,7 +44,10 @@ QStringList TMDIChild::SaveFilters()
         QStringLiteral("Plain Text File ANSI (*.txt)"), QStringLiteral("Pascal File (*.pas)"),
         QStringLiteral("C++ File (*.cpp)"), QStringLiteral("Header File (*.h)"),
         QStringLiteral("XML File (*.xml)"), QStringLiteral("Web Page (*.htm)"),
-        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)") };
+        QStringLiteral("SQL File (*.sql)"), QStringLiteral("All Files (*)"),
+        // the types after the plain-text ones (TDocumentFile::OdtFilterIndex on)
+        QStringLiteral("OpenDocument Text (*.odt)"), QStringLiteral("HTML Document (*.html)"),
+        QStringLiteral("Markdown (*.md)") };
 }
 
 TResult TMDIChild::LoadDocument(const QString &path, bool tellUser)
@@ -154,20 +157,32 @@ bool TMDIChild::SaveDocument()
     if (!m_savingAs && !mayOverwriteFile()) return false;
 
     const DocumentKind kind = TDocumentFile::kindForSave(m_documentName, m_saveFilterIndex);
+    // A Word document is only read: Save As offers OpenDocument under its name.
+    if (!TDocumentFile::canSave(kind))
+        return saveAsInstead(QStringLiteral(".odt"), TDocumentFile::OdtFilterIndex);
     const bool plain = kind == DocumentKind::PlainAnsi || kind == DocumentKind::PlainUtf16;
-    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+    const bool markdown = kind == DocumentKind::Markdown;
+    const QStringList markdownLosses
+        = markdown ? TDocumentFile::markdownLosses(*m_editor->document()) : QStringList();
+    const bool loses = (plain && TDocumentFile::hasFormatting(*m_editor->document()))
+        || !markdownLosses.isEmpty();
+    if (loses) {
         // As other word processors do: formatting is not dropped without a word.
         QPointer<TMDIChild> self(this);
-        const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation,
-            QStringLiteral("Keep the plain-text format? Formatting will be lost.\n\n"
-                           "Yes: save \"%1\" as plain text.\nNo: save as RTF instead.")
-                .arg(documentFileNamePart()),
+        const QString question = plain
+            ? QStringLiteral("Keep the plain-text format? Formatting will be lost.\n\n"
+                             "Yes: save \"%1\" as plain text.\nNo: save as RTF instead.")
+                  .arg(documentFileNamePart())
+            : QStringLiteral("Keep the Markdown format? It cannot hold %2.\n\n"
+                             "Yes: save \"%1\" as Markdown.\nNo: save as RTF instead.")
+                  .arg(documentFileNamePart(), markdownLosses.join(QStringLiteral(", ")));
+        const auto answer = TMessageBox::show(this, TMessageBox::Kind::Confirmation, question,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (!self) return false;
         m_forceSave = false;
         if (answer == QMessageBox::Cancel) return false;
-        if (answer == QMessageBox::No) return saveAsRtfInstead();
-        m_forceSave = true; // kept plain text: written even when unmodified
+        if (answer == QMessageBox::No) return saveAsInstead(QStringLiteral(".rtf"), 1);
+        m_forceSave = true; // kept plain text or Markdown: written even when unmodified
     }
     if (m_host) m_host->SetDocumentTabCaption(this, documentFileNamePart());
     TResult saved;
@@ -183,10 +198,13 @@ bool TMDIChild::SaveDocument()
         return false;
     }
     m_editor->SetStreamFormat(StreamFormat::Rtf);
-    if (plain && TDocumentFile::hasFormatting(*m_editor->document())) {
+    if (loses) {
         // The window shows what the file now holds.
-        const QString text = TDocumentFile::plainTextOf(*m_editor->document());
-        m_editor->document()->setPlainText(text);
+        QTextDocument *document = m_editor->document();
+        if (plain)
+            document->setPlainText(TDocumentFile::plainTextOf(*document));
+        else
+            document->setMarkdown(TDocumentFile::markdownOf(*document));
         QTextCursor c = m_editor->textCursor();
         c.setPosition(qMin(caret, m_editor->document()->characterCount() - 1));
         m_editor->setTextCursor(c);
@@ -202,16 +220,15 @@ bool TMDIChild::SaveDocument()
     return true;
 }
 
-bool TMDIChild::saveAsRtfInstead()
+bool TMDIChild::saveAsInstead(const QString &extension, int filterIndex)
 {
-    // Save As, offering RTF under the name the user gave; the caller (a save
-    // or a Save As) then sees this save's outcome and the name it wrote.
+    // Save As, offering another type under the name the user gave; the caller
+    // (a save or a Save As) then sees this save's outcome and the name it wrote.
     const QString previousName = m_documentName;
     const int previousFilter = m_saveFilterIndex;
-    const QString extension = TDocumentFile::extensionOf(m_documentName);
-    m_documentName
-        = m_documentName.left(m_documentName.size() - extension.size()) + QStringLiteral(".rtf");
-    m_saveFilterIndex = 1;
+    const QString own = TDocumentFile::extensionOf(m_documentName);
+    m_documentName = m_documentName.left(m_documentName.size() - own.size()) + extension;
+    m_saveFilterIndex = filterIndex;
     if (!SaveDocumentAs()) {
         m_documentName = previousName;
         m_saveFilterIndex = previousFilter;
@@ -228,9 +245,17 @@ bool TMDIChild::SaveDocumentAs()
     request.filters = SaveFilters();
     request.filterIndex = m_saveFilterIndex;
     request.defaultSuffix = QStringLiteral("rtf");
+    // The name without its extension: the last four characters, or the whole
+    // extension of the types whose extensions are longer or shorter.
+    const QString extension = TDocumentFile::extensionOf(m_documentName);
+    const DocumentKind named = TDocumentFile::kindForSave(m_documentName);
+    const bool longOrShort = named == DocumentKind::Docx || named == DocumentKind::Odt
+        || named == DocumentKind::Markdown
+        || extension.compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0;
     request.suggestedPath = (m_documentName == NewDocumentName || m_documentName == UntitledName)
         ? m_documentName
-        : m_documentName.left(qMax<qsizetype>(0, m_documentName.size() - 4));
+        : m_documentName.left(
+            qMax<qsizetype>(0, m_documentName.size() - (longOrShort ? extension.size() : 4)));
     QPointer<TMDIChild> self(this);
     const QString path = TFileDialog::run(this, request);
     if (!self || path.isEmpty()) return false;

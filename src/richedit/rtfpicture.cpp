@@ -615,7 +615,11 @@ TResult RtfPicture::fromFile(const QString &path, PictureData *d)
             QStringLiteral("The picture \"%1\" cannot be read: %2").arg(path, file.errorString()));
     if (file.size() > 256 * 1024 * 1024)
         return TResult::failure(QStringLiteral("The picture \"%1\" is too large.").arg(path));
-    const QByteArray bytes = file.readAll();
+    return fromBytes(file.readAll(), d, QFileInfo(path).fileName());
+}
+
+TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QString &name)
+{
     *d = PictureData();
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
         d->kind = PictureKind::Png;
@@ -658,7 +662,7 @@ TResult RtfPicture::fromFile(const QString &path, PictureData *d)
             return TResult::failure((tooLarge
                     ? QStringLiteral("The picture \"%1\" is too large to insert.")
                     : QStringLiteral("The file \"%1\" is not a picture that can be inserted."))
-                                        .arg(QFileInfo(path).fileName()));
+                                        .arg(name));
         }
         QBuffer buffer(&d->bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -674,8 +678,7 @@ TResult RtfPicture::fromFile(const QString &path, PictureData *d)
         const QSize size = QImageReader(&buffer).size();
         if (!size.isValid())
             return TResult::failure(
-                QStringLiteral("The file \"%1\" is not a picture that can be inserted.")
-                    .arg(QFileInfo(path).fileName()));
+                QStringLiteral("The file \"%1\" is not a picture that can be inserted.").arg(name));
         d->picw = size.width();
         d->pich = size.height();
     }

@@ -68,6 +68,8 @@ public:
     /// the reason when the file cannot be read or is no picture. JPEG, PNG,
     /// EMF and WMF keep their bytes; other bitmaps are kept as PNG.
     static TResult fromFile(const QString &path, PictureData *data);
+    /// The same for a picture file's bytes; name stands for the picture in the reasons.
+    static TResult fromBytes(const QByteArray &bytes, PictureData *data, const QString &name);
 
     /// The RTF group {\pict ...} for the image character with format.
     static QByteArray toRtf(const QTextDocument &document, const QTextImageFormat &format);

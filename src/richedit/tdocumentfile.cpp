@@ -1,18 +1,27 @@
 #include "tdocumentfile.h"
 
 #include "codepage.h"
+#include "richtextproperties.h"
+#include "rtfpicture.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "tdocumentpagesetup.h"
+#include "topendocument.h"
 #include "tsavefile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <functional>
 
 #include <zlib.h>
 
@@ -26,25 +35,101 @@ bool isRtfKind(DocumentKind kind)
         || kind == DocumentKind::Template;
 }
 
+bool isPackageKind(DocumentKind kind)
+{
+    return kind == DocumentKind::Docx || kind == DocumentKind::Odt;
+}
+
+// HTML of document with its pictures inside (data: URLs): Qt names them by
+// the document's resource names, which nothing outside the document can find.
+QByteArray htmlOf(const QTextDocument &document)
+{
+    QString html = document.toHtml();
+    QHash<QString, QString> done;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat()) continue;
+            const QTextImageFormat image = f.toImageFormat();
+            if (done.contains(image.name())) continue;
+            QByteArray bytes = RtfPicture::keptBytes(document, image);
+            const auto kind = PictureKind(image.intProperty(RichTextProperty::PictureKind));
+            QString type = kind == PictureKind::Jpeg ? QStringLiteral("image/jpeg")
+                                                     : QStringLiteral("image/png");
+            if (bytes.isEmpty() || (kind != PictureKind::Png && kind != PictureKind::Jpeg)) {
+                const QImage pixels = qvariant_cast<QImage>(
+                    document.resource(QTextDocument::ImageResource, QUrl(image.name())));
+                bytes.clear();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                pixels.save(&buffer, "PNG");
+                type = QStringLiteral("image/png");
+            }
+            done.insert(image.name(),
+                QStringLiteral("data:%1;base64,%2")
+                    .arg(type, QString::fromLatin1(bytes.toBase64())));
+        }
+    }
+    for (auto it = done.constBegin(); it != done.constEnd(); ++it)
+        html.replace(QStringLiteral("src=\"%1\"").arg(it.key().toHtmlEscaped()),
+            QStringLiteral("src=\"%1\"").arg(it.value()));
+    return html.toUtf8();
+}
+
+} // namespace
+
+QString TDocumentFile::markdownOf(const QTextDocument &document)
+{
+    // A picture cannot go into Markdown; Qt would name it by the document's resource name.
+    QString md = document.toMarkdown(QTextDocument::MarkdownDialectGitHub);
+    static const QRegularExpression picture(
+        QStringLiteral("!\\[[^\\]]*\\]\\(tessary-picture:[0-9]+\\)"));
+    md.remove(picture);
+    return md;
+}
+
+namespace {
+
 // The bytes saving writes for document as kind.
-QByteArray encode(const QTextDocument &document, DocumentKind kind)
+TResult encode(const QTextDocument &document, DocumentKind kind, QByteArray *out)
 {
     switch (kind) {
     case DocumentKind::Rtf:
     case DocumentKind::Template:
-        return RtfWriter::write(document);
+        *out = RtfWriter::write(document);
+        return {};
     case DocumentKind::Compressed:
-        return TDocumentFile::compress(RtfWriter::write(document), 1);
+        *out = TDocumentFile::compress(RtfWriter::write(document), 1);
+        return {};
     case DocumentKind::PlainUtf16: {
         QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        return enc.encode(TDocumentFile::plainTextOf(document));
+        *out = enc.encode(TDocumentFile::plainTextOf(document));
+        return {};
     }
+    case DocumentKind::Odt:
+        return TOpenDocument::writeOdt(document, out);
+    case DocumentKind::Html:
+        *out = htmlOf(document);
+        return {};
+    case DocumentKind::Markdown: {
+        *out = TDocumentFile::markdownOf(document).toUtf8();
+        TResult r;
+        const QStringList lost = TDocumentFile::markdownLosses(document);
+        if (!lost.isEmpty())
+            r.addWarning(QStringLiteral("Markdown cannot hold %1; they were left out.")
+                             .arg(lost.join(QStringLiteral(", "))));
+        return r;
+    }
+    case DocumentKind::Docx:
+        return TResult::failure(QStringLiteral("Word documents (.docx) can be opened but not "
+                                               "saved; save as OpenDocument Text (.odt) or RTF."));
     case DocumentKind::PlainAnsi:
         break;
     }
     // The system code page here is UTF-8, which holds every character.
     QStringEncoder enc(QStringConverter::Utf8);
-    return enc.encode(TDocumentFile::plainTextOf(document));
+    *out = enc.encode(TDocumentFile::plainTextOf(document));
+    return {};
 }
 } // namespace
 
@@ -69,6 +154,9 @@ DocumentKind kindOfExtension(const QString &ext, bool plainTextInLowerCase)
 {
     if (TDocumentFile::isPlainTextExtension(plainTextInLowerCase ? ext.toLower() : ext))
         return DocumentKind::PlainAnsi;
+    const QString lower = ext.toLower();
+    if (lower == QLatin1String(".docx")) return DocumentKind::Docx;
+    if (lower == QLatin1String(".odt")) return DocumentKind::Odt;
     if (ext == QLatin1String(".rtc")) return DocumentKind::Compressed;
     if (ext == QLatin1String(".mvt")) return DocumentKind::Template;
     return DocumentKind::Rtf;
@@ -82,8 +170,28 @@ DocumentKind TDocumentFile::kindForLoad(const QString &path)
 
 DocumentKind TDocumentFile::kindForSave(const QString &path, int filterIndex)
 {
-    if (filterIndex == UnicodeFilterIndex) return DocumentKind::PlainUtf16;
-    return kindOfExtension(extensionOf(path), false);
+    switch (filterIndex) {
+    case UnicodeFilterIndex:
+        return DocumentKind::PlainUtf16;
+    case OdtFilterIndex:
+        return DocumentKind::Odt;
+    case HtmlFilterIndex:
+        return DocumentKind::Html;
+    case MarkdownFilterIndex:
+        return DocumentKind::Markdown;
+    default:
+        break;
+    }
+    const QString ext = extensionOf(path);
+    if (ext.compare(QLatin1String(".md"), Qt::CaseInsensitive) == 0
+        || ext.compare(QLatin1String(".markdown"), Qt::CaseInsensitive) == 0)
+        return DocumentKind::Markdown;
+    return kindOfExtension(ext, false);
+}
+
+bool TDocumentFile::canSave(DocumentKind kind)
+{
+    return kind != DocumentKind::Docx;
 }
 
 // ---- loading -----------------------------------------------------------------
@@ -107,7 +215,14 @@ TResult TDocumentFile::readContent(QIODevice &device, DocumentKind kind, QByteAr
 
 bool TDocumentFile::isRtfContent(const QByteArray &content, DocumentKind kind)
 {
-    return isRtfKind(kind) && RtfReader::looksLikeRtf(content);
+    return (isRtfKind(kind) || isPackageKind(kind)) && RtfReader::looksLikeRtf(content);
+}
+
+bool TDocumentFile::isRichContent(const QByteArray &content, DocumentKind kind)
+{
+    if (isPackageKind(kind)) return true;
+    return isRtfContent(content, kind)
+        || (isRtfKind(kind) && TOpenDocument::sniff(content) != OpenDocumentFormat::None);
 }
 
 bool TDocumentFile::isPlainText(const QByteArray &content)
@@ -154,8 +269,11 @@ TResult TDocumentFile::loadContent(
     TResult r;
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false); // loading is not a step to take back
+    // Each reader fails only before touching the document.
     if (isRtfContent(content, kind))
-        r = RtfReader::read(content, document); // fails only before touching the document
+        r = RtfReader::read(content, document);
+    else if (isRichContent(content, kind))
+        r = TOpenDocument::read(content, document);
     else {
         document.setPlainText(decodePlainText(content));
         TDocumentPageSetup::set(document, TDocumentPageSetup()); // plain text names no page
@@ -203,6 +321,59 @@ bool TDocumentFile::hasFormatting(const QTextDocument &document)
         }
     }
     return false;
+}
+
+QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
+{
+    // Markdown holds headings, bold, italic, underlined (Qt writes it as _text_)
+    // and struck-out text, links, lists, code and simple tables; everything else
+    // the document shows is lost.
+    bool colours = false, fonts = false, raised = false, pictures = false;
+    bool alignment = false, indents = false, pageBreaks = false, merged = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat b = block.blockFormat();
+        const Qt::Alignment align = b.alignment() & Qt::AlignHorizontal_Mask;
+        alignment = alignment || (align && !(align & Qt::AlignLeft) && !(align & Qt::AlignJustify));
+        indents = indents || (!block.textList() && (b.leftMargin() != 0 || b.textIndent() != 0));
+        pageBreaks = pageBreaks || (b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            pictures = pictures || f.isImageFormat();
+            colours = colours || f.hasProperty(QTextFormat::ForegroundBrush)
+                || f.hasProperty(QTextFormat::BackgroundBrush);
+            raised = raised || f.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                || f.verticalAlignment() == QTextCharFormat::AlignSubScript;
+            fonts = fonts
+                || (block.blockFormat().headingLevel() == 0
+                    && f.hasProperty(QTextFormat::FontPointSize)
+                    && !qFuzzyCompare(f.fontPointSize(), document.defaultFont().pointSizeF()));
+        }
+    }
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    std::function<void(const QList<QTextFrame *> &)> tables = [&](const QList<QTextFrame *> &list) {
+        for (QTextFrame *frame : list) {
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                for (int r = 0; r < table->rows() && !merged; ++r)
+                    for (int c = 0; c < table->columns() && !merged; ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        merged = cell.rowSpan() > 1 || cell.columnSpan() > 1;
+                    }
+                merged = merged || !frame->childFrames().isEmpty();
+            }
+            tables(frame->childFrames());
+        }
+    };
+    tables(frames);
+    QStringList lost;
+    if (fonts) lost << QStringLiteral("font sizes");
+    if (colours) lost << QStringLiteral("colours");
+    if (raised) lost << QStringLiteral("raised and lowered text");
+    if (alignment) lost << QStringLiteral("centred and right-aligned paragraphs");
+    if (indents) lost << QStringLiteral("indents");
+    if (pageBreaks) lost << QStringLiteral("page breaks");
+    if (merged) lost << QStringLiteral("merged cells and tables in tables");
+    if (pictures) lost << QStringLiteral("pictures");
+    return lost;
 }
 
 QString TDocumentFile::listMarker(const QTextBlock &block)
@@ -263,14 +434,21 @@ QString TDocumentFile::plainCharacters(QString raw)
 
 TResult TDocumentFile::save(const QTextDocument &document, QIODevice &device, DocumentKind kind)
 {
-    const QByteArray data = encode(document, kind);
+    QByteArray data;
+    TResult r = encode(document, kind, &data);
+    if (!r) return r;
     if (device.write(data) != data.size()) return TResult::failure(device.errorString());
-    return TResult::success();
+    return r;
 }
 
 TResult TDocumentFile::save(const QTextDocument &document, const QString &path, DocumentKind kind)
 {
-    return TSaveFile::write(path, encode(document, kind));
+    QByteArray data;
+    TResult r = encode(document, kind, &data);
+    if (!r) return r;
+    TResult written = TSaveFile::write(path, data);
+    if (!written) return written;
+    return r;
 }
 
 // ---- compression -------------------------------------------------------------

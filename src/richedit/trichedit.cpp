@@ -147,7 +147,7 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     QByteArray content;
     TResult r = TDocumentFile::readContent(device, format, &content);
     if (!r) return r;
-    if (!TDocumentFile::isRtfContent(content, format)) {
+    if (!TDocumentFile::isRichContent(content, format)) {
         setPlainContent(TDocumentFile::decodePlainText(content));
         return r;
     }

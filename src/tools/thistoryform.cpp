@@ -47,6 +47,8 @@ const FilterImage filterImages[] = {
     { "imgPlainText", "Plain Text ANSI", "TXT", THistoryFilter::PlainText, QColor(120, 120, 120) },
     { "imgOtherTypes", "Other Document Types", "...", THistoryFilter::OtherTypes,
         QColor(214, 110, 30) },
+    { "imgWordAndOpenDocument", "Word and OpenDocument", "DOCX",
+        THistoryFilter::WordAndOpenDocument, QColor(36, 130, 90) },
 };
 
 QIcon filterPicture(const FilterImage &image)

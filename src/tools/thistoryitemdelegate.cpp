@@ -16,7 +16,7 @@ struct PictureStyle {
     QColor band;
 };
 
-// 0 plain text, 1 other, 2 RTF, 3 Word, 4 web/XML, 5 spare, 6 compressed RTF.
+// 0 plain text, 1 other, 2 RTF, 3 Word, 4 web/XML, 5 OpenDocument, 6 compressed RTF.
 const std::array<PictureStyle, THistoryItemDelegate::PictureCount> &pictureStyles()
 {
     static const std::array<PictureStyle, THistoryItemDelegate::PictureCount> styles = { {
@@ -25,7 +25,7 @@ const std::array<PictureStyle, THistoryItemDelegate::PictureCount> &pictureStyle
         { "RTF", QColor(41, 98, 178) },
         { "DOC", QColor(30, 70, 150) },
         { "</>", QColor(214, 110, 30) },
-        { "", QColor(150, 150, 150) },
+        { "ODT", QColor(36, 130, 90) },
         { "RTC", QColor(122, 62, 160) },
     } };
     return styles;

@@ -107,8 +107,11 @@ bool THistoryList::Passes(const QString &path, THistoryFilter filter)
         return ext == QLatin1String(".txt");
     case THistoryFilter::OtherTypes:
         return ext == QLatin1String(".xml") || ext == QLatin1String(".htm")
-            || ext == QLatin1String(".sql") || ext == QLatin1String(".cpp")
-            || ext == QLatin1String(".pas") || ext == QLatin1String(".h");
+            || ext == QLatin1String(".md") || ext == QLatin1String(".sql")
+            || ext == QLatin1String(".cpp") || ext == QLatin1String(".pas")
+            || ext == QLatin1String(".h");
+    case THistoryFilter::WordAndOpenDocument:
+        return ext == QLatin1String(".docx") || ext == QLatin1String(".odt");
     }
     return false;
 }
@@ -118,6 +121,8 @@ int THistoryList::PictureIndex(const QString &path)
     const QString ext = Extension(path);
     if (ext == QLatin1String(".rtf")) return 2;
     if (ext == QLatin1String(".doc")) return 3;
+    if (ext == QLatin1String(".docx")) return 3;
+    if (ext == QLatin1String(".odt")) return 5;
     if (ext == QLatin1String(".rtc")) return 6;
     if (ext == QLatin1String(".txt")) return 0;
     if (ext == QLatin1String(".htm") || ext == QLatin1String(".html")

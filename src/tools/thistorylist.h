@@ -17,7 +17,8 @@ enum class THistoryFilter {
     RichTextCompressed, ///< ".rtc"
     WordDoc, ///< ".doc"
     PlainText, ///< ".txt"
-    OtherTypes ///< ".xml", ".htm", ".sql", ".cpp", ".pas", ".h"
+    OtherTypes, ///< ".xml", ".htm", ".md", ".sql", ".cpp", ".pas", ".h"
+    WordAndOpenDocument ///< ".docx", ".odt"
 };
 
 /// The stored list holds every remembered path, most recent first; the shown list is

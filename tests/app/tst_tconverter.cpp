@@ -71,8 +71,9 @@ private slots:
             QCOMPARE(run(args, &message, &output), 0);
             QVERIFY(message.isEmpty());
             QVERIFY(output.startsWith("usage: tessary-convert"));
-            for (const char *format : { "rtf", "rtc", "mvt", "txt", "utf16", "pdf-text",
-                     "pdf-searchable", "bmp", "jpeg", "emf", "png", "tiff", "gif", "ovp" })
+            for (const char *format :
+                { "rtf", "rtc", "mvt", "txt", "utf16", "odt", "html", "md", "pdf-text",
+                    "pdf-searchable", "bmp", "jpeg", "emf", "png", "tiff", "gif", "ovp" })
                 QVERIFY2(output.contains(QLatin1String(format)), format);
         }
     }
@@ -136,6 +137,41 @@ private slots:
         const QString back = m_dir.filePath("back.txt");
         QCOMPARE(run({ "--to", "txt", rtc, back }), 0);
         QCOMPARE(read(back), QByteArray("Once upon a time\nthe end"));
+    }
+
+    // Word and OpenDocument in; OpenDocument, HTML and Markdown out. Markdown names
+    // what it drops on the error output, and still succeeds.
+    void packages()
+    {
+        const QString docx = QDir::cleanPath(
+            QStringLiteral(TESSARY_TEST_DATA "/../../opendocs/data/formats.docx"));
+        const QString odt = m_dir.filePath("formats.odt");
+        QString message;
+        QCOMPARE(run({ docx, odt }, &message), 0);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QVERIFY(read(odt).startsWith("PK\x03\x04"));
+        const QString txt = m_dir.filePath("formats.txt");
+        QCOMPARE(run({ odt, txt }), 0);
+        QVERIFY(read(txt).startsWith("Report Title\nPlain bold italic"));
+
+        const QString html = m_dir.filePath("formats.htm");
+        QCOMPARE(run({ "--to", "html", docx, html }), 0);
+        QVERIFY(read(html).contains("<html"));
+        // without --to, .html is the plain-text Web Page type
+        const QString webPage = m_dir.filePath("page.html");
+        QCOMPARE(run({ docx, webPage }), 0);
+        QVERIFY(read(webPage).startsWith("Report Title\n"));
+
+        const QString md = m_dir.filePath("formats.md");
+        QCOMPARE(run({ docx, md }, &message), 0);
+        QVERIFY(read(md).startsWith("# Report Title"));
+        QVERIFY2(message.startsWith("tessary-convert: warning: " + md + ": Markdown cannot hold"),
+            qPrintable(message));
+        QCOMPARE(message.trimmed().count('\n'), 0);
+
+        // a Word document cannot be written
+        QCOMPARE(run({ docx, m_dir.filePath("copy.docx") }, &message), 1);
+        QVERIFY2(message.contains("not saved"), qPrintable(message));
     }
 
     // What the reader skipped is reported, one line each, and the conversion succeeds.

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -561,6 +562,67 @@ private slots:
         QVERIFY(read(m_dir.filePath("Other.rtf")).contains("\\b"));
         QCOMPARE(doc->DocumentName(), m_dir.filePath("Other.rtf"));
         QVERIFY(TDocumentFile::hasFormatting(*doc->Editor()->document()));
+    }
+
+    // A Word document opens like any other; as it is only read, saving it asks for a
+    // name for OpenDocument. Saving as Markdown asks first, naming what it cannot hold.
+    void wordDocumentOpensAndSavesAsOpenDocument()
+    {
+        Answers answers;
+        answers.install();
+        const QString docx = writeFile("Report.docx",
+            read(QDir::cleanPath(
+                QStringLiteral(TESSARY_TEST_DATA "/../../opendocs/data/formats.docx"))));
+        TMainForm frame;
+        startFrame(frame);
+        answers.savePath = docx;
+        frame.FileOpen();
+        QTRY_COMPARE(frame.DocumentCount(), 2);
+        TMDIChild *doc = frame.ActiveDocument();
+        QVERIFY(doc->Editor()->Text().startsWith("Report Title"));
+        QCOMPARE(doc->DocumentName(), docx);
+        QVERIFY(answers.messages.isEmpty());
+
+        type(doc, "New ");
+        answers.savePath = m_dir.filePath("Report.odt");
+        answers.saveFilter = TDocumentFile::OdtFilterIndex;
+        answers.suggested.clear();
+        QStringList offered;
+        TFileDialog::setHandler([&](TFileDialog::Request &r) {
+            offered << r.suggestedPath + QLatin1Char('|') + QString::number(r.filterIndex);
+            return m_dir.filePath("Report.odt");
+        });
+        QVERIFY(doc->SaveDocument());
+        QCOMPARE(offered,
+            QStringList {
+                m_dir.filePath("Report") + "|" + QString::number(TDocumentFile::OdtFilterIndex) });
+        QCOMPARE(doc->DocumentName(), m_dir.filePath("Report.odt"));
+        QVERIFY(read(m_dir.filePath("Report.odt")).startsWith("PK\x03\x04"));
+        QVERIFY(read(docx).startsWith("PK\x03\x04")); // the Word document is left as it was
+        QTextDocument reopened;
+        QVERIFY(TDocumentFile::load(reopened, m_dir.filePath("Report.odt"), DocumentKind::Odt));
+        QVERIFY(reopened.toPlainText().startsWith("New Report Title"));
+        // from now on a plain save writes the .odt
+        type(doc, "more ");
+        offered.clear();
+        QVERIFY(doc->SaveDocument());
+        QVERIFY(offered.isEmpty());
+
+        answers.install();
+        answers.savePath = m_dir.filePath("Report.md");
+        answers.saveFilter = TDocumentFile::MarkdownFilterIndex;
+        answers.button = QMessageBox::Cancel;
+        QVERIFY(!doc->SaveDocumentAs());
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages[0].startsWith(
+                     "Keep the Markdown format? It cannot hold font sizes, colours"),
+            qPrintable(answers.messages[0]));
+        QVERIFY(!QFile::exists(m_dir.filePath("Report.md")));
+        answers.button = QMessageBox::Yes;
+        QVERIFY(doc->SaveDocumentAs());
+        QVERIFY(read(m_dir.filePath("Report.md")).startsWith("# New more Report Title"));
+        // the window shows what the file holds
+        QCOMPARE(TDocumentFile::markdownLosses(*doc->Editor()->document()), QStringList());
     }
 
     // Every window's status bar shows how many documents are open now.

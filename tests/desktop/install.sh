@@ -65,7 +65,8 @@ LIST
 
 # "Open With" offers the editor for each type its desktop entry names.
 for type in application/rtf text/plain application/x-tessary-rtc application/x-tessary-template \
-  application/x-tessary-presentation; do
+  application/x-tessary-presentation application/vnd.oasis.opendocument.text \
+  application/vnd.openxmlformats-officedocument.wordprocessingml.document; do
   offered=$(gio mime "$type" 2>&1)
   grep -q 'tessary\.desktop' <<<"$offered" || fail "tessary is not offered for $type: $offered"
 done

@@ -66,6 +66,17 @@ private slots:
                               << DocumentKind::PlainAnsi;
         QTest::newRow("unicode filter wins")
             << "/d/u.rtf" << 5 << DocumentKind::Rtf << DocumentKind::PlainUtf16;
+        // The package types in any letter case; the types after the plain-text ones by filter.
+        QTest::newRow("docx") << "/d/w.docx" << 1 << DocumentKind::Docx << DocumentKind::Docx;
+        QTest::newRow("odt") << "/d/o.odt" << 14 << DocumentKind::Odt << DocumentKind::Odt;
+        QTest::newRow("ODT") << "/d/o.ODT" << 1 << DocumentKind::Odt << DocumentKind::Odt;
+        QTest::newRow("md") << "/d/r.md" << 16 << DocumentKind::Rtf << DocumentKind::Markdown;
+        QTest::newRow("odt filter wins")
+            << "/d/o.rtf" << 14 << DocumentKind::Rtf << DocumentKind::Odt;
+        QTest::newRow("html filter")
+            << "/d/p.html" << 15 << DocumentKind::PlainAnsi << DocumentKind::Html;
+        QTest::newRow("markdown filter")
+            << "/d/p.txt" << 16 << DocumentKind::PlainAnsi << DocumentKind::Markdown;
     }
     void kinds()
     {
@@ -92,6 +103,7 @@ private slots:
             << DocumentKind::PlainAnsi << QByteArray("Stra\xC3\x9F") << false;
         QTest::newRow("utf16 with bom")
             << DocumentKind::PlainUtf16 << QByteArray("\xFF\xFES\0t\0", 6) << false;
+        QTest::newRow("odt") << DocumentKind::Odt << QByteArray("PK\x03\x04") << true;
     }
     void roundTripInMemory()
     {

@@ -114,7 +114,9 @@ private slots:
         QTest::newRow("txt") << THistoryFilter::PlainText << QStringList { "/d/n.txt" };
         QTest::newRow("other") << THistoryFilter::OtherTypes
                                << QStringList { "/d/m.h", "/d/s.sql", "/d/p.pas", "/d/q.cpp",
-                                      "/d/x.xml", "/d/o.htm" };
+                                      "/d/x.xml", "/d/o.htm", "/d/v.md" };
+        QTest::newRow("docx and odt")
+            << THistoryFilter::WordAndOpenDocument << QStringList { "/d/r.docx", "/d/t.odt" };
     }
     void filter()
     {
@@ -138,6 +140,9 @@ private slots:
         QTest::newRow("html") << "/d/a.html" << 4;
         QTest::newRow("xml") << "/d/a.xml" << 4;
         QTest::newRow("sql") << "/d/a.sql" << 1;
+        QTest::newRow("docx") << "/d/a.docx" << 3;
+        QTest::newRow("odt") << "/d/a.odt" << 5;
+        QTest::newRow("md") << "/d/a.md" << 1;
         QTest::newRow("no extension, dotted folder") << "/d.rtf/readme" << 1;
     }
     void pictureIndex()
@@ -254,7 +259,7 @@ private:
     {
         return { "/d/a.rtf", "/d/A.RTF", "/d/z.rtc", "/d/w.doc", "/d/n.txt", "/d/m.h", "/d/s.sql",
             "/d/p.pas", "/d/q.cpp", "/d/x.xml", "/d/o.htm", "/d/page.html", "/x.y/c.tar.rtf",
-            "/x.rtf/noext" };
+            "/x.rtf/noext", "/d/r.docx", "/d/t.odt", "/d/u.ODT", "/d/v.md" };
     }
 };
 

@@ -22,10 +22,11 @@ int validDpi(int dpi)
     return dpi > 0 ? dpi : int(ReferenceDpi);
 }
 
-// Qt scales vertical block lengths, tab stops and line heights with the paint
-// device's resolution but takes horizontal margins and indents as device
-// pixels; bring those to the device too so a page looks the same at any
-// resolution.
+// Qt scales vertical block lengths, tab stops, line heights and indent steps
+// (a paragraph's or list's indent times the document's indent width) with the
+// paint device's resolution but takes horizontal margins and the first-line
+// indent as device pixels; bring those to the device too so a page looks the
+// same at any resolution.
 void scaleBlock(const QTextBlock &block, qreal factor)
 {
     QTextBlockFormat f = block.blockFormat();
@@ -41,7 +42,6 @@ void scaleHorizontalLengths(QTextDocument &doc, qreal factor)
     if (qFuzzyCompare(factor, 1.0)) return;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         scaleBlock(block, factor);
-    doc.setIndentWidth(doc.indentWidth() * factor);
 }
 
 // Without true justified layout, justified paragraphs are set flush left.

@@ -263,19 +263,30 @@ private slots:
         QCOMPARE(range.layoutCount(), 4);
     }
 
+    // A paragraph indented by one inch, as a left margin in document units or as indent
+    // steps (what lists use), starts one inch into the layout rectangle at any resolution.
     void drawsInsideTheLayoutRectangleAtAnyResolution_data()
     {
         QTest::addColumn<int>("dpi");
-        QTest::newRow("96 dpi") << 96;
-        QTest::newRow("300 dpi") << 300;
+        QTest::addColumn<bool>("indentSteps");
+        for (const int dpi : { 96, 300, 600 }) {
+            QTest::addRow("margin, %d dpi", dpi) << dpi << false;
+            QTest::addRow("indent steps, %d dpi", dpi) << dpi << true;
+        }
     }
     void drawsInsideTheLayoutRectangleAtAnyResolution()
     {
         QFETCH(int, dpi);
+        QFETCH(bool, indentSteps);
         QTextDocument doc;
         QTextCursor c(&doc);
         QTextBlockFormat indented;
-        indented.setLeftMargin(96); // one inch in document units
+        if (indentSteps) {
+            doc.setIndentWidth(48);
+            indented.setIndent(2);
+        } else {
+            indented.setLeftMargin(96); // one inch in document units
+        }
         c.setBlockFormat(indented);
         QTextCharFormat f;
         f.setFontPointSize(12);

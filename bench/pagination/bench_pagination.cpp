@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include <sys/resource.h>
 #include <vector>
@@ -106,21 +107,33 @@ void open(const QByteArray &rtf)
     drainEvents();
     QElapsedTimer t;
     double firstPage = -1;
-    StallMeter stalls;
+    int pagesShown = 0;
+    std::unique_ptr<StallMeter> stalls;
     QTimer::singleShot(0, [&] {
         t.start();
         window.LoadDocument(path, false);
-        // The window answers again: its first page is there and a key would be typed.
-        QTimer::singleShot(0, [&] { firstPage = t.nsecsElapsed() / 1e6; });
+        // Stalls are counted from here: the load itself is the first page's time.
+        stalls = std::make_unique<StallMeter>();
+        // The window answers again: its first pages are there and a key would be typed.
+        QTimer::singleShot(0, [&] {
+            firstPage = t.nsecsElapsed() / 1e6;
+            pagesShown = window.Pages().Preview()->PageCount();
+        });
     });
     while (firstPage < 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // Until the strip holds every page and nothing is left to do.
-    drainEvents();
+    // Until the background layout has laid out the last page and nothing is left to do.
+    while (!window.Pages().LayoutComplete())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double lastPage = t.nsecsElapsed() / 1e6;
-    std::printf("open: first page after %8.1f ms (target at most 300 ms), last page after "
-                "%8.1f ms (target at most 3000 ms), longest stall %lld ms (target at most 50 ms)\n",
-        firstPage, lastPage, static_cast<long long>(stalls.Longest()));
+    drainEvents();
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("open: first page after %8.1f ms (target at most 300 ms; %d pages shown), "
+                "last page after %8.1f ms (target at most 3000 ms; %d pages), longest stall "
+                "after the load %lld ms (target at most 50 ms), peak memory %ld MB\n",
+        firstPage, pagesShown, lastPage, window.Pages().Preview()->PageCount(),
+        static_cast<long long>(stalls->Longest()), usage.ru_maxrss / 1024);
 }
 
 void run(int pages)

@@ -578,6 +578,8 @@ void TMainForm::PaginateForPreview()
 {
     TMDIChild *d = ActiveDocument();
     if (!d) return;
+    // The window's own pages are complete too before the preview shows or prints any.
+    d->Pages().CompleteLayout();
     m_printPreview->Rebuild(
         *d->Editor()->document(), d->Editor()->formatRange(), m_previewLastPage);
 }

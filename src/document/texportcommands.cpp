@@ -202,6 +202,9 @@ void TExportCommands::exportWith(TExportFormat format)
     }
     if (!m_window) return;
 
+    // Every page is there before anything is exported, also while a long document is
+    // still being laid out.
+    m_window->Pages().CompleteLayout();
     TRichEditor *editor = m_window->Editor();
     TExportReport result;
     QString written = chosen;

@@ -143,6 +143,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
         [this](const QString &status) { StatusBar1->SetText(TStatusPanels::Panel::Zoom, status); });
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
+    connect(m_pages.get(), &TPageStrip::LayoutProgress, StatusBar1, &TStatusPanels::ShowPageCount);
     m_pages->SetUp({ panel1, panel2, panel4, panel5, panel6, PageSplitter1 });
 
     if (m_host) m_host->AddDocumentTab(this);

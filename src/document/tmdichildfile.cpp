@@ -117,7 +117,8 @@ void TMDIChild::showLoadedDocument(const TResult &result, const QString &name)
     QTextCursor start(m_editor->document());
     m_editor->setTextCursor(start);
     m_pages->ApplyDocumentPage();
-    Repaginate();
+    // A long document shows its first pages at once; the rest follow while the user reads.
+    m_pages->RepaginateInBackground();
     if (m_editor->isVisible()) m_editor->setFocus();
     m_editor->document()->clearUndoRedoStacks();
     UpdateStatus();

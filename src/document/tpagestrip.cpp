@@ -50,6 +50,16 @@ constexpr double EnvelopeMarginMm = 3.0;
 constexpr int IdlePauseMs = 500;
 constexpr int IdleSliceMs = 15;
 
+/// The background layout's first slice, which shows the first pages, and every later one.
+/// A slice ends after the page that takes it past its time, so a slice always lays out
+/// at least one page.
+constexpr int FirstLayoutSliceMs = 40;
+constexpr int LayoutSliceMs = 12;
+/// How often the captions tell the growing page count, at most: each change repaints
+/// the thumbnails in view.
+constexpr int CaptionIntervalMs = 500;
+const QString PageCaption = QStringLiteral("Page: #");
+
 // The paper of the menu a page of width x height twips is, either way round; empty for none.
 QString paperTypeOf(int width, int height)
 {
@@ -92,6 +102,8 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     , m_editor(editor)
     , m_host(host)
     , m_pageBuilder(std::make_unique<TPageBuilder>())
+    , m_firstSliceMs(FirstLayoutSliceMs)
+    , m_sliceMs(LayoutSliceMs)
 {
     // A rebuild renders no picture: the strip draws the pages it shows, and the rest are
     // rendered in slices once typing pauses.
@@ -102,6 +114,9 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
         if (m_pageBuilder->EditedSinceBuild()) return; // the next rebuild starts it again
         if (m_pageBuilder->RenderDeferred(IdleSliceMs)) m_idleRender->start(0);
     });
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setSingleShot(true);
+    connect(m_layoutTimer, &QTimer::timeout, this, &TPageStrip::layoutSlice);
     // Typing or moving about pushes the rendering back until the next pause.
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
         if (m_idleRender->isActive()) m_idleRender->start(IdlePauseMs);
@@ -135,7 +150,7 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     PgThumbnails1 = new TPgThumbnails(window);
     PgThumbnails1->setObjectName(QStringLiteral("PgThumbnails1"));
     PgThumbnails1->SetLayout(pgThumbVert);
-    PgThumbnails1->SetPageCaptions(QStringLiteral("Page: #"));
+    PgThumbnails1->SetPageCaptions(PageCaption);
     PgThumbnails1->SetThumbSize(14);
     PgThumbnails1->SetSelectedColor(QColor(0, 128, 192));
     PgThumbnails1->Shadow().SetWidth(4);
@@ -275,13 +290,78 @@ TSharedSettings &TPageStrip::Settings()
 void TPageStrip::Repaginate()
 {
     if (m_repaginating) return;
+    m_layoutTimer->stop();
     rebuild();
     FollowCaret();
+    reportProgress();
     m_idleRender->start(IdlePauseMs);
     emit Repaginated();
 }
 
-void TPageStrip::rebuild()
+void TPageStrip::RepaginateInBackground()
+{
+    if (m_repaginating) return;
+    rebuild(m_firstSliceMs);
+    if (LayoutComplete()) {
+        Repaginate(); // nothing left: the same ending as a whole rebuild
+        return;
+    }
+    FollowCaret();
+    reportProgress();
+    m_layoutTimer->start(0);
+}
+
+bool TPageStrip::LayoutComplete() const
+{
+    return m_pageBuilder->Complete() && !m_layoutTimer->isActive();
+}
+
+void TPageStrip::CompleteLayout()
+{
+    if (LayoutComplete()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Repaginate();
+}
+
+void TPageStrip::layoutSlice()
+{
+    if (m_repaginating) {
+        m_layoutTimer->start(0);
+        return;
+    }
+    rebuild(m_sliceMs);
+    FollowCaret();
+    if (!m_pageBuilder->Complete()) {
+        reportProgress();
+        m_layoutTimer->start(0);
+        return;
+    }
+    reportProgress();
+    m_idleRender->start(IdlePauseMs);
+    emit Repaginated();
+}
+
+void TPageStrip::reportProgress()
+{
+    const int pages = PgPreview1->PageCount();
+    const bool complete = LayoutComplete();
+    if (complete) {
+        m_captionsShownAt = -1;
+        if (PgThumbnails1->PageCaptions() != PageCaption)
+            PgThumbnails1->SetPageCaptions(PageCaption);
+    } else {
+        if (!m_captionClock.isValid()) m_captionClock.start();
+        const qint64 now = m_captionClock.elapsed();
+        if (m_captionsShownAt < 0 || now - m_captionsShownAt >= CaptionIntervalMs) {
+            m_captionsShownAt = now;
+            PgThumbnails1->SetPageCaptions(QStringLiteral("Page: # of %1+").arg(pages));
+        }
+    }
+    emit LayoutProgress(pages, complete);
+}
+
+void TPageStrip::rebuild(int budgetMs)
 {
     QTextDocument *document = m_editor->document();
     if (document != m_startsDocument) {
@@ -311,7 +391,7 @@ void TPageStrip::rebuild()
     PgPreview1->ReadPrinterMetrics();
     m_pageStarts = m_pageBuilder->Paginate(*m_editor->document(), m_editor->formatRange(),
         PgPreview1->PageList(), qRound(PgPreview1->ContentWidth(pgTwips)) - 14,
-        qRound(PgPreview1->ContentHeight(pgTwips)));
+        qRound(PgPreview1->ContentHeight(pgTwips)), budgetMs);
     m_editor->SetPageRect(m_pageBuilder->LayoutRect());
     const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
     PgPreview1->FirstPage();
@@ -346,6 +426,8 @@ void TPageStrip::EditorKeyUp(int key)
         return;
     }
     if (PgThumbnails1->isHidden() || m_rebuildingAfterTyping) return;
+    // The background layout takes the edit on from its page in its next slice.
+    if (m_layoutTimer->isActive()) return;
     // Key-ups arriving during the rebuild are not heard (RebuildingAfterTyping()), also
     // when the rebuild fails.
     m_rebuildingAfterTyping = true;

@@ -2,6 +2,7 @@
 
 #include "teditorsettings.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -81,8 +82,27 @@ public:
     /// True while the strip rebuilds after a key: further key-ups are not to be heard.
     bool RebuildingAfterTyping() const { return m_rebuildingAfterTyping; }
 
-    /// Rebuilds the pages from the editor, keeping the current page where it can.
+    /// Rebuilds the pages from the editor, keeping the current page where it can. Every
+    /// page is laid out when it returns.
     void Repaginate();
+    /// Rebuilds the pages as Repaginate() does, but lays out only the first ones now and
+    /// the rest in short slices while the window is idle; the strip shows the pages laid
+    /// out so far. Edits meanwhile are laid out again from their page on. For a document
+    /// just loaded.
+    void RepaginateInBackground();
+    /// Whether every page is laid out (no background layout is running).
+    bool LayoutComplete() const;
+    /// Lays out the pages the background layout has not reached yet, now, with the wait
+    /// cursor and without running the event loop. Whoever hands the pages or their count
+    /// out (printing, the print preview, the exports) calls it first.
+    void CompleteLayout();
+    /// How long the background layout's first slice and each later one take, about (for
+    /// tests and benchmarks; 0 lays out one page a slice).
+    void SetLayoutSliceMs(int firstMs, int laterMs)
+    {
+        m_firstSliceMs = firstMs;
+        m_sliceMs = laterMs;
+    }
     /// Makes the page holding the caret the current one (the strip selects it and
     /// scrolls it into view), leaving the caret and the editor's scrolling alone.
     void FollowCaret();
@@ -112,6 +132,9 @@ public slots:
     void btnEndPageClick();
 
 signals:
+    /// The background layout laid out more pages: @p pages are known so far; @p complete
+    /// once they are all there (also after Repaginate()).
+    void LayoutProgress(int pages, bool complete);
     /// The pages were built again from the editor (after Repaginate()).
     void Repaginated();
     /// The zoom changed; @p status is the status bar's text for it ("Zoom Factor: 90%").
@@ -123,8 +146,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /// Repaginate()'s work: the pages built again from the editor.
-    void rebuild();
+    /// Repaginate()'s work: the pages built again from the editor, for about @p budgetMs
+    /// when not negative (then perhaps not all of them).
+    void rebuild(int budgetMs = -1);
+    /// One slice of the background layout.
+    void layoutSlice();
+    /// Tells the strip's captions and LayoutProgress() how far the layout is.
+    void reportProgress();
     void buildPaperMenu();
     void loadSettings();
     void checkPaperAction(const QString &name);
@@ -160,6 +188,13 @@ private:
     QMetaObject::Connection m_startsConnection;
     /// Renders the pictures of pages not drawn yet while the window is idle.
     QTimer *m_idleRender = nullptr;
+    /// Runs the slices of the background layout.
+    QTimer *m_layoutTimer = nullptr;
+    /// When the captions last showed the count of pages laid out so far.
+    int m_firstSliceMs;
+    int m_sliceMs;
+    qint64 m_captionsShownAt = -1;
+    QElapsedTimer m_captionClock;
     bool m_followThumbnails = true;
     bool m_paperChanging = false;
     int m_zoomPosition = 100;

@@ -29,6 +29,12 @@ TStatusPanels::TStatusPanels(QWidget *parent)
         m_panels[i] = label;
     }
     SetText(Panel::InsertMode, QStringLiteral("INSERT"));
+    m_pageCount = new QLabel(this);
+    m_pageCount->setObjectName(QStringLiteral("StatusPageCount"));
+    m_pageCount->setFrameShape(QFrame::Panel);
+    m_pageCount->setFrameShadow(QFrame::Sunken);
+    addPermanentWidget(m_pageCount);
+    m_pageCount->hide();
 }
 
 void TStatusPanels::SetText(Panel panel, const QString &text)
@@ -76,4 +82,10 @@ void TStatusPanels::ShowCounts(QTextDocument *document)
         m_counter = new TWordCounter(document, this);
     }
     SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
+}
+
+void TStatusPanels::ShowPageCount(int pages, bool complete)
+{
+    m_pageCount->setVisible(!complete);
+    if (!complete) m_pageCount->setText(QStringLiteral("Counting pages: %1 so far").arg(pages));
 }

@@ -44,9 +44,14 @@ public:
     /// last count are counted again, so neither a key nor a selection change costs the
     /// document's length.
     void ShowCounts(QTextDocument *document);
+    /// While the pages are still being laid out, says how many are known so far; the
+    /// note goes once they are all there.
+    void ShowPageCount(int pages, bool complete);
 
 private:
     std::array<QLabel *, PanelCount> m_panels {};
+    /// "Counting pages: n so far", shown only while the layout runs.
+    QLabel *m_pageCount = nullptr;
     /// Counts the shown document paragraph by paragraph; replaced when the document is.
     QPointer<TWordCounter> m_counter;
 };

@@ -166,8 +166,10 @@ bool TPageBuilder::RenderDeferred(int budgetMs)
 }
 
 QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
-    int widthTwips, int heightTwips)
+    int widthTwips, int heightTwips, int budgetMs)
 {
+    QElapsedTimer clock;
+    clock.start();
     m_rendered = 0;
     attach(&document);
     m_edited = false;
@@ -233,6 +235,9 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
     size_t oldIndex = first;
     size_t keepFrom = old.size(); // old pages from here on stay in the list, moved
     int start = first > 0 ? old[first - 1].next : 0;
+    // A list that ended before the document's end still does unless this build reaches it.
+    const bool wasComplete = m_complete || !inPlace;
+    m_complete = true;
     if (!inPlace || first < old.size() || start < end) {
         for (;;) {
             Page page { start, 0, true, QPicture() };
@@ -242,8 +247,10 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
             const bool same = oldIndex < old.size() && old[oldIndex].start == start
                 && old[oldIndex].next == measured;
             if (same && inPlace && oldIndex > lastInvalid && oldIndex > first) {
-                // Past every edit and lined up again: the rest is the old pages, moved.
+                // Past every edit and lined up again: the rest is the old pages, moved,
+                // and they end where the last build ended.
                 keepFrom = oldIndex;
+                m_complete = wasComplete;
                 break;
             }
             if (same) {
@@ -268,6 +275,12 @@ QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, 
             // advance would be a fault of it, and ends the build rather than loop.
             if (next >= end || next <= start) break;
             start = next;
+            if (budgetMs >= 0 && clock.elapsed() >= budgetMs) {
+                // The old pages from here on are not lined up yet: they leave the list,
+                // and the next build goes on from this page's end.
+                m_complete = false;
+                break;
+            }
         }
     }
 

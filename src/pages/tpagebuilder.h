@@ -54,8 +54,18 @@ public:
     /// inch each way); the pictures are placed at the margins, below the header, as large
     /// as the printable area of the list's PrinterMetrics(). Returns the first position of
     /// every page (entry 0 is 0).
+    ///
+    /// With @p budgetMs not negative the build stops once it has taken about that long
+    /// (always after at least one page): the list then holds the pages from the start up to
+    /// where it stopped, and Complete() is false. A later call with the same document,
+    /// range, list and geometry goes on from there, or from the first page an edit touched
+    /// when that is earlier; pages after it are measured again. The builds of a document
+    /// always progress and end with the same pages as one build from scratch.
     QList<int> Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
-        int widthTwips, int heightTwips);
+        int widthTwips, int heightTwips, int budgetMs = -1);
+    /// Whether the last build reached the document's end (always true after an unbudgeted
+    /// one). Whoever hands the list out to print or export it builds without a budget first.
+    bool Complete() const { return m_complete; }
 
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
@@ -137,6 +147,7 @@ private:
     size_t m_deferredFrom = 0; ///< no deferred picture before this page index
     std::shared_ptr<Context> m_context;
     int m_replaced = 0;
+    bool m_complete = true;
     /// Picture placement of the last build, in twips of the page.
     double m_left = 0, m_top = 0, m_printableW = 0, m_printableH = 0;
 };

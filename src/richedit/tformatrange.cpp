@@ -16,6 +16,16 @@
 namespace {
 constexpr int TwipsPerInch = 1440;
 constexpr qreal ReferenceDpi = 96.0;
+/// About how many characters the index takes on at a time.
+constexpr int IndexBatchCharacters = 2000;
+
+/// Swallows the timer events of a clone's layout. Left alone, the layout lays out the
+/// rest of a long document in ever larger steps while the event loop runs, each a
+/// stall; the format range lays out only what it measures or draws.
+class TimerFilter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+};
 
 int validDpi(int dpi)
 {
@@ -247,41 +257,56 @@ void TFormatRange::ensureLayout(int dpi, int widthTwips)
         && m_layout->defaultTextOption().textDirection()
             == m_source->defaultTextOption().textDirection();
     if (same && !m_dirty && m_editFrom < 0) return;
-    if (same && !m_dirty) {
-        // Only some paragraphs changed: replace them in the copy, which lays out again
-        // only what they touch.
-        const bool updated = updateLayout();
-        m_editFrom = -1;
-        if (updated) {
-            (void)m_layout->documentLayout()->documentSize();
-            if (!reindexLines()) indexLines();
-            ++m_layoutCount;
-            return;
-        }
+    // A clone laid out only in part takes no edit: the layout of its paragraphs after the
+    // edit would be lost. It is made again and laid out as far as it is asked for.
+    if (same && !m_dirty && m_indexComplete) {
+        applyEdit();
+        return;
     }
     m_editFrom = -1;
+    m_dpi = dpi;
+    m_widthTwips = widthTwips;
+    cloneSource();
+}
 
+void TFormatRange::cloneSource()
+{
+    m_editFrom = -1;
     m_layout.reset(m_source->clone());
     m_layout->setUndoRedoEnabled(false);
     m_layout->setDocumentMargin(0);
     m_layout->setDefaultFont(m_source->defaultFont());
     m_layout->setDefaultTextOption(m_source->defaultTextOption());
-    const qreal factor = dpi / ReferenceDpi;
+    const qreal factor = m_dpi / ReferenceDpi;
     scaleHorizontalLengths(*m_layout, factor);
     if (!m_trueJustification) alignJustifiedLeft(*m_layout);
     applyVisibility(*m_layout);
 
     m_device = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    m_device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    m_device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    m_device.setDotsPerMeterX(qRound(m_dpi / 0.0254));
+    m_device.setDotsPerMeterY(qRound(m_dpi / 0.0254));
     QAbstractTextDocumentLayout *layout = m_layout->documentLayout();
+    if (!m_timerFilter) m_timerFilter = std::make_unique<TimerFilter>();
+    layout->installEventFilter(m_timerFilter.get());
     layout->setPaintDevice(&m_device);
-    m_layout->setTextWidth(qMax<qreal>(1.0, qreal(widthTwips) * dpi / TwipsPerInch));
-    (void)layout->documentSize(); // finishes the whole layout now
-    m_dpi = dpi;
-    m_widthTwips = widthTwips;
+    // Lays out the first lines only; indexMore() lays out the rest as it is asked for.
+    m_layout->setTextWidth(qMax<qreal>(1.0, qreal(m_widthTwips) * m_dpi / TwipsPerInch));
     m_dirty = false;
     indexLines();
+    ++m_layoutCount;
+}
+
+void TFormatRange::applyEdit()
+{
+    // Only some paragraphs changed: replace them in the clone, which lays out again
+    // only what they touch.
+    const bool updated = updateLayout();
+    m_editFrom = -1;
+    if (!updated) {
+        cloneSource();
+        return;
+    }
+    if (!reindexLines()) indexLines();
     ++m_layoutCount;
 }
 
@@ -319,13 +344,27 @@ void TFormatRange::appendLines(
 void TFormatRange::indexLines()
 {
     m_lines.clear();
-    m_lines.reserve(size_t(m_layout->blockCount()));
-    appendLines(m_layout->begin(), QTextBlock(), m_lines);
+    m_indexedTo = 0;
+    m_indexComplete = false;
+}
+
+bool TFormatRange::indexMore()
+{
+    if (m_indexComplete) return false;
+    const size_t before = m_lines.size();
+    QTextBlock block = m_layout->findBlock(m_indexedTo);
+    for (int taken = 0; block.isValid() && taken < IndexBatchCharacters; block = block.next()) {
+        appendLines(block, block, m_lines);
+        taken += block.length();
+        m_indexedTo = block.position() + block.length();
+    }
+    if (!block.isValid()) m_indexComplete = true;
     if (m_lines.empty() || m_lines.front().position != 0)
         m_lines.insert(m_lines.begin(), Line { 0, 0, false, false });
     // Positions must grow for the index; a later line never starts earlier.
-    for (size_t i = 1; i < m_lines.size(); ++i)
+    for (size_t i = std::max<size_t>(before, 1); i < m_lines.size(); ++i)
         m_lines[i].position = qMax(m_lines[i].position, m_lines[i - 1].position);
+    return true;
 }
 
 bool TFormatRange::reindexLines()
@@ -366,23 +405,35 @@ bool TFormatRange::reindexLines()
     return true;
 }
 
-int TFormatRange::paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom) const
+int TFormatRange::paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom)
 {
+    // The line holding start, and the one after it, are indexed.
+    while (!m_indexComplete && (m_lines.empty() || m_lines.back().position <= start))
+        indexMore();
     const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), start,
         [](int pos, const Line &l) { return pos < l.position; });
     const size_t first = size_t(std::max<std::ptrdiff_t>(after - m_lines.begin() - 1, 0));
     const qreal pageTop = first > 0 ? m_lines[first - 1].bottom : 0;
     qreal pageBottom = pageTop;
     size_t j = first;
-    while (j < m_lines.size() && m_lines[j].position < end) {
-        const Line &line = m_lines[j];
-        if (j > first) {
-            if (line.breakBefore || m_lines[j - 1].breakAfter) break;
-            // Half a pixel of tolerance against rounding of twips to pixels.
-            if (line.bottom - pageTop > heightPx + 0.5) break;
+    bool full = false;
+    while (!full) {
+        while (j < m_lines.size() && m_lines[j].position < end) {
+            const Line &line = m_lines[j];
+            if (j > first) {
+                // Half a pixel of tolerance against rounding of twips to pixels.
+                if (line.breakBefore || m_lines[j - 1].breakAfter
+                    || line.bottom - pageTop > heightPx + 0.5) {
+                    full = true;
+                    break;
+                }
+            }
+            pageBottom = std::max(pageBottom, line.bottom);
+            ++j;
         }
-        pageBottom = std::max(pageBottom, line.bottom);
-        ++j;
+        // The page ends at end, or goes on into lines not indexed yet, which indexing
+        // appends.
+        if (full || j < m_lines.size() || !indexMore()) break;
     }
     *top = pageTop;
     *bottom = pageBottom;

@@ -21,6 +21,12 @@ class QPainter;
 /// rendering a document page by page costs one layout plus the lines of each
 /// page. Hidden text takes no room and is not drawn; disabled text is drawn grey.
 ///
+/// The clone is laid out only as far as a call needs it: measuring the first page
+/// of a long document lays out that page, not the document, and nothing is laid
+/// out behind the caller's back while the event loop runs. A clone not laid out to
+/// its end yet is made again after an edit (its layout after the edit would be
+/// lost), and laid out again as far as the next call needs.
+///
 /// Depends on QtGui only.
 class TFormatRange {
 public:
@@ -69,16 +75,25 @@ private:
     };
 
     void ensureLayout(int dpi, int widthTwips);
+    /// Makes a new clone of the source at m_dpi and m_widthTwips, with an empty index.
+    void cloneSource();
+    /// Brings the edited paragraphs of the source into a clone laid out to its end, or
+    /// clones it again.
+    void applyEdit();
     void noteEdit(int position, int removed, int added);
     /// Brings the edited paragraphs of the copy up to date; false when it cannot.
     bool updateLayout();
+    /// Empties the index; the lines are indexed again as they are asked for.
     void indexLines();
+    /// Indexes the lines of the clone's next paragraphs, laying them out. False when
+    /// every line is indexed.
+    bool indexMore();
     /// After updateLayout: indexes the replaced paragraphs again and moves the lines
     /// after them; false (the index unchanged) when the lines after did not just move.
     bool reindexLines();
     /// Appends the lines of the blocks from first to last (an invalid last: to the end).
     void appendLines(QTextBlock first, const QTextBlock &last, std::vector<Line> &out) const;
-    int paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom) const;
+    int paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom);
 
     QPointer<QTextDocument> m_source;
     QMetaObject::Connection m_changeConnection;
@@ -96,7 +111,13 @@ private:
     int m_updatedDelta = 0;
     std::unique_ptr<QTextDocument> m_layout;
     QImage m_device; ///< stands for the target device's resolution during layout
+    /// The lines of the clone's paragraphs before m_indexedTo, in order; all of them
+    /// once m_indexComplete.
     std::vector<Line> m_lines;
+    int m_indexedTo = 0;
+    bool m_indexComplete = false;
+    /// Keeps the clone's layout from laying itself out in the event loop.
+    std::unique_ptr<QObject> m_timerFilter;
     int m_dpi = 0;
     int m_widthTwips = -1;
     bool m_dirty = true;

@@ -2,7 +2,11 @@
 // paper-type menu, the remembered page, and the settings file with the zoom table.
 #include "tdocumenthost.h"
 #include "teditorsettings.h"
+#include "texportcommands.h"
+#include "tfiledialog.h"
+#include "tformatrange.h"
 #include "tmdichild.h"
+#include "tmessagebox.h"
 #include "tpagebuilder.h"
 #include "tpggraphic.h"
 #include "tpggraphicobject.h"
@@ -19,6 +23,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -59,6 +64,34 @@ QList<QImage> pageImages(const TPgPageList &pages)
         images << image;
     }
     return images;
+}
+
+// A list with the geometry of @p shown, filled from scratch with @p document's pages by a
+// builder and a layout of its own; returns the page starts.
+QList<int> buildFromScratch(QTextDocument &document, const TPgPageList &shown, TPgPageList &fresh)
+{
+    fresh.Margins().Assign(shown.Margins());
+    fresh.Header().SetHeight(pgTwips, shown.Header().Height(pgTwips));
+    fresh.Footer().SetHeight(pgTwips, shown.Footer().Height(pgTwips));
+    fresh.SetPrinterMetrics(shown.PrinterMetrics());
+    TFormatRange range(&document);
+    TPageBuilder builder;
+    const TPgRectF content = fresh.ContentRectF();
+    return builder.Paginate(document, range, fresh,
+        qRound(ConvertValue(pgInches, pgTwips, content.width())) - 14,
+        qRound(ConvertValue(pgInches, pgTwips, content.height())));
+}
+
+// Whether two lists show the same pages, drawn; names the first page that differs.
+QString samePages(const TPgPageList &a, const TPgPageList &b)
+{
+    const QList<QImage> left = pageImages(a), right = pageImages(b);
+    if (left.size() != right.size())
+        return QStringLiteral("%1 pages against %2").arg(left.size()).arg(right.size());
+    for (int i = 0; i < left.size(); ++i) {
+        if (left.at(i) != right.at(i)) return QStringLiteral("page %1 differs").arg(i + 1);
+    }
+    return QString();
 }
 
 // The box around the dark pixels of an image.
@@ -129,6 +162,10 @@ private slots:
     void landscapePagesFitOrScroll();
     void incrementalBuildEqualsFullBuild_data();
     void incrementalBuildEqualsFullBuild();
+    void backgroundLayoutTakesEditsOn_data();
+    void backgroundLayoutTakesEditsOn();
+    void documentEditedAtItsEndWhileItsStartIsLaidOut();
+    void exportDuringBackgroundLayoutHasEveryPage();
     void thumbnailClickMovesCaret();
     void stripFollowsTheCaret();
     void settingsDefaults();
@@ -427,6 +464,164 @@ void TestPagination::incrementalBuildEqualsFullBuild()
     QCOMPARE(incremental.size(), full.size());
     for (int i = 0; i < full.size(); ++i)
         QVERIFY2(incremental.at(i) == full.at(i), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+}
+
+enum class Frontier { Before, At, After };
+enum class Edit { Word, Join, Centre };
+
+void TestPagination::backgroundLayoutTakesEditsOn_data()
+{
+    QTest::addColumn<Frontier>("where");
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("word typed before the frontier") << Frontier::Before << Edit::Word;
+    QTest::newRow("paragraphs joined before the frontier") << Frontier::Before << Edit::Join;
+    QTest::newRow("word typed at the frontier") << Frontier::At << Edit::Word;
+    QTest::newRow("paragraphs joined at the frontier") << Frontier::At << Edit::Join;
+    QTest::newRow("paragraph centred at the frontier") << Frontier::At << Edit::Centre;
+    QTest::newRow("word typed past the frontier") << Frontier::After << Edit::Word;
+    QTest::newRow("paragraphs joined past the frontier") << Frontier::After << Edit::Join;
+}
+
+// A build stopped by its time goes on from where it stopped, or from an edit's page when
+// that is earlier, and ends with the pages a build from scratch makes.
+void TestPagination::backgroundLayoutTakesEditsOn()
+{
+    QFETCH(Frontier, where);
+    QFETCH(Edit, edit);
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(window.Editor(), 300);
+    QTextDocument &document = *window.Editor()->document();
+    const TPgPageList &geometry = window.Pages().Preview()->PageList();
+    TPgPageList pages;
+    pages.Margins().Assign(geometry.Margins());
+    pages.Header().SetHeight(pgTwips, geometry.Header().Height(pgTwips));
+    pages.Footer().SetHeight(pgTwips, geometry.Footer().Height(pgTwips));
+    pages.SetPrinterMetrics(geometry.PrinterMetrics());
+    TFormatRange range(&document);
+    TPageBuilder builder;
+    builder.SetDeferredRendering(true);
+    const TPgRectF content = pages.ContentRectF();
+    const auto build = [&] {
+        // No time at all: one page a build.
+        return builder.Paginate(document, range, pages,
+            qRound(ConvertValue(pgInches, pgTwips, content.width())) - 14,
+            qRound(ConvertValue(pgInches, pgTwips, content.height())), 0);
+    };
+    QList<int> starts;
+    for (int i = 0; i < 5; ++i)
+        starts = build();
+    QCOMPARE(starts.size(), 5);
+    QCOMPARE(pages.PageCount(), 5);
+    QVERIFY(!builder.Complete());
+    const int frontier = range.measure(600, 600, builder.LayoutRect(), starts.last(), -1);
+
+    const int at = where == Frontier::Before ? starts.at(3) + 20
+        : where == Frontier::At              ? frontier
+                                             : document.characterCount() * 3 / 4;
+    QTextCursor c(&document);
+    c.setPosition(at);
+    if (edit == Edit::Word) {
+        c.insertText(QStringLiteral("inserted words that push the lines on "));
+    } else if (edit == Edit::Join) {
+        c.setPosition(document.findBlock(at).position());
+        c.deletePreviousChar();
+    } else {
+        QTextBlockFormat centred = c.blockFormat();
+        centred.setAlignment(Qt::AlignHCenter);
+        centred.setLeftMargin(300);
+        c.setBlockFormat(centred);
+    }
+    // The layout starts again at the page of the edited paragraph, or goes on from the
+    // frontier: never from the first page.
+    const int paragraph = document.findBlock(std::min(at, c.position())).position();
+    const int page
+        = int(std::upper_bound(starts.begin(), starts.end(), paragraph) - starts.begin());
+    starts = build();
+    QVERIFY2(builder.FirstPageChanged() >= std::max(1, page - 2),
+        qPrintable(QStringLiteral("starts again at page %1").arg(builder.FirstPageChanged() + 1)));
+
+    int builds = 1;
+    while (!builder.Complete() && builds < 1000) {
+        starts = build();
+        ++builds;
+    }
+    QVERIFY(builder.Complete());
+    TPgPageList fresh;
+    QCOMPARE(starts, buildFromScratch(document, pages, fresh));
+    QVERIFY2(builds <= fresh.PageCount(), "every build lays out a page at least");
+    const QString differs = samePages(pages, fresh);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestPagination::documentEditedAtItsEndWhileItsStartIsLaidOut()
+{
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(window.Editor(), 300);
+    TPageStrip &strip = window.Pages();
+    strip.SetLayoutSliceMs(0, 0);
+    strip.RepaginateInBackground();
+    QCOMPARE(strip.Preview()->PageCount(), 1);
+    QVERIFY(!strip.LayoutComplete());
+    // The strip and the status bar say the count is not final.
+    QCOMPARE(strip.Thumbnails()->PageCaptions(), QStringLiteral("Page: # of 1+"));
+    auto *counting = window.findChild<QLabel *>(QStringLiteral("StatusPageCount"));
+    QVERIFY(counting && !counting->isHidden());
+    QCOMPARE(counting->text(), QStringLiteral("Counting pages: 1 so far"));
+
+    QTextCursor c = window.Editor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    window.Editor()->setTextCursor(c);
+    QTest::keyClicks(window.Editor(), QStringLiteral("The end of it"));
+    QTest::keyClick(window.Editor(), Qt::Key_Return);
+    QTest::keyClicks(window.Editor(), QStringLiteral("and a last paragraph"));
+    QTest::keyClick(window.Editor(), Qt::Key_Space);
+    QVERIFY(!strip.LayoutComplete());
+    QTRY_VERIFY_WITH_TIMEOUT(strip.LayoutComplete(), 30000);
+
+    TPgPageList fresh;
+    QCOMPARE(strip.PageStarts(),
+        buildFromScratch(*window.Editor()->document(), strip.Preview()->PageList(), fresh));
+    const QString differs = samePages(strip.Preview()->PageList(), fresh);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(strip.Thumbnails()->PageCaptions(), QStringLiteral("Page: #"));
+    QVERIFY(counting->isHidden());
+}
+
+void TestPagination::exportDuringBackgroundLayoutHasEveryPage()
+{
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(window.Editor(), 200);
+    TPgPageList fresh;
+    const int expected = int(
+        buildFromScratch(*window.Editor()->document(), window.Pages().Preview()->PageList(), fresh)
+            .size());
+    QVERIFY(expected > 3);
+    window.Pages().SetLayoutSliceMs(0, 0);
+    window.Pages().RepaginateInBackground();
+    QVERIFY(!window.Pages().LayoutComplete());
+
+    const QString pdf = m_dir.filePath(QStringLiteral("during.pdf"));
+    QStringList messages;
+    TFileDialog::setHandler([&](TFileDialog::Request &) { return pdf; });
+    TMessageBox::setHandler(
+        [&](TMessageBox::Kind, const QString &text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+    const auto reset = qScopeGuard([] {
+        TFileDialog::setHandler({});
+        TMessageBox::setHandler({});
+    });
+    window.Exports().ExportAsSearchablePDF();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(window.Pages().LayoutComplete());
+    QCOMPARE(window.Pages().Preview()->PageCount(), expected);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    if (!info.waitForFinished(60000)) QSKIP("pdfinfo is not available");
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(expected))),
+        qPrintable(out));
 }
 
 void TestPagination::stripFollowsTheCaret()

@@ -277,6 +277,8 @@ private:
     int m_zoomNumerator = 0;
     int m_zoomDenominator = 0;
     QImage m_zoomDevice;
+    /// Stands in for the viewport as the first document's layout device, at its resolution.
+    QImage m_screenDevice;
     THiddenTextHighlighter *m_hiddenText = nullptr;
     QPointer<TFindDialog> m_findDialog;
     QPointer<TFindDialog> m_replaceDialog;

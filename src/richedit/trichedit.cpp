@@ -329,6 +329,11 @@ int TRichEditor::CaretColumn() const
     return column;
 }
 
+void TRichEditor::CaretLineAndColumn(int *line, int *column) const
+{
+    lineOf(textCursor().position(), line, column);
+}
+
 int TRichEditor::FirstVisibleLine() const
 {
     int line = 0, column = 0;

@@ -144,6 +144,8 @@ public:
     // Caret and scrolling, in display lines, 0-based.
     int CaretLine() const;
     int CaretColumn() const;
+    /// Both at once, for the price of one.
+    void CaretLineAndColumn(int *line, int *column) const;
     int FirstVisibleLine() const;
     void ScrollLines(int lines);
 

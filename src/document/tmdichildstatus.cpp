@@ -66,7 +66,9 @@ void TMDIChild::UpdateStatus()
 {
     // The document count is not asked for here, at every key: the frame sends it to every
     // window when a window comes or goes.
-    StatusBar1->ShowCaret(m_editor->CaretLine(), m_editor->CaretColumn());
+    int line = 0, column = 0;
+    m_editor->CaretLineAndColumn(&line, &column);
+    StatusBar1->ShowCaret(line, column);
     CountWords();
     const bool selected = CanCopy();
     m_edit->SetCopyAvailable(selected);

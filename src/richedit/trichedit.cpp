@@ -101,6 +101,17 @@ TRichEditor::TRichEditor(QWidget *parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
     m_hiddenText = new THiddenTextHighlighter(this);
     m_formatRange.setTrueJustification(m_advancedTypography);
+    // The first document is laid out for the viewport, whose resolution the layout asks
+    // for at every line it moves after an edit, through the widget's screen each time; an
+    // image of the same resolution answers at once.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    if (layout->paintDevice() == viewport()) {
+        m_screenDevice = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_screenDevice.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
+        m_screenDevice.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+        m_screenDevice.setDevicePixelRatio(viewport()->devicePixelRatioF());
+        layout->setPaintDevice(&m_screenDevice);
+    }
     attachDocument(document());
 }
 
@@ -316,6 +327,11 @@ int TRichEditor::CaretColumn() const
     int line = 0, column = 0;
     lineOf(textCursor().position(), &line, &column);
     return column;
+}
+
+void TRichEditor::CaretLineAndColumn(int *line, int *column) const
+{
+    lineOf(textCursor().position(), line, column);
 }
 
 int TRichEditor::FirstVisibleLine() const

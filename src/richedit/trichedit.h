@@ -144,6 +144,8 @@ public:
     // Caret and scrolling, in display lines, 0-based.
     int CaretLine() const;
     int CaretColumn() const;
+    /// Both at once, for the price of one.
+    void CaretLineAndColumn(int *line, int *column) const;
     int FirstVisibleLine() const;
     void ScrollLines(int lines);
 
@@ -277,6 +279,8 @@ private:
     int m_zoomNumerator = 0;
     int m_zoomDenominator = 0;
     QImage m_zoomDevice;
+    /// Stands in for the viewport as the first document's layout device, at its resolution.
+    QImage m_screenDevice;
     THiddenTextHighlighter *m_hiddenText = nullptr;
     QPointer<TFindDialog> m_findDialog;
     QPointer<TFindDialog> m_replaceDialog;

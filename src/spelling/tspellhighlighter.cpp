@@ -38,6 +38,11 @@ constexpr qint64 SliceMs = 4;
 // it laid out again, which costs far more than checking the words.
 constexpr int ShowMargin = 20000;
 
+// The largest edit checked as it happens; a larger one (a long paste) waits for the
+// quick pass.
+constexpr int MaxCheckedInEdit = 4096;
+constexpr int MaxBlocksCheckedInEdit = 8;
+
 } // namespace
 
 TSpellHighlighter::TSpellHighlighter(QObject *parent)
@@ -162,9 +167,37 @@ void TSpellHighlighter::contentsChange(int from, int removed, int added)
         if (range.second > from) range.second = std::max(from, range.second + delta);
     }
     if (m_deferredBlock > from) m_deferredBlock = std::max(from, m_deferredBlock + delta);
-    m_touched.append({ from, from + added });
+    // An edit at the caret (typing, deleting, a small paste) is checked now: the display
+    // takes the edited paragraphs' underline with the layout of this very edit. Checked
+    // later, showing it would lay the document out once more from the edit to the end.
+    const bool atCaret = m_caret >= from && m_caret <= from + removed;
     m_lastEditEnd = from + added;
+    if (m_enabled && m_checker && atCaret && added <= MaxCheckedInEdit && checkInEdit(first))
+        return;
+    m_touched.append({ from, from + added });
     if (m_enabled) m_quickTimer.start();
+}
+
+bool TSpellHighlighter::checkInEdit(const QTextBlock &first)
+{
+    const int to = m_lastEditEnd;
+    int count = 0;
+    for (QTextBlock b = first; b.isValid() && b.position() <= to; b = b.next()) {
+        if (++count > MaxBlocksCheckedInEdit) return false;
+    }
+    // The caret ends where the edit ends; the word typed there waits as usual.
+    const int caret = std::exchange(m_caret, to);
+    const bool batching = std::exchange(m_batching, true);
+    const int showFrom = m_showFrom, showTo = m_showTo;
+    for (QTextBlock b = first; b.isValid() && b.position() <= to; b = b.next())
+        checkBlock(b, true);
+    // The layout of the edit takes the marks of exactly these blocks: nothing is left to
+    // show for them.
+    m_batching = batching;
+    m_caret = caret;
+    m_showFrom = showFrom;
+    m_showTo = showTo;
+    return true;
 }
 
 void TSpellHighlighter::appendFormats(

@@ -17,7 +17,8 @@ class QTextDocument;
 /// hidden text are not flagged.
 ///
 /// Checking never holds up typing: an edit re-checks only the paragraphs it
-/// touched, once the event that made it is done; then the visible paragraphs
+/// touched, as part of the edit when it was made at the caret and is small, else
+/// once the event that made it is done; then the visible paragraphs
 /// (setVisibleRange()), then the rest of the document in slices of a few
 /// milliseconds while the event loop is idle. The word being typed at the
 /// caret is left alone until the caret leaves it. What is found far from the
@@ -74,6 +75,9 @@ private:
     void runQuickPass();
     void runSlice();
     void checkBlock(const QTextBlock &block, bool deferCaretWord);
+    /// Checks the blocks from first to the edit's end during the edit, when they are few;
+    /// false (nothing checked) otherwise.
+    bool checkInEdit(const QTextBlock &first);
     bool isFresh(const QTextBlock &block) const;
     bool nearView(const QTextBlock &block) const;
     void startBackground();

@@ -27,6 +27,7 @@ private slots:
     void cleanup();
     void flaggedInContext_data();
     void flaggedInContext();
+    void typedWordFlaggedWithItsKey();
     void suggestionKeepsFormatAsOneUndoStep();
     void underlineStaysOffPagesAndFiles();
     void dialogWalksFromTheCaret();
@@ -138,6 +139,27 @@ void TestTSpellCommands::flaggedInContext()
     if (flagged) QCOMPARE(ranges.first().start, 4);
     TWordSpan at;
     QCOMPARE(window.Spelling().Highlighter().misspeltAt(5, &at), flagged);
+}
+
+void TestTSpellCommands::typedWordFlaggedWithItsKey()
+{
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    TRichEditor *editor = window.Editor();
+    waitIdle(window);
+    QTest::keyClicks(editor, QStringLiteral("one teh"));
+    // The word at the caret waits while it is typed ...
+    QVERIFY(waves(editor).isEmpty());
+    // ... and the key that leaves it puts the underline on the screen's layout at once,
+    // before any pass of the event loop.
+    QTest::keyClick(editor, Qt::Key_Space);
+    QCOMPARE(waves(editor).size(), 1);
+    QCOMPARE(waves(editor).first().start, 4);
+    QCOMPARE(waves(editor).first().length, 3);
+    // Deleting the space takes the word back under the caret.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(waves(editor).isEmpty());
+    waitIdle(window);
+    QVERIFY(waves(editor).isEmpty());
 }
 
 void TestTSpellCommands::suggestionKeepsFormatAsOneUndoStep()

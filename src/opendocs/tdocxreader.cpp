@@ -265,6 +265,11 @@ private:
     void addPicture(const QString &relationship, QSize emu, const QTextCharFormat &format);
     QTextBlockFormat finished(QTextBlockFormat b) const;
     void noteDamage(const QXmlStreamReader &x, const QString &part);
+    /// True, with the element skipped and a warning noted, when content at
+    /// depth is nested deeper than the read follows. Every path that recurses
+    /// (blocks, tables in cells, runs in alternate content) asks this first,
+    /// so that hostile nesting ends in a warning instead of a stack overflow.
+    bool tooDeep(QXmlStreamReader &x, int depth);
 
     TZipReader &m_zip;
     QTextDocument &m_document;
@@ -926,6 +931,15 @@ void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
                     .arg(x.lineNumber()));
 }
 
+bool Reader::tooDeep(QXmlStreamReader &x, int depth)
+{
+    if (depth <= MaxDepth) return false;
+    m_out->warn(
+        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
+    x.skipCurrentElement();
+    return true;
+}
+
 // ---- content ---------------------------------------------------------------------
 
 void Reader::readAlternate(QXmlStreamReader &x, const std::function<void()> &content)
@@ -957,8 +971,8 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 {
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"p") {
             readParagraph(x, depth);
         } else if (n == u"tbl") {
@@ -1038,10 +1052,7 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
             continue;
         }
         begin();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
-            continue;
-        }
+        if (tooDeep(x, depth)) continue;
         readParagraphChild(x, context, depth);
     }
     begin();
@@ -1059,8 +1070,8 @@ void Reader::readParagraphContent(QXmlStreamReader &x, const RunContext &context
 void Reader::readParagraphChild(QXmlStreamReader &x, const RunContext &context, int depth)
 {
     const QStringView n = x.name();
-    if (depth > MaxDepth) {
-        x.skipCurrentElement();
+    if (tooDeep(x, depth)) {
+        return;
     } else if (n == u"r") {
         readRun(x, context, depth);
     } else if (n == u"hyperlink") {
@@ -1111,6 +1122,7 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
     QTextCharFormat own = direct;
     QString style = runStyle;
     while (x.readNextStartElement()) {
+        if (tooDeep(x, depth)) continue;
         const QStringView n = x.name();
         if (n == u"rPr") {
             readRunProperties(x, own, &style);
@@ -1364,6 +1376,8 @@ void Reader::readVml(QXmlStreamReader &x, const QTextCharFormat &format, int dep
 
 void Reader::readTable(QXmlStreamReader &x, int depth)
 {
+    // A table in a cell of a table ... never passes through the block reader.
+    if (tooDeep(x, depth)) return;
     QString style;
     Borders direct;
     QList<int> grid;
@@ -1718,6 +1732,17 @@ TResult Reader::run()
     QString why;
     if (!TXmlPart::start(x, &why))
         return TResult::failure(QStringLiteral("The document's text cannot be read: %1.").arg(why));
+    // Every Office package has the same frame: a workbook or a presentation
+    // would otherwise open as an empty document.
+    if (x.name() != u"document" || !x.namespaceUri().contains(u"wordprocessingml")) {
+        const QString what = x.name() == u"workbook" ? u"an Excel workbook (.xlsx)"_s
+            : x.name() == u"presentation"            ? u"a PowerPoint presentation (.pptx)"_s
+                                                     : u"no Word document"_s;
+        return TResult::failure(
+            QStringLiteral("The file is %1, not a text document: its main part \"%2\" holds "
+                           "no document text.")
+                .arg(what, main));
+    }
 
     // From here on the read goes on past any damage: the document is replaced.
     m_document.clear();

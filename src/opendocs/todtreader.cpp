@@ -146,6 +146,23 @@ QTextCharFormat mergedChar(const QTextCharFormat &base, const QTextCharFormat &o
     return f;
 }
 
+/// The kind of content a content part's body holds: "text", "spreadsheet",
+/// "presentation" ...; empty when it has no body.
+QString bodyKind(const QByteArray &content)
+{
+    QXmlStreamReader x(content);
+    QString why;
+    if (!TXmlPart::start(x, &why)) return {};
+    while (x.readNextStartElement()) {
+        if (x.name() != u"body") {
+            x.skipCurrentElement();
+            continue;
+        }
+        return x.readNextStartElement() ? x.name().toString() : QString();
+    }
+    return {};
+}
+
 class Reader {
 public:
     Reader(TZipReader &zip, QTextDocument &document)
@@ -185,6 +202,11 @@ private:
     bool addImage(const QString &href, const QByteArray &inline64, QSize twips,
         const QTextCharFormat &format);
     void noteDamage(const QXmlStreamReader &x, const QString &part);
+    /// True, with the element skipped and a warning noted, when content at
+    /// depth is nested deeper than the read follows. Every path that recurses
+    /// (blocks, spans, lists, tables and their row and column groups) asks
+    /// this first, so that hostile nesting ends in a warning, never a stack overflow.
+    bool tooDeep(QXmlStreamReader &x, int depth);
 
     TZipReader &m_zip;
     QTextDocument &m_document;
@@ -255,6 +277,15 @@ void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
                                "damage was not read.")
                     .arg(part, x.errorString())
                     .arg(x.lineNumber()));
+}
+
+bool Reader::tooDeep(QXmlStreamReader &x, int depth)
+{
+    if (depth <= MaxDepth) return false;
+    m_out->warn(
+        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
+    x.skipCurrentElement();
+    return true;
 }
 
 void Reader::readFontFaces(QXmlStreamReader &x)
@@ -687,8 +718,8 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 {
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"p" || n == u"h") {
             readParagraph(x, n == u"h", depth);
         } else if (n == u"list") {
@@ -810,8 +841,8 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
             addText(text, format);
             x.skipCurrentElement();
         };
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"span") {
             const Style &span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
             readInline(x, mergedChar(format, span.chr), depth + 1);
@@ -1051,10 +1082,13 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         m_out->beginTable(tf, int(qMax<qsizetype>(1, columns.size())));
     };
     // Columns, rows and their groups, the heading rows among them.
-    std::function<void(int)> readRows = [&](int header) {
+    // Groups nest: each level counts against the read's depth.
+    std::function<void(int, int)> readRows = [&](int header, int level) {
         while (x.readNextStartElement()) {
             const QStringView n = x.name();
-            if (n == u"table-column") {
+            if (tooDeep(x, level)) {
+                continue;
+            } else if (n == u"table-column") {
                 const Style &c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
                 const int repeat = qBound(
                     1, attr(x, "number-columns-repeated"_L1).toInt(), TDocumentBuilder::MaxColumns);
@@ -1063,21 +1097,21 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
                 x.skipCurrentElement();
             } else if (n == u"table-columns" || n == u"table-header-columns"
                 || n == u"table-column-group") {
-                readRows(header);
+                readRows(header, level + 1);
             } else if (n == u"table-header-rows") {
-                readRows(1);
+                readRows(1, level + 1);
             } else if (n == u"table-rows" || n == u"table-row-group") {
-                readRows(header);
+                readRows(header, level + 1);
             } else if (n == u"table-row") {
                 begin();
-                readRow(x, depth);
+                readRow(x, level);
                 if (header) ++headerRows;
             } else {
                 x.skipCurrentElement();
             }
         }
     };
-    readRows(0);
+    readRows(0, depth);
     begin();
     if (headerRows > 0) m_out->setHeaderRowCount(headerRows);
     m_out->endTable();
@@ -1177,6 +1211,11 @@ TResult Reader::run()
     QString why;
     if (!TXmlPart::start(x, &why))
         return TResult::failure(QStringLiteral("The document's text cannot be read: %1.").arg(why));
+    const QString kind = bodyKind(content);
+    if (kind != u"text")
+        return TResult::failure(
+            QStringLiteral("The file is not an OpenDocument text: its content part holds %1.")
+                .arg(kind.isEmpty() ? u"no body"_s : u"a "_s + kind));
 
     // From here on the read goes on past any damage: the document is replaced.
     m_document.clear();

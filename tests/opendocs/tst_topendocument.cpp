@@ -301,6 +301,43 @@ const Expectation expectations[] = {
     { "pages", "Spaced", "block", "Spaced   out" },
 };
 
+/// A .docx whose body is body (WordprocessingML, prefixes w and mc).
+QByteArray docxOf(const QByteArray &body)
+{
+    TZipWriter zip;
+    zip.add(u"word/document.xml"_s,
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>"
+            + body + "</w:body></w:document>");
+    QByteArray out;
+    (void)zip.finish(&out);
+    return out;
+}
+
+/// An .odt whose text is body (prefixes text and table), in a body of kind.
+QByteArray odtOf(const QByteArray &body, const QByteArray &kind = "text")
+{
+    TZipWriter zip;
+    zip.add(u"mimetype"_s, "application/vnd.oasis.opendocument.text", true);
+    zip.add(u"content.xml"_s,
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+        "<office:body><office:"
+            + kind + ">" + body + "</office:" + kind + "></office:body></office:document-content>");
+    QByteArray out;
+    (void)zip.finish(&out);
+    return out;
+}
+
+/// open, repeated count times, then middle, then close as many times.
+QByteArray nested(
+    const QByteArray &open, int count, const QByteArray &middle, const QByteArray &close)
+{
+    return open.repeated(count) + middle + close.repeated(count);
+}
+
 /// Reads the fixture file ("formats.docx"), or the .odt our writer makes of it
 /// when odt is set; fails the test when either step fails.
 bool load(const QString &file, bool throughOdt, QTextDocument *doc, TResult *result = nullptr)
@@ -463,37 +500,102 @@ void TestOpenDocument::libreOffice()
 void TestOpenDocument::hostile_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); ///< the file's content; empty: the fixture's
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("message"); ///< in the reason, or in a warning when it opens
     QTest::newRow("entity expansion in the main part")
-        << u"entities.docx"_s << false << u"declares a document type"_s;
+        << u"entities.docx"_s << QByteArray() << false << u"declares a document type"_s;
     QTest::newRow("entity expansion in the styles")
-        << u"entities-styles.odt"_s << true << u"styles"_s;
+        << u"entities-styles.odt"_s << QByteArray() << true << u"styles"_s;
     QTest::newRow("names outside the archive")
-        << u"escape.docx"_s << true << u"entries of the archive whose names point outside it"_s;
+        << u"escape.docx"_s << QByteArray() << true
+        << u"entries of the archive whose names point outside it"_s;
     QTest::newRow("picture outside the archive")
-        << u"escape.docx"_s << true << u"A picture cannot be read"_s;
-    QTest::newRow("missing styles")
-        << u"missing.docx"_s << true << u"The part \"word/styles.xml\" is missing"_s;
-    QTest::newRow("missing picture") << u"missing.docx"_s << true << u"A picture cannot be read"_s;
-    QTest::newRow("bomb, declared") << u"bomb-declared.docx"_s << false << u"too large"_s;
+        << u"escape.docx"_s << QByteArray() << true << u"A picture cannot be read"_s;
+    QTest::newRow("missing styles") << u"missing.docx"_s << QByteArray() << true
+                                    << u"The part \"word/styles.xml\" is missing"_s;
+    QTest::newRow("missing picture")
+        << u"missing.docx"_s << QByteArray() << true << u"A picture cannot be read"_s;
+    QTest::newRow("bomb, declared")
+        << u"bomb-declared.docx"_s << QByteArray() << false << u"too large"_s;
     QTest::newRow("bomb, lying about its size")
-        << u"bomb-liar.docx"_s << false << u"larger than the archive says"_s;
-    QTest::newRow("no archive") << u"not-a-zip.docx"_s << false << u"damaged"_s;
-    QTest::newRow("archive cut short") << u"truncated.odt"_s << false << u"damaged"_s;
-    QTest::newRow("a spreadsheet") << u"spreadsheet.odt"_s << false << u"neither"_s;
+        << u"bomb-liar.docx"_s << QByteArray() << false << u"larger than the archive says"_s;
+    QTest::newRow("no archive") << u"not-a-zip.docx"_s << QByteArray() << false << u"damaged"_s;
+    QTest::newRow("archive cut short")
+        << u"truncated.odt"_s << QByteArray() << false << u"damaged"_s;
+    QTest::newRow("a spreadsheet")
+        << u"spreadsheet.odt"_s << QByteArray() << false << u"an OpenDocument spreadsheet"_s;
+    QTest::newRow("a spreadsheet's body in a text package")
+        << u"sheet.odt"_s << odtOf(QByteArray(), "spreadsheet") << false
+        << u"holds a spreadsheet"_s;
+    QTest::newRow("an Excel workbook named .docx") << u"book.docx"_s << [] {
+        TZipWriter zip;
+        zip.add(u"[Content_Types].xml"_s,
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+        zip.add(u"_rels/.rels"_s,
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"r\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+            "</Relationships>");
+        zip.add(u"xl/workbook.xml"_s,
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheets/></workbook>");
+        QByteArray out;
+        (void)zip.finish(&out);
+        return out;
+    }() << false << u"Excel workbook"_s;
+
+    // Nesting far past what any document needs: cut off with a warning, never a stack overflow.
+    const QByteArray readable = "<w:p><w:r><w:t>Still readable</w:t></w:r></w:p>";
+    QTest::newRow("tables in cells, 10,000 deep")
+        << u"deep.docx"_s
+        << docxOf(
+               readable + nested("<w:tbl><w:tr><w:tc>", 10000, "<w:p/>", "</w:tc></w:tr></w:tbl>"))
+        << true << u"nested more than"_s;
+    QTest::newRow("alternate content in a run, 10,000 deep")
+        << u"deep.docx"_s
+        << docxOf(readable + "<w:p><w:r>"
+               + nested("<mc:AlternateContent><mc:Fallback>", 10000, "<w:t>x</w:t>",
+                   "</mc:Fallback></mc:AlternateContent>")
+               + "</w:r></w:p>")
+        << true << u"nested more than"_s;
+    const QByteArray odtReadable = "<text:p>Still readable</text:p>";
+    QTest::newRow("table row groups, 200,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable + "<table:table>"
+               + nested("<table:table-row-group>", 200000,
+                   "<table:table-row><table:table-cell/></table:table-row>",
+                   "</table:table-row-group>")
+               + "</table:table>")
+        << true << u"nested more than"_s;
+    QTest::newRow("table column groups, 200,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable + "<table:table>"
+               + nested("<table:table-column-group>", 200000, "<table:table-column/>",
+                   "</table:table-column-group>")
+               + "</table:table>")
+        << true << u"nested more than"_s;
+    QTest::newRow("lists and spans, 100,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable
+               + nested("<text:list><text:list-item>", 100000, "<text:p>x</text:p>",
+                   "</text:list-item></text:list>")
+               + "<text:p>" + nested("<text:span>", 100000, "x", "</text:span>") + "</text:p>")
+        << true << u"nested more than"_s;
 }
 
 void TestOpenDocument::hostile()
 {
     QFETCH(QString, file);
+    QFETCH(QByteArray, content);
     QFETCH(bool, opens);
     QFETCH(QString, message);
+    if (content.isEmpty()) content = bytesOf(file);
     QTextDocument doc;
     QTextCursor(&doc).insertText(u"previous content"_s);
     QElapsedTimer timer;
     timer.start();
-    const TResult r = TDocumentFile::load(doc, fixture(file), TDocumentFile::kindForLoad(file));
+    const TResult r = TDocumentFile::loadContent(doc, content, TDocumentFile::kindForLoad(file));
     QVERIFY2(timer.elapsed() < 5000, "a hostile file must be refused or read quickly");
     QCOMPARE(r.ok(), opens);
     if (opens) {

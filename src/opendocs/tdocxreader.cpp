@@ -1628,9 +1628,13 @@ void Reader::readSection(QXmlStreamReader &x, bool first)
     TDocumentPageSetup page;
     QString header, footer;
     bool columns = false;
+    bool samePage = false; // the section starts where the one before ends
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (n == u"pgSz") {
+        if (n == u"type") {
+            const QStringView v = attr(x, "val"_L1);
+            samePage = v == u"continuous" || v == u"nextColumn";
+        } else if (n == u"pgSz") {
             page.paperWidth = qBound(0, twipsOf(attr(x, "w"_L1)), MaxTwips);
             page.paperHeight = qBound(0, twipsOf(attr(x, "h"_L1)), MaxTwips);
             page.landscape = attr(x, "orient"_L1) == u"landscape";
@@ -1651,6 +1655,9 @@ void Reader::readSection(QXmlStreamReader &x, bool first)
         x.skipCurrentElement();
     }
     if (columns) m_out->warn(QStringLiteral("Text set in columns is shown in one column."));
+    // A section's properties come at its end and say how it starts: the page
+    // break the section before ended with is taken back for a continuous one.
+    if (!first && samePage) m_out->cancelSectionBreak();
     if (first) {
         m_page = page;
         m_headerPart = header;

@@ -119,6 +119,7 @@ struct Style {
     // tables
     Qt::Alignment tableAlignment = Qt::AlignLeft;
     int tableMargin = 0; ///< twips
+    bool tableBreakBefore = false; ///< the table starts a page
     // columns
     int columnWidth = -1; ///< twips
     double relativeWidth = -1;
@@ -486,6 +487,7 @@ void Reader::readStyle(QXmlStreamReader &x, bool isDefault)
                 : align == u"right"               ? Qt::AlignRight
                                                   : Qt::AlignLeft;
             s.tableMargin = qMax(0, twipsOf(TXmlPart::attribute(x, "xsl-fo"_L1, "margin-left"_L1)));
+            s.tableBreakBefore = TXmlPart::attribute(x, "xsl-fo"_L1, "break-before"_L1) == u"page";
         } else if (n == u"table-column-properties") {
             s.columnWidth = twipsOf(attr(x, "column-width"_L1), -1);
             const QStringView rel = attr(x, "rel-column-width"_L1);
@@ -1064,6 +1066,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         tf.setAlignment(style.tableAlignment);
         if (style.tableMargin > 0 && style.tableAlignment == Qt::AlignLeft)
             tf.setLeftMargin(style.tableMargin / 15.0);
+        if (style.tableBreakBefore) tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         bool absolute = !columns.isEmpty(), relative = !columns.isEmpty();
         double total = 0;
         for (const Column &c : std::as_const(columns)) {

@@ -4,6 +4,7 @@
 // the .odt our writer makes of each. Then the hostile archives, the zip
 // reader's bounds, and saving as HTML and Markdown.
 
+#include "richtextproperties.h"
 #include "tdocumentfile.h"
 #include "tdocumentpagesetup.h"
 #include "tdocxreader.h"
@@ -111,6 +112,19 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
                     }
             return pictures.join(u' ');
         }
+        if (property == u"pictureKinds") {
+            static const char *const names[]
+                = { "none", "png", "jpeg", "emf", "wmf", "dib", "bitmap", "other" };
+            QStringList kinds;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat()) {
+                        const int kind
+                            = it.fragment().charFormat().intProperty(RichTextProperty::PictureKind);
+                        kinds << QString::fromLatin1(names[qBound(0, kind, 7)]);
+                    }
+            return kinds.join(u' ');
+        }
         return u"unknown property "_s + property;
     }
     int offset = 0;
@@ -127,6 +141,14 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
     const QTextBlockFormat b = block.blockFormat();
     if (property == u"bold") return f.fontWeight() >= QFont::Bold ? u"yes"_s : u"no"_s;
     if (property == u"italic") return f.fontItalic() ? u"yes"_s : u"no"_s;
+    if (property == u"emphasis") {
+        QStringList on;
+        if (f.fontWeight() >= QFont::Bold) on << u"bold"_s;
+        if (f.fontItalic()) on << u"italic"_s;
+        if (f.fontUnderline()) on << u"underline"_s;
+        if (f.fontStrikeOut()) on << u"strike"_s;
+        return on.isEmpty() ? u"none"_s : on.join(u' ');
+    }
     if (property == u"underline") return f.fontUnderline() ? u"yes"_s : u"no"_s;
     if (property == u"strike") return f.fontStrikeOut() ? u"yes"_s : u"no"_s;
     if (property == u"colour") return colourOf(f.foreground());
@@ -184,6 +206,13 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
         return t ? QStringLiteral("%1x%2").arg(t->rows()).arg(t->columns()) : u"none"_s;
     }
     if (property == u"depth") return QString::number(tableDepth(c));
+    if (property == u"before") return block.previous().text(); // the paragraph before a table
+    if (property == u"tableBreak") {
+        const QTextTable *t = tableOf(c);
+        if (!t) return u"none"_s;
+        return t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? u"yes"_s
+                                                                                   : u"no"_s;
+    }
     if (property == u"cell") {
         const QTextTable *t = tableOf(c);
         if (!t) return u"none"_s;
@@ -299,6 +328,15 @@ const Expectation expectations[] = {
     { "pages", "Before break", "pageBreak", "no" },
     { "pages", "After break", "pageBreak", "yes" },
     { "pages", "Spaced", "block", "Spaced   out" },
+
+    { "roundtrip", "Plain text", "emphasis", "none" },
+    { "roundtrip", "Joined", "block", "Joined  word" },
+    { "roundtrip", "Ends with", "block", "Ends with space " },
+    { "roundtrip", "Cell one", "before", "Lead in" },
+    { "roundtrip", "Cell one", "tableBreak", "no" },
+    { "roundtrip", "Paged cell", "tableBreak", "yes" },
+    { "roundtrip", "After continuous", "pageBreak", "no" },
+    { "roundtrip", "", "pictureKinds", "wmf" },
 };
 
 /// A .docx whose body is body (WordprocessingML, prefixes w and mc).

@@ -88,6 +88,20 @@ def emf():
     return header + body
 
 
+def wmf():
+    """A placeable metafile of 1 x 0.5 inch with a rectangle."""
+    def record(function, *words):
+        return struct.pack("<IH", 3 + len(words), function) + struct.pack(f"<{len(words)}h", *words)
+    records = (record(0x020B, 0, 0) + record(0x020C, 500, 1000)  # window origin and extent (y, x)
+               + record(0x041B, 450, 950, 50, 50) + record(0x0000))  # rectangle, end
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, 9 + len(records) // 2, 0, 7, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 1000, 500, 1000, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable):
+        checksum ^= word
+    return placeable + struct.pack("<H", checksum) + header + records
+
+
 JPEG = base64.b64decode(
     "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8MCgsOCwkJ"
     "DRENDg8QEBEQCgwSExIQEw8QEBD/2wBDAQMDAwQDBAgEBAgQCwkLEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQ"
@@ -272,6 +286,30 @@ def make_docx():
              ("word/media/image3.gif", GIF), ("word/media/image4.bmp", bmp(8, 8)),
              ("word/media/image5.emf", emf())]
     docx("pictures.docx", body, rels, extra)
+
+    # what a save as .odt used to lose: a paragraph mark formatted apart from its text,
+    # spaces where runs meet and at the end, tables right after a paragraph, a table
+    # starting a section, a continuous section break, a metafile picture
+    def section(kind):
+        return f'<w:sectPr><w:type w:val="{kind}"/><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>'
+
+    def one_cell_table(text):
+        return ('<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>'
+                f"</w:tblGrid><w:tr><w:tc>{p(r(text))}</w:tc></w:tr></w:tbl>")
+    body = "".join([
+        p(r("Plain text"), "<w:rPr><w:b/><w:i/><w:u w:val=\"single\"/><w:strike/></w:rPr>"),
+        p(r("Joined ", "<w:b/>") + r(" word")),
+        p(r("Ends with space ")),
+        p(r("Lead in")), one_cell_table("Cell one"),
+        p(r("Section one ends"), section("nextPage")),
+        one_cell_table("Paged cell"),
+        p(r("Section two ends"), section("nextPage")),
+        p(r("After continuous break") + drawing("rIdWmf", 914400, 457200)),
+        p(r("Last paragraph")),
+        section("continuous"),
+    ])
+    docx("roundtrip.docx", body, [("rIdWmf", "image", "media/image1.wmf")],
+         [("word/media/image1.wmf", wmf())])
 
     # links, breaks, page setup, header and footer, notes
     notes = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -471,6 +509,35 @@ def make_odt():
     pictures = [("Pictures/1.png", png(32, 16)), ("Pictures/2.jpg", JPEG), ("Pictures/3.gif", GIF),
                 ("Pictures/4.bmp", bmp(8, 8)), ("Pictures/5.emf", emf())]
     odt("pictures.odt", body, pictures=pictures)
+
+    # the same as roundtrip.docx
+    automatic = "".join([
+        '<style:style style:name="Marked" style:family="paragraph" style:parent-style-name="Standard">'
+        '<style:text-properties fo:font-weight="bold" fo:font-style="italic" style:text-underline-style="solid" '
+        'style:text-line-through-style="solid"/></style:style>',
+        '<style:style style:name="Unmarked" style:family="text"><style:text-properties fo:font-weight="normal" '
+        'fo:font-style="normal" style:text-underline-style="none" style:text-line-through-style="none"/></style:style>',
+        '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>',
+        '<style:style style:name="Tab1" style:family="table"><style:table-properties style:width="1.39in" table:align="left"/></style:style>',
+        '<style:style style:name="Tab2" style:family="table"><style:table-properties style:width="1.39in" table:align="left" '
+        'fo:break-before="page"/></style:style>',
+    ])
+
+    def one_cell(name, style, text):
+        return (f'<table:table table:name="{name}" table:style-name="{style}"><table:table-column/>'
+                f"<table:table-row><table:table-cell>{tp(text)}</table:table-cell></table:table-row></table:table>")
+    body = "".join([
+        tp(span("Plain text", "Unmarked"), "Marked"),
+        tp(span("Joined ", "T1") + "<text:s/>word"),
+        tp("Ends with space<text:s/>"),
+        tp("Lead in"), one_cell("Tab1", "Tab1", "Cell one"),
+        tp("Section one ends"),
+        one_cell("Tab2", "Tab2", "Paged cell"),
+        tp("Section two ends"),
+        tp("After continuous break" + frame("Pictures/1.wmf", "1in", "0.5in")),
+        tp("Last paragraph"),
+    ])
+    odt("roundtrip.odt", body, automatic, pictures=[("Pictures/1.wmf", wmf())])
 
     # links, breaks, page setup, header and footer, notes
     automatic = ('<style:style style:name="Break" style:family="paragraph" style:parent-style-name="Standard">'

@@ -206,6 +206,22 @@ void TDocumentBuilder::setLineSpacing(QTextBlockFormat &b, LineSpacing rule, int
     b.setProperty(RichTextProperty::LineSpacingAmount, amount);
 }
 
+void TDocumentBuilder::setLineMultiple(QTextBlockFormat &b, qreal percent)
+{
+    percent = qBound(5.0, percent, 10000.0);
+    const auto is = [percent](qreal p) { return qAbs(percent - p) < 0.05; };
+    if (is(100)) {
+        setLineSpacing(b, LineSpacing::Single, 0);
+    } else if (is(150)) {
+        setLineSpacing(b, LineSpacing::OneAndHalf, 0);
+    } else if (is(200)) {
+        setLineSpacing(b, LineSpacing::Double, 0);
+    } else {
+        setLineSpacing(b, LineSpacing::Multiple, qRound(percent / 5));
+        b.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    }
+}
+
 int TDocumentBuilder::bulletStyle(QChar bullet)
 {
     switch (bullet.unicode()) {

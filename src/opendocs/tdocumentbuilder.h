@@ -117,6 +117,10 @@ public:
     /// Gives b the line spacing of rule and amount as the RTF reader does
     /// (twips for AtLeast and Exactly, twentieths of a line for Multiple).
     static void setLineSpacing(QTextBlockFormat &b, LineSpacing rule, int amount);
+    /// Gives b a line spacing of percent of a single line: single, 1.5 and
+    /// double where it is one of those, else a multiple shown as given (107.9 %)
+    /// and kept in twentieths of a line, rounded.
+    static void setLineMultiple(QTextBlockFormat &b, qreal percent);
     /// The list style of a bullet character: disc, circle or square.
     static int bulletStyle(QChar bullet);
 

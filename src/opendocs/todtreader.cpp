@@ -231,6 +231,7 @@ private:
     QString m_run;
     QTextCharFormat m_runFormat;
     bool m_pendingSpace = false;
+    QTextCharFormat m_pendingFormat; ///< the pending space's
     bool m_atParagraphStart = true;
 
     struct ListFrame {
@@ -417,12 +418,7 @@ void Reader::readParagraphProperties(QXmlStreamReader &x, Style &s)
             if (v == u"normal")
                 TDocumentBuilder::setLineSpacing(b, LineSpacing::Single, 0);
             else if (percent > 0)
-                TDocumentBuilder::setLineSpacing(b,
-                    qFuzzyCompare(percent, 100.0)       ? LineSpacing::Single
-                        : qFuzzyCompare(percent, 150.0) ? LineSpacing::OneAndHalf
-                        : qFuzzyCompare(percent, 200.0) ? LineSpacing::Double
-                                                        : LineSpacing::Multiple,
-                    int(qBound(1.0, percent / 5, 2000.0)));
+                TDocumentBuilder::setLineMultiple(b, percent);
             else if (twipsOf(v) > 0)
                 TDocumentBuilder::setLineSpacing(b, LineSpacing::Exactly, twipsOf(v));
         } else if (n == u"line-height-at-least") {
@@ -824,12 +820,16 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
             for (qsizetype i = 0; i <= text.size(); ++i) {
                 if (i < text.size() && !isSpace(text[i])) continue;
                 if (i > from) {
-                    if (m_pendingSpace) addText(u" "_s, format);
+                    if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
                     addText(text.sliced(from, i - from), format);
                     m_pendingSpace = false;
                     m_atParagraphStart = false;
                 }
-                if (i < text.size() && !m_atParagraphStart) m_pendingSpace = true;
+                if (i < text.size() && !m_atParagraphStart && !m_pendingSpace) {
+                    // the space kept of a run of white space is the first, in its run's format
+                    m_pendingSpace = true;
+                    m_pendingFormat = format;
+                }
                 from = i + 1;
             }
             continue;
@@ -837,7 +837,7 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         if (token != QXmlStreamReader::StartElement) continue;
         const QStringView n = x.name();
         const auto explicitText = [&](const QString &text) {
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             addText(text, format);
@@ -870,7 +870,7 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         } else if (n == u"note") {
             readNote(x, format, depth + 1);
         } else if (n == u"frame") {
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             readFrame(x, format, depth + 1);
@@ -908,7 +908,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             citation = TXmlPart::text(x, 32).trimmed();
             QTextCharFormat f = format;
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             addText(citation, f);
@@ -923,6 +923,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             TDocumentBuilder *body = m_out;
             const QTextCharFormat runFormat = m_runFormat;
             const bool pending = m_pendingSpace, start = m_atParagraphStart;
+            const QTextCharFormat pendingFormat = m_pendingFormat;
             std::vector<ListFrame> lists;
             lists.swap(m_lists);
             m_out = m_notesOut.get();
@@ -933,6 +934,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             m_lists.swap(lists);
             m_runFormat = runFormat;
             m_pendingSpace = pending;
+            m_pendingFormat = pendingFormat;
             m_atParagraphStart = start;
         } else {
             x.skipCurrentElement();

@@ -338,7 +338,7 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     if (b.bottomMargin() != 0) p[u"fo:margin-bottom"_s] = pt(b.bottomMargin());
     switch (b.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        p[u"fo:line-height"_s] = QString::number(qRound(b.lineHeight())) + u'%';
+        p[u"fo:line-height"_s] = QString::number(qRound(b.lineHeight() * 10) / 10.0) + u'%';
         break;
     case QTextBlockFormat::FixedHeight:
         p[u"fo:line-height"_s] = pt(b.lineHeight());

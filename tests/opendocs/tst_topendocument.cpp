@@ -191,6 +191,16 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
         return number(tabs.first().position)
             + (tabs.first().type == QTextOption::RightTab ? u" right"_s : u" other"_s);
     }
+    if (property == u"tabs") {
+        QStringList tabs;
+        for (const QTextOption::Tab &t : b.tabPositions())
+            tabs << number(t.position) + u' '
+                    + (t.type == QTextOption::RightTab         ? u"right"_s
+                            : t.type == QTextOption::CenterTab ? u"center"_s
+                            : t.type == QTextOption::LeftTab   ? u"left"_s
+                                                               : u"decimal"_s);
+        return tabs.isEmpty() ? u"none"_s : tabs.join(u", "_s);
+    }
     if (property == u"pageBreak")
         return b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? u"yes"_s : u"no"_s;
     if (property == u"block") return block.text();
@@ -332,11 +342,26 @@ const Expectation expectations[] = {
     { "roundtrip", "Plain text", "emphasis", "none" },
     { "roundtrip", "Joined", "block", "Joined  word" },
     { "roundtrip", "Ends with", "block", "Ends with space " },
+    { "roundtrip", "Gap", "emphasis@3", "none" },
+    { "roundtrip", "Gap", "emphasis@4", "underline" },
     { "roundtrip", "Cell one", "before", "Lead in" },
     { "roundtrip", "Cell one", "tableBreak", "no" },
     { "roundtrip", "Paged cell", "tableBreak", "yes" },
     { "roundtrip", "After continuous", "pageBreak", "no" },
     { "roundtrip", "", "pictureKinds", "wmf" },
+    { "roundtrip", "Lead in", "lineHeight", "proportional 107.9" },
+    { "roundtrip", "Lead in", "margins", "0 0 0 0 8" },
+    { "roundtrip", "Cell one", "lineHeight", "single" },
+    { "roundtrip", "Cell one", "margins", "0 0 0 0 0" },
+    { "roundtrip", "Tab", "tabs", "50 left, 234 center" },
+};
+
+// What only a .docx can say, read and saved as .odt.
+const Expectation docxExpectations[] = {
+    { "roundtrip", "Item one", "list", "decimal 1. level 1" },
+    { "roundtrip", "Item sub", "list", "alpha 1.a. level 2" },
+    { "roundtrip", "Item two", "list", "decimal 2. level 1" },
+    { "roundtrip", "Item restarted", "list", "decimal 1. level 1" },
 };
 
 /// A .docx whose body is body (WordprocessingML, prefixes w and mc).
@@ -449,6 +474,12 @@ void TestOpenDocument::features_data()
         const bool through = kind.contains(u"saved"_s);
         const QString extension = kind.startsWith(u"docx"_s) ? u".docx"_s : u".odt"_s;
         for (const Expectation &e : expectations) {
+            QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
+                << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)
+                << QString::fromLatin1(e.property) << QString::fromUtf8(e.expected);
+        }
+        if (extension == u".odt") continue;
+        for (const Expectation &e : docxExpectations) {
             QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
                 << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)
                 << QString::fromLatin1(e.property) << QString::fromUtf8(e.expected);

@@ -296,20 +296,49 @@ def make_docx():
     def one_cell_table(text):
         return ('<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>'
                 f"</w:tblGrid><w:tr><w:tc>{p(r(text))}</w:tc></w:tr></w:tbl>")
+    # Word's own defaults for a new document: 8 pt after, lines of 1.08; none in a "Table Grid"
+    styles = STYLES_DOCX.replace(
+        '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>',
+        '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>'
+        '<w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:style>'
+        '<w:style w:type="paragraph" w:styleId="Tabs"><w:name w:val="Tabs"/><w:basedOn w:val="Normal"/>'
+        '<w:pPr><w:tabs><w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs></w:pPr></w:style>'
+    ).replace('<w:name w:val="Table Grid"/>',
+              '<w:name w:val="Table Grid"/><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr>')
+    assert "Tabs" in styles and 'w:line="240"' in styles
+    # one abstract numbering through three w:num: the second goes on counting, the third
+    # starts again; its second level's label names the first level's number
+    numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:numbering xmlns:w="{W}">
+<w:abstractNum w:abstractNumId="0">
+<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%1.%2."/><w:pPr><w:ind w:left="1440" w:hanging="360"/></w:pPr></w:lvl>
+</w:abstractNum>
+<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
+<w:num w:numId="2"><w:abstractNumId w:val="0"/></w:num>
+<w:num w:numId="3"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>
+</w:numbering>"""
+
+    def item(text, num, level=0):
+        return p(r(text), f'<w:numPr><w:ilvl w:val="{level}"/><w:numId w:val="{num}"/></w:numPr>')
     body = "".join([
         p(r("Plain text"), "<w:rPr><w:b/><w:i/><w:u w:val=\"single\"/><w:strike/></w:rPr>"),
         p(r("Joined ", "<w:b/>") + r(" word")),
         p(r("Ends with space ")),
+        p(r("Gap ") + r("underlined", '<w:u w:val="single"/>')),
         p(r("Lead in")), one_cell_table("Cell one"),
         p(r("Section one ends"), section("nextPage")),
         one_cell_table("Paged cell"),
         p(r("Section two ends"), section("nextPage")),
         p(r("After continuous break") + drawing("rIdWmf", 914400, 457200)),
         p(r("Last paragraph")),
+        p(r("Tab") + "<w:r><w:tab/></w:r>" + r("stops"),
+          '<w:tabs><w:tab w:val="left" w:pos="1000"/><w:tab w:val="clear" w:pos="9360"/></w:tabs>', style="Tabs"),
+        item("Item one", 1), item("Item sub", 1, 1), item("Item two", 2), item("Item restarted", 3),
         section("continuous"),
     ])
     docx("roundtrip.docx", body, [("rIdWmf", "image", "media/image1.wmf")],
-         [("word/media/image1.wmf", wmf())])
+         [("word/media/image1.wmf", wmf())], styles=styles, numbering=numbering)
 
     # links, breaks, page setup, header and footer, notes
     notes = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -518,7 +547,13 @@ def make_odt():
         '<style:style style:name="Unmarked" style:family="text"><style:text-properties fo:font-weight="normal" '
         'fo:font-style="normal" style:text-underline-style="none" style:text-line-through-style="none"/></style:style>',
         '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>',
+        '<style:style style:name="U" style:family="text"><style:text-properties style:text-underline-style="solid"/></style:style>',
         '<style:style style:name="Tab1" style:family="table"><style:table-properties style:width="1.39in" table:align="left"/></style:style>',
+        '<style:style style:name="Word" style:family="paragraph" style:parent-style-name="Standard">'
+        '<style:paragraph-properties fo:margin-bottom="8pt" fo:line-height="107.9%"/></style:style>',
+        '<style:style style:name="Tabs" style:family="paragraph" style:parent-style-name="Word"><style:paragraph-properties>'
+        '<style:tab-stops><style:tab-stop style:position="50pt"/><style:tab-stop style:position="234pt" style:type="center"/>'
+        "</style:tab-stops></style:paragraph-properties></style:style>",
         '<style:style style:name="Tab2" style:family="table"><style:table-properties style:width="1.39in" table:align="left" '
         'fo:break-before="page"/></style:style>',
     ])
@@ -530,12 +565,14 @@ def make_odt():
         tp(span("Plain text", "Unmarked"), "Marked"),
         tp(span("Joined ", "T1") + "<text:s/>word"),
         tp("Ends with space<text:s/>"),
-        tp("Lead in"), one_cell("Tab1", "Tab1", "Cell one"),
+        tp("Gap " + span("underlined", "U")),
+        tp("Lead in", "Word"), one_cell("Tab1", "Tab1", "Cell one"),
         tp("Section one ends"),
         one_cell("Tab2", "Tab2", "Paged cell"),
         tp("Section two ends"),
         tp("After continuous break" + frame("Pictures/1.wmf", "1in", "0.5in")),
         tp("Last paragraph"),
+        tp("Tab<text:tab/>stops", "Tabs"),
     ])
     odt("roundtrip.odt", body, automatic, pictures=[("Pictures/1.wmf", wmf())])
 

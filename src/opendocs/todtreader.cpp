@@ -251,6 +251,9 @@ private:
     std::unique_ptr<TDocumentBuilder> m_notesOut;
     QString m_noteMark; ///< the citation the next paragraph of a note starts with
 
+    /// Tab positions count from the paragraph's indent (LibreOffice's
+    /// TabsRelativeToIndent, on unless the settings turn it off).
+    bool m_tabsRelative = true;
     int m_paragraphs = 0;
     int m_unshownDrawings = 0;
     int m_unreadPictures = 0;
@@ -764,10 +767,12 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
     ListFrame *list = m_lists.empty() ? nullptr : &m_lists.back();
     QTextListFormat listFormat;
     bool listItem = false;
+    qreal textLeft = b.leftMargin(); // where the paragraph's text starts, points
     if (list) {
         if (list->style.isEmpty()) list->style = style.listStyle;
         const ListLevel level = m_listStyles.value(list->style).levels.value(list->level);
         const qreal indent = (list->level + 1) * m_document.indentWidth();
+        if (level.textStart >= 0) textLeft = level.textStart / 20.0;
         if (level.textStart >= 0) b.setLeftMargin(qMax(0.0, level.textStart / 20.0 - indent));
         b.setTextIndent(0);
         if (list->itemStarts && !list->header && level.style != 0) {
@@ -785,6 +790,13 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
             b.setLeftMargin(b.leftMargin() + indent);
         }
         list->itemStarts = false;
+    }
+    if (m_tabsRelative && textLeft != 0 && b.hasProperty(QTextFormat::TabPositions)) {
+        // Tab stops count from where the text starts; the document's count from the margin.
+        QList<QTextOption::Tab> tabs = b.tabPositions();
+        for (QTextOption::Tab &t : tabs)
+            t.position = qMax(0.0, t.position + textLeft);
+        b.setTabPositions(tabs);
     }
     m_out->beginParagraph(b, style.chr);
     if (listItem) m_out->setListItem(QString::number(list->instance), list->level, listFormat);
@@ -1227,6 +1239,20 @@ TResult Reader::run()
     TDocumentBuilder builder(m_document, 100'000 + content.size() / 8);
     m_out = &builder;
 
+    QByteArray settings;
+    if (readPart(u"settings.xml"_s, &settings, false)) {
+        QXmlStreamReader s(settings);
+        QString settingsWhy;
+        if (TXmlPart::start(s, &settingsWhy)) {
+            while (!s.atEnd()) {
+                if (s.readNext() == QXmlStreamReader::StartElement && s.name() == u"config-item"
+                    && attr(s, "name"_L1) == u"TabsRelativeToIndent") {
+                    m_tabsRelative = TXmlPart::text(s, 16).trimmed() != u"false";
+                    break;
+                }
+            }
+        }
+    }
     QByteArray styles;
     if (readPart(u"styles.xml"_s, &styles, false)) {
         QXmlStreamReader s(styles);

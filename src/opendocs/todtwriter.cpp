@@ -358,7 +358,17 @@ QString Writer::paragraphStyle(const QTextBlock &block)
         p[u"fo:background-color"_s] = colourName(b.background().color());
     if (b.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
         p[u"fo:border-bottom"_s] = u"0.5pt solid #000000"_s;
+    // Tab stops count from where the paragraph's text starts (as LibreOffice
+    // reads them: TabsRelativeToIndent), the document's from the margin.
+    qreal textLeft = b.leftMargin();
+    if (QTextList *list = block.textList()) {
+        const QTextBlock first = list->item(0);
+        textLeft = (first.isValid() ? first.blockFormat().leftMargin() : 0)
+            + qBound(1, list->format().indent(), 10) * m_doc.indentWidth();
+    }
     s.tabs = b.tabPositions();
+    for (QTextOption::Tab &t : s.tabs)
+        t.position = qMax(0.0, t.position - textLeft);
     // The paragraph mark's format (an empty paragraph is as high as its font),
     // less what any of the paragraph's text lacks: the text inherits the
     // paragraph style's properties, and a run that is not bold where the mark

@@ -354,6 +354,7 @@ const Expectation expectations[] = {
     { "roundtrip", "Cell one", "lineHeight", "single" },
     { "roundtrip", "Cell one", "margins", "0 0 0 0 0" },
     { "roundtrip", "Tab", "tabs", "50 left, 234 center" },
+    { "roundtrip", "Indented", "tabs", "72 left" },
 };
 
 // What only a .docx can say, read and saved as .odt.
@@ -808,7 +809,8 @@ void TestOpenDocument::saveMarkdown()
     QCOMPARE(r.warnings().size(), 1);
     const QString said = r.warnings().first();
     for (const QString &lost : { u"font sizes"_s, u"colours"_s, u"raised and lowered text"_s,
-             u"centred and right-aligned paragraphs"_s, u"indents"_s })
+             u"centred and right-aligned paragraphs"_s, u"indents"_s, u"font families"_s,
+             u"paragraph spacing"_s, u"line spacing"_s, u"tab stops"_s, u"underlining"_s })
         QVERIFY2(said.contains(lost), qPrintable(said));
     QVERIFY2(!said.contains(u"pictures"_s), qPrintable(said));
 
@@ -819,6 +821,7 @@ void TestOpenDocument::saveMarkdown()
     buffer.open(QIODevice::WriteOnly);
     const TResult t = TDocumentFile::save(tables, buffer, DocumentKind::Markdown);
     QVERIFY(t.warnings().join(u' ').contains(u"merged cells"_s));
+    QVERIFY(t.warnings().join(u' ').contains(u"table borders and shading"_s));
     QVERIFY(md.contains("|"));
 }
 

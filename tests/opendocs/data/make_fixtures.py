@@ -334,6 +334,8 @@ def make_docx():
         p(r("Last paragraph")),
         p(r("Tab") + "<w:r><w:tab/></w:r>" + r("stops"),
           '<w:tabs><w:tab w:val="left" w:pos="1000"/><w:tab w:val="clear" w:pos="9360"/></w:tabs>', style="Tabs"),
+        p(r("Indented") + "<w:r><w:tab/></w:r>" + r("tab"),
+          '<w:tabs><w:tab w:val="left" w:pos="1440"/></w:tabs><w:ind w:left="720"/>'),
         item("Item one", 1), item("Item sub", 1, 1), item("Item two", 2), item("Item restarted", 3),
         section("continuous"),
     ])
@@ -554,6 +556,10 @@ def make_odt():
         '<style:style style:name="Tabs" style:family="paragraph" style:parent-style-name="Word"><style:paragraph-properties>'
         '<style:tab-stops><style:tab-stop style:position="50pt"/><style:tab-stop style:position="234pt" style:type="center"/>'
         "</style:tab-stops></style:paragraph-properties></style:style>",
+        # tab stops count from the paragraph's indent, as LibreOffice writes them
+        '<style:style style:name="IndentedTab" style:family="paragraph" style:parent-style-name="Word">'
+        '<style:paragraph-properties fo:margin-left="36pt"><style:tab-stops><style:tab-stop style:position="36pt"/>'
+        "</style:tab-stops></style:paragraph-properties></style:style>",
         '<style:style style:name="Tab2" style:family="table"><style:table-properties style:width="1.39in" table:align="left" '
         'fo:break-before="page"/></style:style>',
     ])
@@ -573,6 +579,7 @@ def make_odt():
         tp("After continuous break" + frame("Pictures/1.wmf", "1in", "0.5in")),
         tp("Last paragraph"),
         tp("Tab<text:tab/>stops", "Tabs"),
+        tp("Indented<text:tab/>tab", "IndentedTab"),
     ])
     odt("roundtrip.odt", body, automatic, pictures=[("Pictures/1.wmf", wmf())])
 

@@ -327,19 +327,23 @@ bool TDocumentFile::hasFormatting(const QTextDocument &document)
 
 QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
 {
-    // Markdown holds headings, bold, italic and struck-out text, links, lists,
-    // code (text in a fixed-pitch font) and simple tables; everything else the
-    // document shows is lost. Qt writes underlined text as _text_, which most
-    // Markdown readers show in italics.
+    // Markdown holds headings, bold, italic, underlined (Qt writes it as _text_
+    // and reads it back so) and struck-out text, links, lists, code (text in a
+    // fixed-pitch font) and simple tables; everything else the document shows
+    // is lost. The spacing Qt's Markdown reader gives every paragraph is its own.
+    const qreal markdownSpacing = document.defaultFont().pointSize() * 2 / 3;
+    const auto ownSpacing = [markdownSpacing](qreal margin) {
+        return margin != 0 && qAbs(margin - markdownSpacing) > 0.01;
+    };
     bool colours = false, fonts = false, raised = false, pictures = false;
     bool alignment = false, indents = false, pageBreaks = false, merged = false;
     bool families = false, spacing = false, lineSpacing = false, tabs = false;
-    bool tableLooks = false, underline = false;
+    bool tableLooks = false;
     QHash<QString, bool> fixedPitch; // by family: asking the font database costs
     const QString defaultFamily = document.defaultFont().family();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
-        spacing = spacing || b.topMargin() != 0 || b.bottomMargin() != 0;
+        spacing = spacing || ownSpacing(b.topMargin()) || ownSpacing(b.bottomMargin());
         lineSpacing = lineSpacing
             || (b.hasProperty(QTextFormat::LineHeightType)
                 && b.lineHeightType() != QTextBlockFormat::SingleHeight);
@@ -351,7 +355,6 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             pictures = pictures || f.isImageFormat();
-            underline = underline || (!f.isImageFormat() && f.fontUnderline() && !f.isAnchor());
             if (!families && !f.isImageFormat()) {
                 const QString family = f.fontFamilies().toStringList().value(0);
                 if (!family.isEmpty() && family != defaultFamily && !f.fontFixedPitch()) {
@@ -403,20 +406,19 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
     };
     tables(frames);
     QStringList lost;
-    if (families) lost << QStringLiteral("font families");
     if (fonts) lost << QStringLiteral("font sizes");
     if (colours) lost << QStringLiteral("colours");
     if (raised) lost << QStringLiteral("raised and lowered text");
     if (alignment) lost << QStringLiteral("centred and right-aligned paragraphs");
     if (indents) lost << QStringLiteral("indents");
-    if (spacing) lost << QStringLiteral("paragraph spacing");
-    if (lineSpacing) lost << QStringLiteral("line spacing");
-    if (tabs) lost << QStringLiteral("tab stops");
     if (pageBreaks) lost << QStringLiteral("page breaks");
     if (merged) lost << QStringLiteral("merged cells and tables in tables");
     if (tableLooks) lost << QStringLiteral("table borders and shading");
-    if (underline) lost << QStringLiteral("underlining (most Markdown readers show it in italics)");
     if (pictures) lost << QStringLiteral("pictures");
+    if (families) lost << QStringLiteral("font families");
+    if (spacing) lost << QStringLiteral("paragraph spacing");
+    if (lineSpacing) lost << QStringLiteral("line spacing");
+    if (tabs) lost << QStringLiteral("tab stops");
     return lost;
 }
 

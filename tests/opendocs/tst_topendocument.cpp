@@ -459,6 +459,7 @@ private slots:
     void zipNames();
     void routing_data();
     void routing();
+    void saveOdtPictures();
     void saveHtml();
     void saveMarkdown();
 };
@@ -769,6 +770,30 @@ void TestOpenDocument::routing()
     }
 }
 
+void TestOpenDocument::saveOdtPictures()
+{
+    // A metafile goes into the package as the picture file it came as.
+    QTextDocument doc;
+    QVERIFY(load(u"roundtrip.docx"_s, false, &doc));
+    QByteArray odt;
+    TResult r = TOpenDocument::writeOdt(doc, &odt);
+    QVERIFY(r);
+    QVERIFY2(r.warnings().isEmpty(), qPrintable(r.warnings().join(u" | "_s)));
+    TZipReader zip(odt);
+    QByteArray wmf;
+    QVERIFY(zip.read(u"Pictures/1.wmf"_s, &wmf));
+    QVERIFY(wmf.startsWith("\xD7\xCD\xC6\x9A"));
+
+    // A picture no program draws is saved as its placeholder, and the save says so.
+    QTextDocument pict;
+    QVERIFY(TDocumentFile::loadContent(
+        pict, "{\\rtf1 Before {\\pict\\macpict\\picw100\\pich100 0011} after}", DocumentKind::Rtf));
+    r = TOpenDocument::writeOdt(pict, &odt);
+    QVERIFY(r);
+    QVERIFY2(r.warnings().join(u' ').contains(u"saved as its placeholder"_s),
+        qPrintable(r.warnings().join(u" | "_s)));
+}
+
 void TestOpenDocument::saveHtml()
 {
     QTextDocument doc;
@@ -810,7 +835,7 @@ void TestOpenDocument::saveMarkdown()
     const QString said = r.warnings().first();
     for (const QString &lost : { u"font sizes"_s, u"colours"_s, u"raised and lowered text"_s,
              u"centred and right-aligned paragraphs"_s, u"indents"_s, u"font families"_s,
-             u"paragraph spacing"_s, u"line spacing"_s, u"tab stops"_s, u"underlining"_s })
+             u"paragraph spacing"_s, u"line spacing"_s, u"tab stops"_s })
         QVERIFY2(said.contains(lost), qPrintable(said));
     QVERIFY2(!said.contains(u"pictures"_s), qPrintable(said));
 

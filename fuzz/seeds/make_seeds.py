@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the hand-made seeds of the picture fuzz targets (fuzz_wmf, fuzz_emf, fuzz_dib):
 small, valid pictures that use each record or header kind the readers know, so that
-the fuzzer starts from inside the readers rather than from their first checks.
+the fuzzer starts from inside the readers rather than from their first checks. And the
+package reader's (fuzz_opendocs): .docx and .odt archives nested far deeper than any
+document, on each path where the readers recurse.
 
     python3 fuzz/seeds/make_seeds.py      (rewrites the files next to this script)
 """
+import io
 import os
 import struct
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -218,7 +222,61 @@ def emf_bitmap():
     return emf([emr(81, payload + header + bits)])  # EMR_STRETCHDIBITS
 
 
+# ---- package documents nested deep -----------------------------------------------
+
+def package(entries):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, (2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_STORED if name == "mimetype" else zipfile.ZIP_DEFLATED
+            z.writestr(info, data.encode())
+    return out.getvalue()
+
+
+def docx(body):
+    return package([("word/document.xml",
+                     '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+                     'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+                     f"<w:body>{body}</w:body></w:document>")])
+
+
+def odt(body):
+    return package([("mimetype", "application/vnd.oasis.opendocument.text"),
+                    ("content.xml",
+                     '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                     'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+                     'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0">'
+                     f"<office:body><office:text>{body}</office:text></office:body></office:document-content>")])
+
+
+def nest(open_, count, middle, close):
+    return open_ * count + middle + close * count
+
+
+def deep_seeds():
+    n = 20000
+    return [
+        ("deep-tables.docx", docx(nest("<w:tbl><w:tr><w:tc>", n, "<w:p/>", "</w:tc></w:tr></w:tbl>"))),
+        ("deep-alternate.docx", docx("<w:p><w:r>" + nest("<mc:AlternateContent><mc:Fallback>", n, "<w:t>x</w:t>",
+                                                        "</mc:Fallback></mc:AlternateContent>") + "</w:r></w:p>")),
+        ("deep-content-controls.docx", docx(nest("<w:sdt><w:sdtContent>", n, "<w:p/>", "</w:sdtContent></w:sdt>"))),
+        ("deep-row-groups.odt", odt("<table:table>" + nest("<table:table-row-group>", n,
+                                    "<table:table-row><table:table-cell/></table:table-row>",
+                                    "</table:table-row-group>") + "</table:table>")),
+        ("deep-column-groups.odt", odt("<table:table>" + nest("<table:table-column-group>", n, "<table:table-column/>",
+                                       "</table:table-column-group>") + "</table:table>")),
+        ("deep-tables.odt", odt(nest("<table:table><table:table-row><table:table-cell>", n, "<text:p/>",
+                                     "</table:table-cell></table:table-row></table:table>"))),
+        ("deep-lists-spans.odt", odt(nest("<text:list><text:list-item>", n, "<text:p>x</text:p>",
+                                          "</text:list-item></text:list>")
+                                     + "<text:p>" + nest("<text:span>", n, "x", "</text:span>") + "</text:p>")),
+    ]
+
+
 def main():
+    for name, data in deep_seeds():
+        put("fuzz_opendocs", name, data)
     for name, data in [("rgb24", dib_24()), ("bitfields32", dib_32_bitfields()),
                        ("palette8", dib_8_palette()), ("mono1", dib_1_mono()),
                        ("rle4", dib_4_rle()), ("rle8", dib_8_rle()),

@@ -56,6 +56,8 @@ void TDocumentBuilder::beginParagraph(const QTextBlockFormat &format, const QTex
         return;
     }
     QTextBlockFormat f = format;
+    const bool sectionStart = m_breakBefore && m_sectionBreak;
+    const bool ownBreak = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     if (m_breakBefore) {
         f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         m_breakBefore = false;
@@ -71,6 +73,42 @@ void TDocumentBuilder::beginParagraph(const QTextBlockFormat &format, const QTex
         m_cursor.insertBlock(f, mark);
     }
     m_cursor.setCharFormat(mark);
+    if (sectionStart) noteSectionStart(nullptr, ownBreak);
+}
+
+void TDocumentBuilder::breakBeforeNext()
+{
+    m_breakBefore = m_inline == 0;
+    m_sectionBreak = m_breakBefore;
+    m_sectionStart = QTextBlock();
+    m_sectionTable = nullptr;
+}
+
+void TDocumentBuilder::noteSectionStart(QTextTable *table, bool hadOwnBreak)
+{
+    m_sectionBreak = false;
+    if (hadOwnBreak) return; // nothing to take back
+    m_sectionTable = table;
+    if (!table) m_sectionStart = m_cursor.block();
+}
+
+void TDocumentBuilder::cancelSectionBreak()
+{
+    if (m_breakBefore && m_sectionBreak) {
+        m_breakBefore = m_sectionBreak = false;
+        return;
+    }
+    if (m_sectionTable) {
+        QTextTableFormat f = m_sectionTable->format();
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        m_sectionTable->setFormat(f);
+    } else if (m_sectionStart.isValid()) {
+        QTextBlockFormat f = m_sectionStart.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(m_sectionStart).setBlockFormat(f);
+    }
+    m_sectionStart = QTextBlock();
+    m_sectionTable = nullptr;
 }
 
 void TDocumentBuilder::setListItem(const QString &list, int level, const QTextListFormat &format)
@@ -168,6 +206,22 @@ void TDocumentBuilder::setLineSpacing(QTextBlockFormat &b, LineSpacing rule, int
     b.setProperty(RichTextProperty::LineSpacingAmount, amount);
 }
 
+void TDocumentBuilder::setLineMultiple(QTextBlockFormat &b, qreal percent)
+{
+    percent = qBound(5.0, percent, 10000.0);
+    const auto is = [percent](qreal p) { return qAbs(percent - p) < 0.05; };
+    if (is(100)) {
+        setLineSpacing(b, LineSpacing::Single, 0);
+    } else if (is(150)) {
+        setLineSpacing(b, LineSpacing::OneAndHalf, 0);
+    } else if (is(200)) {
+        setLineSpacing(b, LineSpacing::Double, 0);
+    } else {
+        setLineSpacing(b, LineSpacing::Multiple, qRound(percent / 5));
+        b.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    }
+}
+
 int TDocumentBuilder::bulletStyle(QChar bullet)
 {
     switch (bullet.unicode()) {
@@ -194,6 +248,7 @@ void TDocumentBuilder::addPageBreak()
         // Nothing of the paragraph is on the page before: all of it goes to the next.
         if (m_fresh) {
             m_breakBefore = true;
+            m_sectionBreak = false; // a page break of its own, whatever the section does
             return;
         }
         QTextBlockFormat f = m_cursor.blockFormat();
@@ -243,8 +298,11 @@ QTextTable *TDocumentBuilder::makeTable(const QTextTableFormat &format, int colu
     }
     ++m_tableCount;
     m_cellBudget -= columns;
-    if (!m_fresh) m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    // A table goes in at the end of the paragraph before it, with no empty
+    // paragraph between: Qt ends that paragraph at the table's frame.
     QTextTableFormat f = format;
+    const bool sectionStart = m_breakBefore && m_sectionBreak;
+    const bool ownBreak = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     if (m_breakBefore) {
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_breakBefore = false;
@@ -254,7 +312,9 @@ QTextTable *TDocumentBuilder::makeTable(const QTextTableFormat &format, int colu
         widths.resize(columns, QTextLength(QTextLength::VariableLength, 0));
         f.setColumnWidthConstraints(widths);
     }
-    return m_cursor.insertTable(1, columns, f);
+    QTextTable *table = m_cursor.insertTable(1, columns, f);
+    if (sectionStart) noteSectionStart(table, ownBreak);
+    return table;
 }
 
 void TDocumentBuilder::beginTable(const QTextTableFormat &format, int columns)

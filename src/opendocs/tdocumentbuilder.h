@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTableCellFormat>
 
@@ -76,7 +77,11 @@ public:
     void addPageBreak();
     void endParagraph();
     /// The next paragraph or table starts a new page (a section ends).
-    void breakBeforeNext() { m_breakBefore = m_inline == 0; }
+    void breakBeforeNext();
+    /// The last section ended by breakBeforeNext() turns out to start on the
+    /// same page (a continuous section): its page break is taken back, unless
+    /// the paragraph or table has one of its own.
+    void cancelSectionBreak();
     /// True when the current paragraph has nothing in it yet.
     bool paragraphIsEmpty() const;
 
@@ -112,6 +117,10 @@ public:
     /// Gives b the line spacing of rule and amount as the RTF reader does
     /// (twips for AtLeast and Exactly, twentieths of a line for Multiple).
     static void setLineSpacing(QTextBlockFormat &b, LineSpacing rule, int amount);
+    /// Gives b a line spacing of percent of a single line: single, 1.5 and
+    /// double where it is one of those, else a multiple shown as given (107.9 %)
+    /// and kept in twentieths of a line, rounded.
+    static void setLineMultiple(QTextBlockFormat &b, qreal percent);
     /// The list style of a bullet character: disc, circle or square.
     static int bulletStyle(QChar bullet);
 
@@ -138,6 +147,12 @@ private:
     bool m_fresh = true; ///< the cursor's block is empty and no paragraph has taken it
     bool m_cellStart = false; ///< the cursor's block is a cell's first
     bool m_breakBefore = false; ///< the next paragraph or table starts a page
+    bool m_sectionBreak = false; ///< m_breakBefore ends a section
+    /// Where the last section's page break went (a block, or a table), while
+    /// it may still be taken back; null cursor and table when none.
+    QTextBlock m_sectionStart;
+    QPointer<QTextTable> m_sectionTable;
+    void noteSectionStart(QTextTable *table, bool hadOwnBreak);
     int m_inline = 0;
     int m_inlineLines = 0;
     std::vector<TableState> m_tables;

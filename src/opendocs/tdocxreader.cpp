@@ -29,7 +29,37 @@ enum : int {
     OutlineLevel, ///< int: w:outlineLvl, 0 for a heading of level 1
     LineRule, ///< int: 0 a multiple (240ths of a line), 1 exactly, 2 at least (twips)
     LineAmount, ///< int
+    TabClears, ///< QList<qreal>: the positions (points) of inherited tab stops cleared
 };
+
+/// over merged into base, as a style merges into its parent and a paragraph's
+/// own format into its style's: tab stops add to those inherited (a stop at
+/// the same place replaces one), and w:tab val="clear" takes one away.
+void mergeBlock(QTextBlockFormat &base, const QTextBlockFormat &over)
+{
+    const bool tabs = over.hasProperty(QTextFormat::TabPositions) || over.hasProperty(TabClears);
+    QList<QTextOption::Tab> merged = base.tabPositions();
+    base.merge(over);
+    if (!tabs) return;
+    const auto near = [](qreal a, qreal b) { return qAbs(a - b) < 1; };
+    QList<qreal> gone = over.property(TabClears).value<QList<qreal>>();
+    const QList<QTextOption::Tab> added = over.tabPositions();
+    for (const QTextOption::Tab &t : added)
+        gone << t.position;
+    merged.erase(std::remove_if(merged.begin(), merged.end(),
+                     [&](const QTextOption::Tab &t) {
+                         return std::any_of(gone.begin(), gone.end(),
+                             [&](qreal g) { return near(g, t.position); });
+                     }),
+        merged.end());
+    merged += added;
+    std::sort(
+        merged.begin(), merged.end(), [](const QTextOption::Tab &a, const QTextOption::Tab &b) {
+            return a.position < b.position;
+        });
+    base.setTabPositions(merged);
+    base.clearProperty(TabClears); // what over cleared is gone from base
+}
 
 constexpr qint64 MaxXmlPart = qint64(128) << 20;
 constexpr qint64 MaxPicturePart = qint64(64) << 20;
@@ -160,8 +190,45 @@ struct Level {
     int style = QTextListFormat::ListDecimal; ///< 0: a level without marker
     int start = 0; ///< the first number (w:start; 0 when not given, as the standard says)
     QString prefix, suffix;
+    QString text; ///< w:lvlText: "%1.%2." names the numbers of the levels above
     QTextBlockFormat block; ///< the level's indents
 };
+
+/// What a w:num changes of its abstract numbering at one level.
+struct LevelOverride {
+    int start = -1; ///< w:startOverride; -1 none
+    bool hasLevel = false;
+    Level level; ///< a w:lvl of its own
+};
+
+/// n as a list level of style shows it: 3, c, C, iii, III.
+QString numberText(int n, int style)
+{
+    if (n < 1) return QString::number(n);
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        QString letters;
+        for (int v = n; v > 0; v = (v - 1) / 26)
+            letters.prepend(QChar(u'a' + (v - 1) % 26));
+        return style == QTextListFormat::ListUpperAlpha ? letters.toUpper() : letters;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        if (n >= 4000) return QString::number(n);
+        static const std::pair<int, const char *> numerals[] = { { 1000, "m" }, { 900, "cm" },
+            { 500, "d" }, { 400, "cd" }, { 100, "c" }, { 90, "xc" }, { 50, "l" }, { 40, "xl" },
+            { 10, "x" }, { 9, "ix" }, { 5, "v" }, { 4, "iv" }, { 1, "i" } };
+        QString roman;
+        for (const auto &[value, text] : numerals)
+            for (; n >= value; n -= value)
+                roman += QLatin1String(text);
+        return style == QTextListFormat::ListUpperRoman ? roman.toUpper() : roman;
+    }
+    default:
+        return QString::number(n);
+    }
+}
 
 struct Field {
     bool result = false; ///< past its separator: what follows is shown
@@ -224,6 +291,13 @@ private:
     void readNumbering(const QString &part);
     Level readLevel(QXmlStreamReader &x);
     const Level *levelOf(int numId, int level);
+    int abstractOf(int numId);
+    /// The name the builder knows numId's list by: Word counts on through every
+    /// w:num of one abstract numbering, unless the w:num overrides a level.
+    QString listKey(int numId);
+    /// The marker text around the item's own number at level of numId, with the
+    /// numbers of the levels above where the level's text names them ("1.a.").
+    void labelOf(int numId, int level, QString *prefix, QString *suffix);
     void readRunProperties(QXmlStreamReader &x, QTextCharFormat &f, QString *style);
     void readParagraphProperties(QXmlStreamReader &x, QTextBlockFormat &b, QTextCharFormat *mark,
         QString *style, bool *sectionBreak);
@@ -265,6 +339,11 @@ private:
     void addPicture(const QString &relationship, QSize emu, const QTextCharFormat &format);
     QTextBlockFormat finished(QTextBlockFormat b) const;
     void noteDamage(const QXmlStreamReader &x, const QString &part);
+    /// True, with the element skipped and a warning noted, when content at
+    /// depth is nested deeper than the read follows. Every path that recurses
+    /// (blocks, tables in cells, runs in alternate content) asks this first,
+    /// so that hostile nesting ends in a warning instead of a stack overflow.
+    bool tooDeep(QXmlStreamReader &x, int depth);
 
     TZipReader &m_zip;
     QTextDocument &m_document;
@@ -282,6 +361,8 @@ private:
     QHash<int, QList<Level>> m_abstract;
     QHash<int, QString> m_abstractStyleLink; ///< abstract numbering that names a numbering style
     QHash<int, int> m_numToAbstract;
+    QHash<int, QHash<int, LevelOverride>> m_overrides; ///< by numId, then level
+    QHash<QString, QList<int>> m_counters; ///< by list key: the last number of each level
     QHash<QString, QTextCharFormat> m_baseFormats; ///< by paragraph and run style
     QTextCharFormat m_lastBase;
     bool m_haveLastBase = false;
@@ -297,6 +378,7 @@ private:
     QString m_headerPart, m_footerPart;
 
     QTextTableCellFormat m_cellBase; ///< the cell margins of the table being read
+    QTextBlockFormat m_tableBlock; ///< the paragraph format of the table being read's style
     int m_paragraphs = 0;
     int m_unshownDrawings = 0;
     int m_unreadPictures = 0;
@@ -480,14 +562,18 @@ void Reader::readRunProperties(QXmlStreamReader &x, QTextCharFormat &f, QString 
 
 void Reader::readTabs(QXmlStreamReader &x, QTextBlockFormat &b)
 {
+    // The stops this format adds, and those it clears of what it inherits
+    // (mergeBlock() applies both).
     QList<QTextOption::Tab> tabs = b.tabPositions();
+    QList<qreal> clears = b.property(TabClears).value<QList<qreal>>();
     while (x.readNextStartElement()) {
-        if (x.name() == u"tab" && tabs.size() < 64) {
+        if (x.name() == u"tab" && tabs.size() < 64 && clears.size() < 64) {
             const qreal pos = qMax(0, twipsOf(attr(x, "pos"_L1))) / 20.0;
             const QStringView v = attr(x, "val"_L1);
             tabs.erase(std::remove_if(tabs.begin(), tabs.end(),
                            [pos](const QTextOption::Tab &t) { return qAbs(t.position - pos) < 1; }),
                 tabs.end());
+            if (v == u"clear") clears << pos;
             if (v != u"clear" && v != u"bar") {
                 const QTextOption::TabType type = v == u"right" || v == u"end"
                     ? QTextOption::RightTab
@@ -505,6 +591,7 @@ void Reader::readTabs(QXmlStreamReader &x, QTextBlockFormat &b)
         return a.position < b.position;
     });
     b.setTabPositions(tabs);
+    if (!clears.isEmpty()) b.setProperty(TabClears, QVariant::fromValue(clears));
 }
 
 void Reader::readParagraphProperties(QXmlStreamReader &x, QTextBlockFormat &b,
@@ -725,7 +812,7 @@ Style Reader::resolved(const QString &id, int depth)
         chr.merge(s.chr);
         s.chr = chr;
         QTextBlockFormat block = parent.block;
-        block.merge(s.block);
+        mergeBlock(block, s.block);
         s.block = block;
         for (size_t i = 0; i < s.borders.size(); ++i)
             if (!s.borders[i].given) s.borders[i] = parent.borders[i];
@@ -775,6 +862,7 @@ Level Reader::readLevel(QXmlStreamReader &x)
         : format == u"lowerRoman"          ? QTextListFormat::ListLowerRoman
         : format == u"upperRoman"          ? QTextListFormat::ListUpperRoman
                                            : QTextListFormat::ListDecimal;
+    level.text = text;
     // "%1." and "(%1)": the text around the level's own number.
     static const QRegularExpression place(u"%[1-9]"_s);
     const qsizetype last = text.lastIndexOf(place);
@@ -815,6 +903,22 @@ void Reader::readNumbering(const QString &part)
             while (x.readNextStartElement()) {
                 if (x.name() == u"abstractNumId" && id >= 0 && m_numToAbstract.size() < 10000)
                     m_numToAbstract.insert(id, intOf(attr(x, "val"_L1), -1));
+                if (x.name() == u"lvlOverride" && id >= 0 && m_overrides.size() < 10000) {
+                    const int ilvl = intOf(attr(x, "ilvl"_L1), -1);
+                    LevelOverride o;
+                    while (x.readNextStartElement()) {
+                        if (x.name() == u"startOverride") {
+                            o.start = intOf(attr(x, "val"_L1), 0);
+                        } else if (x.name() == u"lvl") {
+                            o.level = readLevel(x);
+                            o.hasLevel = true;
+                            continue;
+                        }
+                        x.skipCurrentElement();
+                    }
+                    if (ilvl >= 0 && ilvl < MaxLevels) m_overrides[id].insert(ilvl, o);
+                    continue;
+                }
                 x.skipCurrentElement();
             }
         } else {
@@ -825,6 +929,61 @@ void Reader::readNumbering(const QString &part)
 
 const Level *Reader::levelOf(int numId, int level)
 {
+    if (const auto o = m_overrides.constFind(numId); o != m_overrides.constEnd()) {
+        const auto l = o->constFind(level);
+        if (l != o->constEnd() && l->hasLevel) return &l->level;
+    }
+    const auto it = m_abstract.constFind(abstractOf(numId));
+    if (it == m_abstract.constEnd() || level < 0 || level >= it->size()) return nullptr;
+    return &(*it)[level];
+}
+
+QString Reader::listKey(int numId)
+{
+    if (m_overrides.contains(numId)) return u"num "_s + QString::number(numId);
+    return u"abstract "_s + QString::number(abstractOf(numId));
+}
+
+void Reader::labelOf(int numId, int level, QString *prefix, QString *suffix)
+{
+    const Level *own = levelOf(numId, level);
+    if (!own) return;
+    *prefix = own->prefix;
+    *suffix = own->suffix;
+    // The builder numbers the level itself; the numbers above are text of its label,
+    // right for the whole of the sublist, which starts again after each item above.
+    const QString key = listKey(numId);
+    QList<int> &counters = m_counters[key];
+    counters.resize(MaxLevels);
+    ++counters[level];
+    for (int deeper = level + 1; deeper < MaxLevels; ++deeper)
+        counters[deeper] = 0;
+    static const QRegularExpression place(u"%([1-9])"_s);
+    const QString ownPlace = u'%' + QString::number(level + 1);
+    const qsizetype at = own->text.lastIndexOf(ownPlace);
+    if (at < 0 || own->text.indexOf(place, at + 2) >= 0) return;
+    QString before = own->text.left(at);
+    auto it = place.globalMatch(before);
+    QString label;
+    qsizetype from = 0;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int above = m.captured(1).toInt() - 1;
+        label += before.mid(from, m.capturedStart() - from);
+        if (above < level) {
+            const Level *l = levelOf(numId, above);
+            label += numberText(qMax(1, counters[above]),
+                l && l->style != 0 ? l->style : QTextListFormat::ListDecimal);
+        }
+        from = m.capturedEnd();
+    }
+    label += before.mid(from);
+    *prefix = label;
+    *suffix = own->text.mid(at + 2);
+}
+
+int Reader::abstractOf(int numId)
+{
     int abstract = m_numToAbstract.value(numId, -1);
     // An abstract numbering that only links a numbering style takes that style's list.
     for (int hops = 0; hops < 4 && m_abstractStyleLink.contains(abstract); ++hops) {
@@ -834,9 +993,7 @@ const Level *Reader::levelOf(int numId, int level)
         if (next < 0 || next == abstract) break;
         abstract = next;
     }
-    const auto it = m_abstract.constFind(abstract);
-    if (it == m_abstract.constEnd() || level < 0 || level >= it->size()) return nullptr;
-    return &(*it)[level];
+    return abstract;
 }
 
 // ---- formats ---------------------------------------------------------------------
@@ -879,20 +1036,15 @@ QTextBlockFormat Reader::finished(QTextBlockFormat b) const
         case 2:
             TDocumentBuilder::setLineSpacing(b, LineSpacing::AtLeast, amount);
             break;
-        default:
-            TDocumentBuilder::setLineSpacing(b,
-                amount == 240       ? LineSpacing::Single
-                    : amount == 360 ? LineSpacing::OneAndHalf
-                    : amount == 480 ? LineSpacing::Double
-                                    : LineSpacing::Multiple,
-                amount / 12);
+        default: // 240ths of a line
+            TDocumentBuilder::setLineMultiple(b, amount * 100.0 / 240);
             break;
         }
     }
     const int outline = b.hasProperty(OutlineLevel) ? b.intProperty(OutlineLevel) : 9;
     if (outline >= 0 && outline < 6) b.setHeadingLevel(outline + 1);
     for (const int p : { int(NumberingId), int(NumberingLevel), int(OutlineLevel), int(LineRule),
-             int(LineAmount) })
+             int(LineAmount), int(TabClears) })
         b.clearProperty(p);
     return b;
 }
@@ -926,6 +1078,15 @@ void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
                     .arg(x.lineNumber()));
 }
 
+bool Reader::tooDeep(QXmlStreamReader &x, int depth)
+{
+    if (depth <= MaxDepth) return false;
+    m_out->warn(
+        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
+    x.skipCurrentElement();
+    return true;
+}
+
 // ---- content ---------------------------------------------------------------------
 
 void Reader::readAlternate(QXmlStreamReader &x, const std::function<void()> &content)
@@ -957,8 +1118,8 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 {
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"p") {
             readParagraph(x, depth);
         } else if (n == u"tbl") {
@@ -1003,14 +1164,24 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
         context.paragraphStyle = style;
         const Style s = resolved(style);
         QTextBlockFormat b = m_defaultBlock;
-        b.merge(s.block);
+        if (m_tableBlock.isEmpty()) {
+            mergeBlock(b, s.block);
+        } else if (style == m_defaultParagraphStyle) {
+            // Word lets a table style's paragraph format ("Table Grid": no space
+            // after, single lines) stand over the default paragraph style's.
+            mergeBlock(b, s.block);
+            mergeBlock(b, m_tableBlock);
+        } else {
+            mergeBlock(b, m_tableBlock);
+            mergeBlock(b, s.block);
+        }
         const int numId = direct.hasProperty(NumberingId) ? direct.intProperty(NumberingId)
                                                           : b.intProperty(NumberingId);
         const int level = direct.hasProperty(NumberingLevel) ? direct.intProperty(NumberingLevel)
                                                              : b.intProperty(NumberingLevel);
         const Level *list = numId > 0 ? levelOf(numId, level) : nullptr;
-        if (list) b.merge(list->block);
-        b.merge(direct);
+        if (list) mergeBlock(b, list->block);
+        mergeBlock(b, direct);
         QTextCharFormat mark = runFormat(style, QString(), markDirect, QString());
         if (list && list->style != 0) {
             // The list's marker stands in the indent: the text starts where the file says.
@@ -1021,15 +1192,19 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
         }
         m_out->beginParagraph(finished(b), mark);
         if (list && list->style != 0) {
-            if (list->start != 1 && list->style <= QTextListFormat::ListDecimal)
+            const int start = m_overrides.value(numId).value(level).start;
+            if ((list->start != 1 || (start >= 0 && start != 1))
+                && list->style <= QTextListFormat::ListDecimal)
                 m_out->warn(QStringLiteral("Numbered lists are numbered from 1 where they start "
                                            "at another number."));
+            QString prefix, suffix;
+            labelOf(numId, level, &prefix, &suffix);
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(list->style));
             lf.setIndent(level + 1);
-            lf.setNumberPrefix(list->prefix);
-            lf.setNumberSuffix(list->suffix);
-            m_out->setListItem(QString::number(numId), level, lf);
+            lf.setNumberPrefix(prefix);
+            lf.setNumberSuffix(suffix);
+            m_out->setListItem(listKey(numId), level, lf);
         }
     };
     while (x.readNextStartElement()) {
@@ -1038,10 +1213,7 @@ void Reader::readParagraph(QXmlStreamReader &x, int depth)
             continue;
         }
         begin();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
-            continue;
-        }
+        if (tooDeep(x, depth)) continue;
         readParagraphChild(x, context, depth);
     }
     begin();
@@ -1059,8 +1231,8 @@ void Reader::readParagraphContent(QXmlStreamReader &x, const RunContext &context
 void Reader::readParagraphChild(QXmlStreamReader &x, const RunContext &context, int depth)
 {
     const QStringView n = x.name();
-    if (depth > MaxDepth) {
-        x.skipCurrentElement();
+    if (tooDeep(x, depth)) {
+        return;
     } else if (n == u"r") {
         readRun(x, context, depth);
     } else if (n == u"hyperlink") {
@@ -1111,6 +1283,7 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
     QTextCharFormat own = direct;
     QString style = runStyle;
     while (x.readNextStartElement()) {
+        if (tooDeep(x, depth)) continue;
         const QStringView n = x.name();
         if (n == u"rPr") {
             readRunProperties(x, own, &style);
@@ -1364,11 +1537,14 @@ void Reader::readVml(QXmlStreamReader &x, const QTextCharFormat &format, int dep
 
 void Reader::readTable(QXmlStreamReader &x, int depth)
 {
+    // A table in a cell of a table ... never passes through the block reader.
+    if (tooDeep(x, depth)) return;
     QString style;
     Borders direct;
     QList<int> grid;
     CellMargins margins;
     const QTextTableCellFormat outerCells = m_cellBase; // a table in a cell has its own
+    const QTextBlockFormat outerBlock = m_tableBlock;
     Qt::Alignment alignment = Qt::AlignLeft;
     int indent = 0;
     bool begun = false;
@@ -1379,6 +1555,10 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         if (begun) return;
         begun = true;
         const Style s = resolved(style);
+        m_tableBlock = s.block;
+        m_tableBlock.clearProperty(OutlineLevel);
+        m_tableBlock.clearProperty(NumberingId);
+        m_tableBlock.clearProperty(NumberingLevel);
         borders = s.borders;
         for (size_t i = 0; i < borders.size(); ++i)
             if (direct[i].given) borders[i] = direct[i];
@@ -1480,6 +1660,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
     if (headerRows > 0) m_out->setHeaderRowCount(headerRows);
     m_out->endTable();
     m_cellBase = outerCells;
+    m_tableBlock = outerBlock;
 }
 
 void Reader::readRow(QXmlStreamReader &x, int depth, bool *header)
@@ -1614,9 +1795,13 @@ void Reader::readSection(QXmlStreamReader &x, bool first)
     TDocumentPageSetup page;
     QString header, footer;
     bool columns = false;
+    bool samePage = false; // the section starts where the one before ends
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (n == u"pgSz") {
+        if (n == u"type") {
+            const QStringView v = attr(x, "val"_L1);
+            samePage = v == u"continuous" || v == u"nextColumn";
+        } else if (n == u"pgSz") {
             page.paperWidth = qBound(0, twipsOf(attr(x, "w"_L1)), MaxTwips);
             page.paperHeight = qBound(0, twipsOf(attr(x, "h"_L1)), MaxTwips);
             page.landscape = attr(x, "orient"_L1) == u"landscape";
@@ -1637,6 +1822,9 @@ void Reader::readSection(QXmlStreamReader &x, bool first)
         x.skipCurrentElement();
     }
     if (columns) m_out->warn(QStringLiteral("Text set in columns is shown in one column."));
+    // A section's properties come at its end and say how it starts: the page
+    // break the section before ended with is taken back for a continuous one.
+    if (!first && samePage) m_out->cancelSectionBreak();
     if (first) {
         m_page = page;
         m_headerPart = header;
@@ -1718,6 +1906,17 @@ TResult Reader::run()
     QString why;
     if (!TXmlPart::start(x, &why))
         return TResult::failure(QStringLiteral("The document's text cannot be read: %1.").arg(why));
+    // Every Office package has the same frame: a workbook or a presentation
+    // would otherwise open as an empty document.
+    if (x.name() != u"document" || !x.namespaceUri().contains(u"wordprocessingml")) {
+        const QString what = x.name() == u"workbook" ? u"an Excel workbook (.xlsx)"_s
+            : x.name() == u"presentation"            ? u"a PowerPoint presentation (.pptx)"_s
+                                                     : u"no Word document"_s;
+        return TResult::failure(
+            QStringLiteral("The file is %1, not a text document: its main part \"%2\" holds "
+                           "no document text.")
+                .arg(what, main));
+    }
 
     // From here on the read goes on past any damage: the document is replaced.
     m_document.clear();

@@ -119,6 +119,7 @@ struct Style {
     // tables
     Qt::Alignment tableAlignment = Qt::AlignLeft;
     int tableMargin = 0; ///< twips
+    bool tableBreakBefore = false; ///< the table starts a page
     // columns
     int columnWidth = -1; ///< twips
     double relativeWidth = -1;
@@ -144,6 +145,23 @@ QTextCharFormat mergedChar(const QTextCharFormat &base, const QTextCharFormat &o
     }
     f.merge(over);
     return f;
+}
+
+/// The kind of content a content part's body holds: "text", "spreadsheet",
+/// "presentation" ...; empty when it has no body.
+QString bodyKind(const QByteArray &content)
+{
+    QXmlStreamReader x(content);
+    QString why;
+    if (!TXmlPart::start(x, &why)) return {};
+    while (x.readNextStartElement()) {
+        if (x.name() != u"body") {
+            x.skipCurrentElement();
+            continue;
+        }
+        return x.readNextStartElement() ? x.name().toString() : QString();
+    }
+    return {};
 }
 
 class Reader {
@@ -185,6 +203,11 @@ private:
     bool addImage(const QString &href, const QByteArray &inline64, QSize twips,
         const QTextCharFormat &format);
     void noteDamage(const QXmlStreamReader &x, const QString &part);
+    /// True, with the element skipped and a warning noted, when content at
+    /// depth is nested deeper than the read follows. Every path that recurses
+    /// (blocks, spans, lists, tables and their row and column groups) asks
+    /// this first, so that hostile nesting ends in a warning, never a stack overflow.
+    bool tooDeep(QXmlStreamReader &x, int depth);
 
     TZipReader &m_zip;
     QTextDocument &m_document;
@@ -208,6 +231,7 @@ private:
     QString m_run;
     QTextCharFormat m_runFormat;
     bool m_pendingSpace = false;
+    QTextCharFormat m_pendingFormat; ///< the pending space's
     bool m_atParagraphStart = true;
 
     struct ListFrame {
@@ -227,6 +251,9 @@ private:
     std::unique_ptr<TDocumentBuilder> m_notesOut;
     QString m_noteMark; ///< the citation the next paragraph of a note starts with
 
+    /// Tab positions count from the paragraph's indent (LibreOffice's
+    /// TabsRelativeToIndent, on unless the settings turn it off).
+    bool m_tabsRelative = true;
     int m_paragraphs = 0;
     int m_unshownDrawings = 0;
     int m_unreadPictures = 0;
@@ -255,6 +282,15 @@ void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
                                "damage was not read.")
                     .arg(part, x.errorString())
                     .arg(x.lineNumber()));
+}
+
+bool Reader::tooDeep(QXmlStreamReader &x, int depth)
+{
+    if (depth <= MaxDepth) return false;
+    m_out->warn(
+        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
+    x.skipCurrentElement();
+    return true;
 }
 
 void Reader::readFontFaces(QXmlStreamReader &x)
@@ -385,12 +421,7 @@ void Reader::readParagraphProperties(QXmlStreamReader &x, Style &s)
             if (v == u"normal")
                 TDocumentBuilder::setLineSpacing(b, LineSpacing::Single, 0);
             else if (percent > 0)
-                TDocumentBuilder::setLineSpacing(b,
-                    qFuzzyCompare(percent, 100.0)       ? LineSpacing::Single
-                        : qFuzzyCompare(percent, 150.0) ? LineSpacing::OneAndHalf
-                        : qFuzzyCompare(percent, 200.0) ? LineSpacing::Double
-                                                        : LineSpacing::Multiple,
-                    int(qBound(1.0, percent / 5, 2000.0)));
+                TDocumentBuilder::setLineMultiple(b, percent);
             else if (twipsOf(v) > 0)
                 TDocumentBuilder::setLineSpacing(b, LineSpacing::Exactly, twipsOf(v));
         } else if (n == u"line-height-at-least") {
@@ -455,6 +486,7 @@ void Reader::readStyle(QXmlStreamReader &x, bool isDefault)
                 : align == u"right"               ? Qt::AlignRight
                                                   : Qt::AlignLeft;
             s.tableMargin = qMax(0, twipsOf(TXmlPart::attribute(x, "xsl-fo"_L1, "margin-left"_L1)));
+            s.tableBreakBefore = TXmlPart::attribute(x, "xsl-fo"_L1, "break-before"_L1) == u"page";
         } else if (n == u"table-column-properties") {
             s.columnWidth = twipsOf(attr(x, "column-width"_L1), -1);
             const QStringView rel = attr(x, "rel-column-width"_L1);
@@ -687,8 +719,8 @@ void Reader::readBlockContent(QXmlStreamReader &x, int depth)
 {
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"p" || n == u"h") {
             readParagraph(x, n == u"h", depth);
         } else if (n == u"list") {
@@ -735,10 +767,12 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
     ListFrame *list = m_lists.empty() ? nullptr : &m_lists.back();
     QTextListFormat listFormat;
     bool listItem = false;
+    qreal textLeft = b.leftMargin(); // where the paragraph's text starts, points
     if (list) {
         if (list->style.isEmpty()) list->style = style.listStyle;
         const ListLevel level = m_listStyles.value(list->style).levels.value(list->level);
         const qreal indent = (list->level + 1) * m_document.indentWidth();
+        if (level.textStart >= 0) textLeft = level.textStart / 20.0;
         if (level.textStart >= 0) b.setLeftMargin(qMax(0.0, level.textStart / 20.0 - indent));
         b.setTextIndent(0);
         if (list->itemStarts && !list->header && level.style != 0) {
@@ -756,6 +790,13 @@ void Reader::readParagraph(QXmlStreamReader &x, bool heading, int depth)
             b.setLeftMargin(b.leftMargin() + indent);
         }
         list->itemStarts = false;
+    }
+    if (m_tabsRelative && textLeft != 0 && b.hasProperty(QTextFormat::TabPositions)) {
+        // Tab stops count from where the text starts; the document's count from the margin.
+        QList<QTextOption::Tab> tabs = b.tabPositions();
+        for (QTextOption::Tab &t : tabs)
+            t.position = qMax(0.0, t.position + textLeft);
+        b.setTabPositions(tabs);
     }
     m_out->beginParagraph(b, style.chr);
     if (listItem) m_out->setListItem(QString::number(list->instance), list->level, listFormat);
@@ -791,12 +832,16 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
             for (qsizetype i = 0; i <= text.size(); ++i) {
                 if (i < text.size() && !isSpace(text[i])) continue;
                 if (i > from) {
-                    if (m_pendingSpace) addText(u" "_s, format);
+                    if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
                     addText(text.sliced(from, i - from), format);
                     m_pendingSpace = false;
                     m_atParagraphStart = false;
                 }
-                if (i < text.size() && !m_atParagraphStart) m_pendingSpace = true;
+                if (i < text.size() && !m_atParagraphStart && !m_pendingSpace) {
+                    // the space kept of a run of white space is the first, in its run's format
+                    m_pendingSpace = true;
+                    m_pendingFormat = format;
+                }
                 from = i + 1;
             }
             continue;
@@ -804,14 +849,14 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         if (token != QXmlStreamReader::StartElement) continue;
         const QStringView n = x.name();
         const auto explicitText = [&](const QString &text) {
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             addText(text, format);
             x.skipCurrentElement();
         };
-        if (depth > MaxDepth) {
-            x.skipCurrentElement();
+        if (tooDeep(x, depth)) {
+            continue;
         } else if (n == u"span") {
             const Style &span = resolved(u"text"_s, attr(x, "style-name"_L1).toString());
             readInline(x, mergedChar(format, span.chr), depth + 1);
@@ -837,7 +882,7 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
         } else if (n == u"note") {
             readNote(x, format, depth + 1);
         } else if (n == u"frame") {
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             readFrame(x, format, depth + 1);
@@ -875,7 +920,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             citation = TXmlPart::text(x, 32).trimmed();
             QTextCharFormat f = format;
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            if (m_pendingSpace) addText(u" "_s, format);
+            if (m_pendingSpace) addText(u" "_s, m_pendingFormat);
             m_pendingSpace = false;
             m_atParagraphStart = false;
             addText(citation, f);
@@ -890,6 +935,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             TDocumentBuilder *body = m_out;
             const QTextCharFormat runFormat = m_runFormat;
             const bool pending = m_pendingSpace, start = m_atParagraphStart;
+            const QTextCharFormat pendingFormat = m_pendingFormat;
             std::vector<ListFrame> lists;
             lists.swap(m_lists);
             m_out = m_notesOut.get();
@@ -900,6 +946,7 @@ void Reader::readNote(QXmlStreamReader &x, const QTextCharFormat &format, int de
             m_lists.swap(lists);
             m_runFormat = runFormat;
             m_pendingSpace = pending;
+            m_pendingFormat = pendingFormat;
             m_atParagraphStart = start;
         } else {
             x.skipCurrentElement();
@@ -1033,6 +1080,7 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         tf.setAlignment(style.tableAlignment);
         if (style.tableMargin > 0 && style.tableAlignment == Qt::AlignLeft)
             tf.setLeftMargin(style.tableMargin / 15.0);
+        if (style.tableBreakBefore) tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         bool absolute = !columns.isEmpty(), relative = !columns.isEmpty();
         double total = 0;
         for (const Column &c : std::as_const(columns)) {
@@ -1051,10 +1099,13 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
         m_out->beginTable(tf, int(qMax<qsizetype>(1, columns.size())));
     };
     // Columns, rows and their groups, the heading rows among them.
-    std::function<void(int)> readRows = [&](int header) {
+    // Groups nest: each level counts against the read's depth.
+    std::function<void(int, int)> readRows = [&](int header, int level) {
         while (x.readNextStartElement()) {
             const QStringView n = x.name();
-            if (n == u"table-column") {
+            if (tooDeep(x, level)) {
+                continue;
+            } else if (n == u"table-column") {
                 const Style &c = resolved(u"table-column"_s, attr(x, "style-name"_L1).toString());
                 const int repeat = qBound(
                     1, attr(x, "number-columns-repeated"_L1).toInt(), TDocumentBuilder::MaxColumns);
@@ -1063,21 +1114,21 @@ void Reader::readTable(QXmlStreamReader &x, int depth)
                 x.skipCurrentElement();
             } else if (n == u"table-columns" || n == u"table-header-columns"
                 || n == u"table-column-group") {
-                readRows(header);
+                readRows(header, level + 1);
             } else if (n == u"table-header-rows") {
-                readRows(1);
+                readRows(1, level + 1);
             } else if (n == u"table-rows" || n == u"table-row-group") {
-                readRows(header);
+                readRows(header, level + 1);
             } else if (n == u"table-row") {
                 begin();
-                readRow(x, depth);
+                readRow(x, level);
                 if (header) ++headerRows;
             } else {
                 x.skipCurrentElement();
             }
         }
     };
-    readRows(0);
+    readRows(0, depth);
     begin();
     if (headerRows > 0) m_out->setHeaderRowCount(headerRows);
     m_out->endTable();
@@ -1177,12 +1228,31 @@ TResult Reader::run()
     QString why;
     if (!TXmlPart::start(x, &why))
         return TResult::failure(QStringLiteral("The document's text cannot be read: %1.").arg(why));
+    const QString kind = bodyKind(content);
+    if (kind != u"text")
+        return TResult::failure(
+            QStringLiteral("The file is not an OpenDocument text: its content part holds %1.")
+                .arg(kind.isEmpty() ? u"no body"_s : u"a "_s + kind));
 
     // From here on the read goes on past any damage: the document is replaced.
     m_document.clear();
     TDocumentBuilder builder(m_document, 100'000 + content.size() / 8);
     m_out = &builder;
 
+    QByteArray settings;
+    if (readPart(u"settings.xml"_s, &settings, false)) {
+        QXmlStreamReader s(settings);
+        QString settingsWhy;
+        if (TXmlPart::start(s, &settingsWhy)) {
+            while (!s.atEnd()) {
+                if (s.readNext() == QXmlStreamReader::StartElement && s.name() == u"config-item"
+                    && attr(s, "name"_L1) == u"TabsRelativeToIndent") {
+                    m_tabsRelative = TXmlPart::text(s, 16).trimmed() != u"false";
+                    break;
+                }
+            }
+        }
+    }
     QByteArray styles;
     if (readPart(u"styles.xml"_s, &styles, false)) {
         QXmlStreamReader s(styles);

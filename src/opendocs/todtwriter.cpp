@@ -87,7 +87,11 @@ private:
     void writeFrame(QXmlStreamWriter &w, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &w, const QTextBlock &block);
     void writeTable(QXmlStreamWriter &w, QTextTable *table);
-    void writeText(QXmlStreamWriter &w, const QString &text, bool &atStart);
+    /// Writes text, a fragment of a paragraph; afterSpace: the last character
+    /// written was white space (or none was), carried from fragment to fragment.
+    /// Spaces from trailingFrom on (an offset into text) end the paragraph.
+    void writeText(
+        QXmlStreamWriter &w, const QString &text, bool &afterSpace, qsizetype trailingFrom);
     void writeImage(QXmlStreamWriter &w, const QTextImageFormat &format);
     void closeLists(QXmlStreamWriter &w, int level);
 
@@ -122,7 +126,103 @@ private:
     QHash<QString, QString> m_pictureByName;
     int m_tables = 0;
     int m_frames = 0;
+    int m_placeholders = 0; ///< pictures saved as the placeholder they are shown as
+    int m_picturesLost = 0; ///< pictures with neither bytes nor an image
 };
+
+quint16 le16(const QByteArray &b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
+}
+
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16;
+}
+
+void put16(QByteArray &b, quint16 v)
+{
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void put32(QByteArray &b, quint32 v)
+{
+    put16(b, quint16(v & 0xFFFF));
+    put16(b, quint16(v >> 16));
+}
+
+/// A metafile as a picture file holds it: with the 22-byte placeable header
+/// that gives its bounds and size, taken from the metafile's own window where
+/// it sets one, and from the size the picture is shown at.
+QByteArray placeableWmf(const QByteArray &metafile, const QTextImageFormat &f)
+{
+    if (le32(metafile, 0) == 0x9AC6CDD7) return metafile; // already a picture file
+    const int twipsWide = qMax(1, qRound(f.width() * 15));
+    const int twipsHigh = qMax(1, qRound(f.height() * 15));
+    int left = 0, top = 0, right = twipsWide, bottom = twipsHigh, inch = 1440;
+    bool origin = false, extent = false;
+    // records: size in words (4 bytes), function (2), parameters; the header is 9 words
+    qsizetype at = qsizetype(le16(metafile, 2)) * 2;
+    while (at + 6 <= metafile.size() && !(origin && extent)) {
+        const quint32 words = le32(metafile, at);
+        const quint16 function = le16(metafile, at + 4);
+        if (words < 3 || words > quint32(metafile.size())) break;
+        if ((function == 0x020B || function == 0x020C) && at + 10 <= metafile.size()) {
+            const int y = qint16(le16(metafile, at + 6)), x = qint16(le16(metafile, at + 8));
+            if (function == 0x020B) {
+                left = x;
+                top = y;
+                origin = true;
+            } else {
+                right = x;
+                bottom = y;
+                extent = true;
+            }
+        }
+        if (function == 0) break; // the end record
+        at += qsizetype(words) * 2;
+    }
+    if (extent) {
+        right += left;
+        bottom += top;
+        inch = qBound(1, qRound(qAbs(right - left) * 1440.0 / twipsWide), 65535);
+    } else {
+        left = top = 0;
+    }
+    QByteArray header;
+    put32(header, 0x9AC6CDD7);
+    put16(header, 0);
+    for (const int v : { left, top, right, bottom })
+        put16(header, quint16(qint16(qBound(-32768, v, 32767))));
+    put16(header, quint16(inch));
+    put32(header, 0);
+    quint16 sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= le16(header, i);
+    put16(header, sum);
+    return header + metafile;
+}
+
+/// A device-independent bitmap as a BMP file: the file header in front.
+QByteArray bmpOfDib(const QByteArray &dib)
+{
+    const quint32 headerSize = le32(dib, 0);
+    quint32 palette = 0;
+    if (headerSize == 12) { // OS/2 core header: three bytes a colour
+        const int bits = le16(dib, 10);
+        palette = bits <= 8 ? (1u << bits) * 3 : 0;
+    } else if (dib.size() >= 40) {
+        const int bits = le16(dib, 14);
+        const quint32 used = le32(dib, 32);
+        palette = (used ? qMin<quint32>(used, 256) : bits <= 8 ? 1u << bits : 0) * 4;
+        if (headerSize == 40 && le32(dib, 16) == 3) palette += 12; // the three bit masks
+    }
+    QByteArray file("BM");
+    put32(file, quint32(14 + dib.size()));
+    put32(file, 0);
+    put32(file, 14 + headerSize + palette);
+    return file + dib;
+}
 
 // ---- styles ------------------------------------------------------------------------
 
@@ -238,7 +338,7 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     if (b.bottomMargin() != 0) p[u"fo:margin-bottom"_s] = pt(b.bottomMargin());
     switch (b.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        p[u"fo:line-height"_s] = QString::number(qRound(b.lineHeight())) + u'%';
+        p[u"fo:line-height"_s] = QString::number(qRound(b.lineHeight() * 10) / 10.0) + u'%';
         break;
     case QTextBlockFormat::FixedHeight:
         p[u"fo:line-height"_s] = pt(b.lineHeight());
@@ -258,9 +358,31 @@ QString Writer::paragraphStyle(const QTextBlock &block)
         p[u"fo:background-color"_s] = colourName(b.background().color());
     if (b.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
         p[u"fo:border-bottom"_s] = u"0.5pt solid #000000"_s;
+    // Tab stops count from where the paragraph's text starts (as LibreOffice
+    // reads them: TabsRelativeToIndent), the document's from the margin.
+    qreal textLeft = b.leftMargin();
+    if (QTextList *list = block.textList()) {
+        const QTextBlock first = list->item(0);
+        textLeft = (first.isValid() ? first.blockFormat().leftMargin() : 0)
+            + qBound(1, list->format().indent(), 10) * m_doc.indentWidth();
+    }
     s.tabs = b.tabPositions();
-    // the paragraph mark's format: an empty paragraph is as high as its font
+    for (QTextOption::Tab &t : s.tabs)
+        t.position = qMax(0.0, t.position - textLeft);
+    // The paragraph mark's format (an empty paragraph is as high as its font),
+    // less what any of the paragraph's text lacks: the text inherits the
+    // paragraph style's properties, and a run that is not bold where the mark
+    // is would come back bold.
     s.text = textProperties(block.charFormat());
+    for (auto it = block.begin(); !it.atEnd() && !s.text.empty(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.isImageFormat()) continue;
+        const Properties run = textProperties(f);
+        for (auto p = s.text.begin(); p != s.text.end();) {
+            const auto found = run.find(p->first);
+            p = found == run.end() || found->second != p->second ? s.text.erase(p) : std::next(p);
+        }
+    }
     return styleFor(s, u"P"_s);
 }
 
@@ -274,10 +396,12 @@ QString Writer::listStyle(QTextList *list)
 
 // ---- content -----------------------------------------------------------------------
 
-void Writer::writeText(QXmlStreamWriter &w, const QString &text, bool &atStart)
+void Writer::writeText(
+    QXmlStreamWriter &w, const QString &text, bool &afterSpace, qsizetype trailingFrom)
 {
-    // OpenDocument collapses white space: spaces after the first of a run, and
-    // any at the paragraph's start, are written as text:s.
+    // OpenDocument collapses white space, across spans too: a space that
+    // follows a space (written in this fragment or the one before), a space
+    // at the paragraph's start and the spaces at its end are written as text:s.
     QString run;
     const auto flush = [&] {
         if (!run.isEmpty()) w.writeCharacters(run);
@@ -290,7 +414,7 @@ void Writer::writeText(QXmlStreamWriter &w, const QString &text, bool &atStart)
             while (i + n < text.size() && text[i + n] == u' ')
                 ++n;
             qsizetype spaces = n;
-            if (!atStart) {
+            if (!afterSpace && i + n <= trailingFrom) {
                 run += u' ';
                 --spaces;
             }
@@ -300,22 +424,22 @@ void Writer::writeText(QXmlStreamWriter &w, const QString &text, bool &atStart)
                 if (spaces > 1) w.writeAttribute(u"text:c"_s, QString::number(spaces));
             }
             i += n - 1;
-            atStart = false;
+            afterSpace = true;
         } else if (c == u'\t') {
             flush();
             w.writeEmptyElement(u"text:tab"_s);
-            atStart = false;
+            afterSpace = false;
         } else if (c == QChar::LineSeparator || c == u'\n') {
             flush();
             w.writeEmptyElement(u"text:line-break"_s);
-            atStart = true;
+            afterSpace = true;
         } else if (c.unicode() < 0x20 || c == QChar::ObjectReplacementCharacter
             || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFE
             || c.unicode() == 0xFFFF) {
             continue; // not allowed in XML, or the mark of an object
         } else {
             run += c;
-            atStart = false;
+            afterSpace = false;
         }
     }
     flush();
@@ -337,10 +461,23 @@ void Writer::writeImage(QXmlStreamWriter &w, const QTextImageFormat &f)
         } else if (kind == PictureKind::Emf && !bytes.isEmpty()) {
             extension = u"emf"_s;
             mediaType = u"image/x-emf"_s;
+        } else if (kind == PictureKind::Wmf && bytes.size() >= 18) {
+            bytes = placeableWmf(bytes, f);
+            extension = u"wmf"_s;
+            mediaType = u"image/x-wmf"_s;
+        } else if (kind == PictureKind::Dib && bytes.size() >= 16) {
+            bytes = bmpOfDib(bytes);
+            extension = u"bmp"_s;
+            mediaType = u"image/bmp"_s;
         } else {
             const QImage image = qvariant_cast<QImage>(
                 m_doc.resource(QTextDocument::ImageResource, QUrl(f.name())));
-            if (image.isNull()) return;
+            if (image.isNull()) {
+                ++m_picturesLost;
+                return;
+            }
+            // A kind no other program reads (PICT, OS/2 metafiles) is shown as a placeholder.
+            if (kind == PictureKind::Other) ++m_placeholders;
             bytes.clear();
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
@@ -418,7 +555,12 @@ void Writer::writeBlock(QXmlStreamWriter &w, const QTextBlock &block)
     w.writeStartElement(heading > 0 ? u"text:h"_s : u"text:p"_s);
     w.writeAttribute(u"text:style-name"_s, paragraphStyle(block));
     if (heading > 0) w.writeAttribute(u"text:outline-level"_s, QString::number(heading));
-    bool atStart = true;
+    bool afterSpace = true;
+    // where the spaces that end the paragraph start
+    const QString blockText = block.text();
+    qsizetype trailing = blockText.size();
+    while (trailing > 0 && blockText.at(trailing - 1) == u' ')
+        --trailing;
     QString href;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -437,7 +579,7 @@ void Writer::writeBlock(QXmlStreamWriter &w, const QTextBlock &block)
         if (f.isImageFormat()) {
             for (int i = 0; i < fragment.length(); ++i)
                 writeImage(w, f.toImageFormat());
-            atStart = false;
+            afterSpace = false;
             continue;
         }
         const QString style = textStyle(f);
@@ -445,7 +587,8 @@ void Writer::writeBlock(QXmlStreamWriter &w, const QTextBlock &block)
             w.writeStartElement(u"text:span"_s);
             w.writeAttribute(u"text:style-name"_s, style);
         }
-        writeText(w, fragment.text(), atStart);
+        writeText(
+            w, fragment.text(), afterSpace, trailing - (fragment.position() - block.position()));
         if (!style.isEmpty()) w.writeEndElement();
     }
     if (!href.isEmpty()) w.writeEndElement();
@@ -838,7 +981,21 @@ TResult Writer::run(QByteArray *out)
     for (const Picture &p : std::as_const(m_pictures))
         zip.add(p.path, p.bytes, p.mediaType == u"image/jpeg" || p.mediaType == u"image/png");
     zip.add(u"META-INF/manifest.xml"_s, manifestXml());
-    return zip.finish(out);
+    TResult r = zip.finish(out);
+    if (!r) return r;
+    if (m_placeholders == 1)
+        r.addWarning(
+            QStringLiteral("A picture that cannot be shown was saved as its placeholder."));
+    else if (m_placeholders > 1)
+        r.addWarning(QStringLiteral("%1 pictures that cannot be shown were saved as their "
+                                    "placeholders.")
+                         .arg(m_placeholders));
+    if (m_picturesLost == 1)
+        r.addWarning(QStringLiteral("A picture without its image was left out."));
+    else if (m_picturesLost > 1)
+        r.addWarning(
+            QStringLiteral("%1 pictures without their images were left out.").arg(m_picturesLost));
+    return r;
 }
 
 } // namespace

@@ -15,10 +15,13 @@ class QTextDocument;
 /// footer would be lost. This one writes what the readers read: character
 /// and paragraph formats, headings, lists (continued where a list goes on
 /// after other paragraphs), tables with spans, widths, borders and
-/// backgrounds, pictures (PNG, JPEG and EMF as they were kept, others as
-/// PNG), links, page breaks, and the document's page setup with its header
-/// and footer text. Lengths follow the RTF reader: block lengths in points,
-/// table and picture widths in pixels of 15 twips.
+/// backgrounds, pictures (PNG, JPEG, EMF and WMF as they were kept, device-
+/// independent bitmaps as BMP, others as PNG), links, page breaks, and the
+/// document's page setup with its header and footer text. Lengths follow the
+/// RTF reader: block lengths in points, table and picture widths in pixels of
+/// 15 twips; tab stops count from the paragraph's indent, as LibreOffice reads
+/// them. Pictures saved as their placeholders, or left out, are named in the
+/// result's warnings.
 class TOdtWriter {
 public:
     /// The .odt package of document in *out.

@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -325,13 +327,27 @@ bool TDocumentFile::hasFormatting(const QTextDocument &document)
 
 QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
 {
-    // Markdown holds headings, bold, italic, underlined (Qt writes it as _text_)
-    // and struck-out text, links, lists, code and simple tables; everything else
-    // the document shows is lost.
+    // Markdown holds headings, bold, italic, underlined (Qt writes it as _text_
+    // and reads it back so) and struck-out text, links, lists, code (text in a
+    // fixed-pitch font) and simple tables; everything else the document shows
+    // is lost. The spacing Qt's Markdown reader gives every paragraph is its own.
+    const qreal markdownSpacing = document.defaultFont().pointSize() * 2 / 3;
+    const auto ownSpacing = [markdownSpacing](qreal margin) {
+        return margin != 0 && qAbs(margin - markdownSpacing) > 0.01;
+    };
     bool colours = false, fonts = false, raised = false, pictures = false;
     bool alignment = false, indents = false, pageBreaks = false, merged = false;
+    bool families = false, spacing = false, lineSpacing = false, tabs = false;
+    bool tableLooks = false;
+    QHash<QString, bool> fixedPitch; // by family: asking the font database costs
+    const QString defaultFamily = document.defaultFont().family();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
+        spacing = spacing || ownSpacing(b.topMargin()) || ownSpacing(b.bottomMargin());
+        lineSpacing = lineSpacing
+            || (b.hasProperty(QTextFormat::LineHeightType)
+                && b.lineHeightType() != QTextBlockFormat::SingleHeight);
+        tabs = tabs || !b.tabPositions().isEmpty();
         const Qt::Alignment align = b.alignment() & Qt::AlignHorizontal_Mask;
         alignment = alignment || (align && !(align & Qt::AlignLeft) && !(align & Qt::AlignJustify));
         indents = indents || (!block.textList() && (b.leftMargin() != 0 || b.textIndent() != 0));
@@ -339,6 +355,18 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             pictures = pictures || f.isImageFormat();
+            if (!families && !f.isImageFormat()) {
+                const QString family = f.fontFamilies().toStringList().value(0);
+                if (!family.isEmpty() && family != defaultFamily && !f.fontFixedPitch()) {
+                    auto known = fixedPitch.find(family);
+                    if (known == fixedPitch.end())
+                        known = fixedPitch.insert(family,
+                            qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QFontInfo(QFont(family)).fixedPitch()
+                                : family.contains(QLatin1String("mono"), Qt::CaseInsensitive));
+                    families = !*known;
+                }
+            }
             colours = colours || f.hasProperty(QTextFormat::ForegroundBrush)
                 || f.hasProperty(QTextFormat::BackgroundBrush);
             raised = raised || f.verticalAlignment() == QTextCharFormat::AlignSuperScript
@@ -358,6 +386,19 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
                         const QTextTableCell cell = table->cellAt(r, c);
                         merged = cell.rowSpan() > 1 || cell.columnSpan() > 1;
                     }
+                const QTextTableFormat tf = table->format();
+                tableLooks = tableLooks || tf.border() > 1
+                    || (tf.border() > 0 && tf.borderBrush().style() != Qt::NoBrush
+                        && tf.borderBrush().color() != Qt::black);
+                for (int r = 0; r < table->rows() && !tableLooks; ++r)
+                    for (int c = 0; c < table->columns() && !tableLooks; ++c) {
+                        const QTextCharFormat cf = table->cellAt(r, c).format();
+                        tableLooks = cf.hasProperty(QTextFormat::BackgroundBrush)
+                            || cf.hasProperty(QTextFormat::TableCellTopBorder)
+                            || cf.hasProperty(QTextFormat::TableCellLeftBorder)
+                            || cf.hasProperty(QTextFormat::TableCellBottomBorder)
+                            || cf.hasProperty(QTextFormat::TableCellRightBorder);
+                    }
                 merged = merged || !frame->childFrames().isEmpty();
             }
             tables(frame->childFrames());
@@ -372,7 +413,12 @@ QStringList TDocumentFile::markdownLosses(const QTextDocument &document)
     if (indents) lost << QStringLiteral("indents");
     if (pageBreaks) lost << QStringLiteral("page breaks");
     if (merged) lost << QStringLiteral("merged cells and tables in tables");
+    if (tableLooks) lost << QStringLiteral("table borders and shading");
     if (pictures) lost << QStringLiteral("pictures");
+    if (families) lost << QStringLiteral("font families");
+    if (spacing) lost << QStringLiteral("paragraph spacing");
+    if (lineSpacing) lost << QStringLiteral("line spacing");
+    if (tabs) lost << QStringLiteral("tab stops");
     return lost;
 }
 

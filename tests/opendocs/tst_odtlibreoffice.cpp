@@ -51,8 +51,8 @@ private:
 void TestOdtLibreOffice::initTestCase()
 {
     // One LibreOffice start for every file: it costs seconds.
-    m_files
-        = { u"formats"_s, u"lists"_s, u"tables"_s, u"pages"_s, u"pictures"_s, u"libreoffice"_s };
+    m_files = { u"formats"_s, u"lists"_s, u"tables"_s, u"pages"_s, u"pictures"_s, u"libreoffice"_s,
+        u"roundtrip"_s };
     QStringList odts;
     for (const QString &name : std::as_const(m_files)) {
         const QString in = QStringLiteral(TESSARY_TEST_DATA "/") + name + u".docx"_s;

@@ -4,6 +4,7 @@
 // the .odt our writer makes of each. Then the hostile archives, the zip
 // reader's bounds, and saving as HTML and Markdown.
 
+#include "richtextproperties.h"
 #include "tdocumentfile.h"
 #include "tdocumentpagesetup.h"
 #include "tdocxreader.h"
@@ -111,6 +112,19 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
                     }
             return pictures.join(u' ');
         }
+        if (property == u"pictureKinds") {
+            static const char *const names[]
+                = { "none", "png", "jpeg", "emf", "wmf", "dib", "bitmap", "other" };
+            QStringList kinds;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat()) {
+                        const int kind
+                            = it.fragment().charFormat().intProperty(RichTextProperty::PictureKind);
+                        kinds << QString::fromLatin1(names[qBound(0, kind, 7)]);
+                    }
+            return kinds.join(u' ');
+        }
         return u"unknown property "_s + property;
     }
     int offset = 0;
@@ -127,6 +141,14 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
     const QTextBlockFormat b = block.blockFormat();
     if (property == u"bold") return f.fontWeight() >= QFont::Bold ? u"yes"_s : u"no"_s;
     if (property == u"italic") return f.fontItalic() ? u"yes"_s : u"no"_s;
+    if (property == u"emphasis") {
+        QStringList on;
+        if (f.fontWeight() >= QFont::Bold) on << u"bold"_s;
+        if (f.fontItalic()) on << u"italic"_s;
+        if (f.fontUnderline()) on << u"underline"_s;
+        if (f.fontStrikeOut()) on << u"strike"_s;
+        return on.isEmpty() ? u"none"_s : on.join(u' ');
+    }
     if (property == u"underline") return f.fontUnderline() ? u"yes"_s : u"no"_s;
     if (property == u"strike") return f.fontStrikeOut() ? u"yes"_s : u"no"_s;
     if (property == u"colour") return colourOf(f.foreground());
@@ -169,6 +191,16 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
         return number(tabs.first().position)
             + (tabs.first().type == QTextOption::RightTab ? u" right"_s : u" other"_s);
     }
+    if (property == u"tabs") {
+        QStringList tabs;
+        for (const QTextOption::Tab &t : b.tabPositions())
+            tabs << number(t.position) + u' '
+                    + (t.type == QTextOption::RightTab         ? u"right"_s
+                            : t.type == QTextOption::CenterTab ? u"center"_s
+                            : t.type == QTextOption::LeftTab   ? u"left"_s
+                                                               : u"decimal"_s);
+        return tabs.isEmpty() ? u"none"_s : tabs.join(u", "_s);
+    }
     if (property == u"pageBreak")
         return b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? u"yes"_s : u"no"_s;
     if (property == u"block") return block.text();
@@ -184,6 +216,13 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
         return t ? QStringLiteral("%1x%2").arg(t->rows()).arg(t->columns()) : u"none"_s;
     }
     if (property == u"depth") return QString::number(tableDepth(c));
+    if (property == u"before") return block.previous().text(); // the paragraph before a table
+    if (property == u"tableBreak") {
+        const QTextTable *t = tableOf(c);
+        if (!t) return u"none"_s;
+        return t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? u"yes"_s
+                                                                                   : u"no"_s;
+    }
     if (property == u"cell") {
         const QTextTable *t = tableOf(c);
         if (!t) return u"none"_s;
@@ -299,7 +338,69 @@ const Expectation expectations[] = {
     { "pages", "Before break", "pageBreak", "no" },
     { "pages", "After break", "pageBreak", "yes" },
     { "pages", "Spaced", "block", "Spaced   out" },
+
+    { "roundtrip", "Plain text", "emphasis", "none" },
+    { "roundtrip", "Joined", "block", "Joined  word" },
+    { "roundtrip", "Ends with", "block", "Ends with space " },
+    { "roundtrip", "Gap", "emphasis@3", "none" },
+    { "roundtrip", "Gap", "emphasis@4", "underline" },
+    { "roundtrip", "Cell one", "before", "Lead in" },
+    { "roundtrip", "Cell one", "tableBreak", "no" },
+    { "roundtrip", "Paged cell", "tableBreak", "yes" },
+    { "roundtrip", "After continuous", "pageBreak", "no" },
+    { "roundtrip", "", "pictureKinds", "wmf" },
+    { "roundtrip", "Lead in", "lineHeight", "proportional 107.9" },
+    { "roundtrip", "Lead in", "margins", "0 0 0 0 8" },
+    { "roundtrip", "Cell one", "lineHeight", "single" },
+    { "roundtrip", "Cell one", "margins", "0 0 0 0 0" },
+    { "roundtrip", "Tab", "tabs", "50 left, 234 center" },
+    { "roundtrip", "Indented", "tabs", "72 left" },
 };
+
+// What only a .docx can say, read and saved as .odt.
+const Expectation docxExpectations[] = {
+    { "roundtrip", "Item one", "list", "decimal 1. level 1" },
+    { "roundtrip", "Item sub", "list", "alpha 1.a. level 2" },
+    { "roundtrip", "Item two", "list", "decimal 2. level 1" },
+    { "roundtrip", "Item restarted", "list", "decimal 1. level 1" },
+};
+
+/// A .docx whose body is body (WordprocessingML, prefixes w and mc).
+QByteArray docxOf(const QByteArray &body)
+{
+    TZipWriter zip;
+    zip.add(u"word/document.xml"_s,
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>"
+            + body + "</w:body></w:document>");
+    QByteArray out;
+    (void)zip.finish(&out);
+    return out;
+}
+
+/// An .odt whose text is body (prefixes text and table), in a body of kind.
+QByteArray odtOf(const QByteArray &body, const QByteArray &kind = "text")
+{
+    TZipWriter zip;
+    zip.add(u"mimetype"_s, "application/vnd.oasis.opendocument.text", true);
+    zip.add(u"content.xml"_s,
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+        "<office:body><office:"
+            + kind + ">" + body + "</office:" + kind + "></office:body></office:document-content>");
+    QByteArray out;
+    (void)zip.finish(&out);
+    return out;
+}
+
+/// open, repeated count times, then middle, then close as many times.
+QByteArray nested(
+    const QByteArray &open, int count, const QByteArray &middle, const QByteArray &close)
+{
+    return open.repeated(count) + middle + close.repeated(count);
+}
 
 /// Reads the fixture file ("formats.docx"), or the .odt our writer makes of it
 /// when odt is set; fails the test when either step fails.
@@ -358,6 +459,7 @@ private slots:
     void zipNames();
     void routing_data();
     void routing();
+    void saveOdtPictures();
     void saveHtml();
     void saveMarkdown();
 };
@@ -374,6 +476,12 @@ void TestOpenDocument::features_data()
         const bool through = kind.contains(u"saved"_s);
         const QString extension = kind.startsWith(u"docx"_s) ? u".docx"_s : u".odt"_s;
         for (const Expectation &e : expectations) {
+            QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
+                << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)
+                << QString::fromLatin1(e.property) << QString::fromUtf8(e.expected);
+        }
+        if (extension == u".odt") continue;
+        for (const Expectation &e : docxExpectations) {
             QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
                 << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)
                 << QString::fromLatin1(e.property) << QString::fromUtf8(e.expected);
@@ -463,37 +571,102 @@ void TestOpenDocument::libreOffice()
 void TestOpenDocument::hostile_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); ///< the file's content; empty: the fixture's
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("message"); ///< in the reason, or in a warning when it opens
     QTest::newRow("entity expansion in the main part")
-        << u"entities.docx"_s << false << u"declares a document type"_s;
+        << u"entities.docx"_s << QByteArray() << false << u"declares a document type"_s;
     QTest::newRow("entity expansion in the styles")
-        << u"entities-styles.odt"_s << true << u"styles"_s;
+        << u"entities-styles.odt"_s << QByteArray() << true << u"styles"_s;
     QTest::newRow("names outside the archive")
-        << u"escape.docx"_s << true << u"entries of the archive whose names point outside it"_s;
+        << u"escape.docx"_s << QByteArray() << true
+        << u"entries of the archive whose names point outside it"_s;
     QTest::newRow("picture outside the archive")
-        << u"escape.docx"_s << true << u"A picture cannot be read"_s;
-    QTest::newRow("missing styles")
-        << u"missing.docx"_s << true << u"The part \"word/styles.xml\" is missing"_s;
-    QTest::newRow("missing picture") << u"missing.docx"_s << true << u"A picture cannot be read"_s;
-    QTest::newRow("bomb, declared") << u"bomb-declared.docx"_s << false << u"too large"_s;
+        << u"escape.docx"_s << QByteArray() << true << u"A picture cannot be read"_s;
+    QTest::newRow("missing styles") << u"missing.docx"_s << QByteArray() << true
+                                    << u"The part \"word/styles.xml\" is missing"_s;
+    QTest::newRow("missing picture")
+        << u"missing.docx"_s << QByteArray() << true << u"A picture cannot be read"_s;
+    QTest::newRow("bomb, declared")
+        << u"bomb-declared.docx"_s << QByteArray() << false << u"too large"_s;
     QTest::newRow("bomb, lying about its size")
-        << u"bomb-liar.docx"_s << false << u"larger than the archive says"_s;
-    QTest::newRow("no archive") << u"not-a-zip.docx"_s << false << u"damaged"_s;
-    QTest::newRow("archive cut short") << u"truncated.odt"_s << false << u"damaged"_s;
-    QTest::newRow("a spreadsheet") << u"spreadsheet.odt"_s << false << u"neither"_s;
+        << u"bomb-liar.docx"_s << QByteArray() << false << u"larger than the archive says"_s;
+    QTest::newRow("no archive") << u"not-a-zip.docx"_s << QByteArray() << false << u"damaged"_s;
+    QTest::newRow("archive cut short")
+        << u"truncated.odt"_s << QByteArray() << false << u"damaged"_s;
+    QTest::newRow("a spreadsheet")
+        << u"spreadsheet.odt"_s << QByteArray() << false << u"an OpenDocument spreadsheet"_s;
+    QTest::newRow("a spreadsheet's body in a text package")
+        << u"sheet.odt"_s << odtOf(QByteArray(), "spreadsheet") << false
+        << u"holds a spreadsheet"_s;
+    QTest::newRow("an Excel workbook named .docx") << u"book.docx"_s << [] {
+        TZipWriter zip;
+        zip.add(u"[Content_Types].xml"_s,
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+        zip.add(u"_rels/.rels"_s,
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"r\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+            "</Relationships>");
+        zip.add(u"xl/workbook.xml"_s,
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheets/></workbook>");
+        QByteArray out;
+        (void)zip.finish(&out);
+        return out;
+    }() << false << u"Excel workbook"_s;
+
+    // Nesting far past what any document needs: cut off with a warning, never a stack overflow.
+    const QByteArray readable = "<w:p><w:r><w:t>Still readable</w:t></w:r></w:p>";
+    QTest::newRow("tables in cells, 10,000 deep")
+        << u"deep.docx"_s
+        << docxOf(
+               readable + nested("<w:tbl><w:tr><w:tc>", 10000, "<w:p/>", "</w:tc></w:tr></w:tbl>"))
+        << true << u"nested more than"_s;
+    QTest::newRow("alternate content in a run, 10,000 deep")
+        << u"deep.docx"_s
+        << docxOf(readable + "<w:p><w:r>"
+               + nested("<mc:AlternateContent><mc:Fallback>", 10000, "<w:t>x</w:t>",
+                   "</mc:Fallback></mc:AlternateContent>")
+               + "</w:r></w:p>")
+        << true << u"nested more than"_s;
+    const QByteArray odtReadable = "<text:p>Still readable</text:p>";
+    QTest::newRow("table row groups, 200,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable + "<table:table>"
+               + nested("<table:table-row-group>", 200000,
+                   "<table:table-row><table:table-cell/></table:table-row>",
+                   "</table:table-row-group>")
+               + "</table:table>")
+        << true << u"nested more than"_s;
+    QTest::newRow("table column groups, 200,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable + "<table:table>"
+               + nested("<table:table-column-group>", 200000, "<table:table-column/>",
+                   "</table:table-column-group>")
+               + "</table:table>")
+        << true << u"nested more than"_s;
+    QTest::newRow("lists and spans, 100,000 deep")
+        << u"deep.odt"_s
+        << odtOf(odtReadable
+               + nested("<text:list><text:list-item>", 100000, "<text:p>x</text:p>",
+                   "</text:list-item></text:list>")
+               + "<text:p>" + nested("<text:span>", 100000, "x", "</text:span>") + "</text:p>")
+        << true << u"nested more than"_s;
 }
 
 void TestOpenDocument::hostile()
 {
     QFETCH(QString, file);
+    QFETCH(QByteArray, content);
     QFETCH(bool, opens);
     QFETCH(QString, message);
+    if (content.isEmpty()) content = bytesOf(file);
     QTextDocument doc;
     QTextCursor(&doc).insertText(u"previous content"_s);
     QElapsedTimer timer;
     timer.start();
-    const TResult r = TDocumentFile::load(doc, fixture(file), TDocumentFile::kindForLoad(file));
+    const TResult r = TDocumentFile::loadContent(doc, content, TDocumentFile::kindForLoad(file));
     QVERIFY2(timer.elapsed() < 5000, "a hostile file must be refused or read quickly");
     QCOMPARE(r.ok(), opens);
     if (opens) {
@@ -597,6 +770,30 @@ void TestOpenDocument::routing()
     }
 }
 
+void TestOpenDocument::saveOdtPictures()
+{
+    // A metafile goes into the package as the picture file it came as.
+    QTextDocument doc;
+    QVERIFY(load(u"roundtrip.docx"_s, false, &doc));
+    QByteArray odt;
+    TResult r = TOpenDocument::writeOdt(doc, &odt);
+    QVERIFY(r);
+    QVERIFY2(r.warnings().isEmpty(), qPrintable(r.warnings().join(u" | "_s)));
+    TZipReader zip(odt);
+    QByteArray wmf;
+    QVERIFY(zip.read(u"Pictures/1.wmf"_s, &wmf));
+    QVERIFY(wmf.startsWith("\xD7\xCD\xC6\x9A"));
+
+    // A picture no program draws is saved as its placeholder, and the save says so.
+    QTextDocument pict;
+    QVERIFY(TDocumentFile::loadContent(
+        pict, "{\\rtf1 Before {\\pict\\macpict\\picw100\\pich100 0011} after}", DocumentKind::Rtf));
+    r = TOpenDocument::writeOdt(pict, &odt);
+    QVERIFY(r);
+    QVERIFY2(r.warnings().join(u' ').contains(u"saved as its placeholder"_s),
+        qPrintable(r.warnings().join(u" | "_s)));
+}
+
 void TestOpenDocument::saveHtml()
 {
     QTextDocument doc;
@@ -637,7 +834,8 @@ void TestOpenDocument::saveMarkdown()
     QCOMPARE(r.warnings().size(), 1);
     const QString said = r.warnings().first();
     for (const QString &lost : { u"font sizes"_s, u"colours"_s, u"raised and lowered text"_s,
-             u"centred and right-aligned paragraphs"_s, u"indents"_s })
+             u"centred and right-aligned paragraphs"_s, u"indents"_s, u"font families"_s,
+             u"paragraph spacing"_s, u"line spacing"_s, u"tab stops"_s })
         QVERIFY2(said.contains(lost), qPrintable(said));
     QVERIFY2(!said.contains(u"pictures"_s), qPrintable(said));
 
@@ -648,6 +846,7 @@ void TestOpenDocument::saveMarkdown()
     buffer.open(QIODevice::WriteOnly);
     const TResult t = TDocumentFile::save(tables, buffer, DocumentKind::Markdown);
     QVERIFY(t.warnings().join(u' ').contains(u"merged cells"_s));
+    QVERIFY(t.warnings().join(u' ').contains(u"table borders and shading"_s));
     QVERIFY(md.contains("|"));
 }
 

@@ -88,6 +88,20 @@ def emf():
     return header + body
 
 
+def wmf():
+    """A placeable metafile of 1 x 0.5 inch with a rectangle."""
+    def record(function, *words):
+        return struct.pack("<IH", 3 + len(words), function) + struct.pack(f"<{len(words)}h", *words)
+    records = (record(0x020B, 0, 0) + record(0x020C, 500, 1000)  # window origin and extent (y, x)
+               + record(0x041B, 450, 950, 50, 50) + record(0x0000))  # rectangle, end
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, 9 + len(records) // 2, 0, 7, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 1000, 500, 1000, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable):
+        checksum ^= word
+    return placeable + struct.pack("<H", checksum) + header + records
+
+
 JPEG = base64.b64decode(
     "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8MCgsOCwkJ"
     "DRENDg8QEBEQCgwSExIQEw8QEBD/2wBDAQMDAwQDBAgEBAgQCwkLEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQ"
@@ -272,6 +286,61 @@ def make_docx():
              ("word/media/image3.gif", GIF), ("word/media/image4.bmp", bmp(8, 8)),
              ("word/media/image5.emf", emf())]
     docx("pictures.docx", body, rels, extra)
+
+    # what a save as .odt used to lose: a paragraph mark formatted apart from its text,
+    # spaces where runs meet and at the end, tables right after a paragraph, a table
+    # starting a section, a continuous section break, a metafile picture
+    def section(kind):
+        return f'<w:sectPr><w:type w:val="{kind}"/><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>'
+
+    def one_cell_table(text):
+        return ('<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>'
+                f"</w:tblGrid><w:tr><w:tc>{p(r(text))}</w:tc></w:tr></w:tbl>")
+    # Word's own defaults for a new document: 8 pt after, lines of 1.08; none in a "Table Grid"
+    styles = STYLES_DOCX.replace(
+        '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>',
+        '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>'
+        '<w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:style>'
+        '<w:style w:type="paragraph" w:styleId="Tabs"><w:name w:val="Tabs"/><w:basedOn w:val="Normal"/>'
+        '<w:pPr><w:tabs><w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs></w:pPr></w:style>'
+    ).replace('<w:name w:val="Table Grid"/>',
+              '<w:name w:val="Table Grid"/><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr>')
+    assert "Tabs" in styles and 'w:line="240"' in styles
+    # one abstract numbering through three w:num: the second goes on counting, the third
+    # starts again; its second level's label names the first level's number
+    numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:numbering xmlns:w="{W}">
+<w:abstractNum w:abstractNumId="0">
+<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%1.%2."/><w:pPr><w:ind w:left="1440" w:hanging="360"/></w:pPr></w:lvl>
+</w:abstractNum>
+<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
+<w:num w:numId="2"><w:abstractNumId w:val="0"/></w:num>
+<w:num w:numId="3"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>
+</w:numbering>"""
+
+    def item(text, num, level=0):
+        return p(r(text), f'<w:numPr><w:ilvl w:val="{level}"/><w:numId w:val="{num}"/></w:numPr>')
+    body = "".join([
+        p(r("Plain text"), "<w:rPr><w:b/><w:i/><w:u w:val=\"single\"/><w:strike/></w:rPr>"),
+        p(r("Joined ", "<w:b/>") + r(" word")),
+        p(r("Ends with space ")),
+        p(r("Gap ") + r("underlined", '<w:u w:val="single"/>')),
+        p(r("Lead in")), one_cell_table("Cell one"),
+        p(r("Section one ends"), section("nextPage")),
+        one_cell_table("Paged cell"),
+        p(r("Section two ends"), section("nextPage")),
+        p(r("After continuous break") + drawing("rIdWmf", 914400, 457200)),
+        p(r("Last paragraph")),
+        p(r("Tab") + "<w:r><w:tab/></w:r>" + r("stops"),
+          '<w:tabs><w:tab w:val="left" w:pos="1000"/><w:tab w:val="clear" w:pos="9360"/></w:tabs>', style="Tabs"),
+        p(r("Indented") + "<w:r><w:tab/></w:r>" + r("tab"),
+          '<w:tabs><w:tab w:val="left" w:pos="1440"/></w:tabs><w:ind w:left="720"/>'),
+        item("Item one", 1), item("Item sub", 1, 1), item("Item two", 2), item("Item restarted", 3),
+        section("continuous"),
+    ])
+    docx("roundtrip.docx", body, [("rIdWmf", "image", "media/image1.wmf")],
+         [("word/media/image1.wmf", wmf())], styles=styles, numbering=numbering)
 
     # links, breaks, page setup, header and footer, notes
     notes = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -471,6 +540,48 @@ def make_odt():
     pictures = [("Pictures/1.png", png(32, 16)), ("Pictures/2.jpg", JPEG), ("Pictures/3.gif", GIF),
                 ("Pictures/4.bmp", bmp(8, 8)), ("Pictures/5.emf", emf())]
     odt("pictures.odt", body, pictures=pictures)
+
+    # the same as roundtrip.docx
+    automatic = "".join([
+        '<style:style style:name="Marked" style:family="paragraph" style:parent-style-name="Standard">'
+        '<style:text-properties fo:font-weight="bold" fo:font-style="italic" style:text-underline-style="solid" '
+        'style:text-line-through-style="solid"/></style:style>',
+        '<style:style style:name="Unmarked" style:family="text"><style:text-properties fo:font-weight="normal" '
+        'fo:font-style="normal" style:text-underline-style="none" style:text-line-through-style="none"/></style:style>',
+        '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>',
+        '<style:style style:name="U" style:family="text"><style:text-properties style:text-underline-style="solid"/></style:style>',
+        '<style:style style:name="Tab1" style:family="table"><style:table-properties style:width="1.39in" table:align="left"/></style:style>',
+        '<style:style style:name="Word" style:family="paragraph" style:parent-style-name="Standard">'
+        '<style:paragraph-properties fo:margin-bottom="8pt" fo:line-height="107.9%"/></style:style>',
+        '<style:style style:name="Tabs" style:family="paragraph" style:parent-style-name="Word"><style:paragraph-properties>'
+        '<style:tab-stops><style:tab-stop style:position="50pt"/><style:tab-stop style:position="234pt" style:type="center"/>'
+        "</style:tab-stops></style:paragraph-properties></style:style>",
+        # tab stops count from the paragraph's indent, as LibreOffice writes them
+        '<style:style style:name="IndentedTab" style:family="paragraph" style:parent-style-name="Word">'
+        '<style:paragraph-properties fo:margin-left="36pt"><style:tab-stops><style:tab-stop style:position="36pt"/>'
+        "</style:tab-stops></style:paragraph-properties></style:style>",
+        '<style:style style:name="Tab2" style:family="table"><style:table-properties style:width="1.39in" table:align="left" '
+        'fo:break-before="page"/></style:style>',
+    ])
+
+    def one_cell(name, style, text):
+        return (f'<table:table table:name="{name}" table:style-name="{style}"><table:table-column/>'
+                f"<table:table-row><table:table-cell>{tp(text)}</table:table-cell></table:table-row></table:table>")
+    body = "".join([
+        tp(span("Plain text", "Unmarked"), "Marked"),
+        tp(span("Joined ", "T1") + "<text:s/>word"),
+        tp("Ends with space<text:s/>"),
+        tp("Gap " + span("underlined", "U")),
+        tp("Lead in", "Word"), one_cell("Tab1", "Tab1", "Cell one"),
+        tp("Section one ends"),
+        one_cell("Tab2", "Tab2", "Paged cell"),
+        tp("Section two ends"),
+        tp("After continuous break" + frame("Pictures/1.wmf", "1in", "0.5in")),
+        tp("Last paragraph"),
+        tp("Tab<text:tab/>stops", "Tabs"),
+        tp("Indented<text:tab/>tab", "IndentedTab"),
+    ])
+    odt("roundtrip.odt", body, automatic, pictures=[("Pictures/1.wmf", wmf())])
 
     # links, breaks, page setup, header and footer, notes
     automatic = ('<style:style style:name="Break" style:family="paragraph" style:parent-style-name="Standard">'

@@ -31,11 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     (void)TDocumentFile::isPlainText(data);
     QTextDocument document;
     if (!TDocumentFile::loadContent(document, data, DocumentKind::PlainAnsi)) return 0;
-    // The round trip is checked where TESSARY_FUZZ_ROUNDTRIP is set: a saved text that
-    // reads back differently is still found (fuzz/open-findings/), so CI fuzzes for
-    // crashes, hangs and runaway memory until those are fixed.
-    static const bool roundTrip = qEnvironmentVariableIsSet("TESSARY_FUZZ_ROUNDTRIP");
-    if (!roundTrip) return 0;
     const QString text = TDocumentFile::plainTextOf(document);
     FUZZ_CHECK(savedAndRead(document, DocumentKind::PlainAnsi) == text);
     FUZZ_CHECK(savedAndRead(document, DocumentKind::PlainUtf16) == text);

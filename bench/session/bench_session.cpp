@@ -158,6 +158,7 @@ int main(int argc, char **argv)
         source.stored = { 15, 25, 15, 25, 10, 10 };
         frame.PrintPreviewForm()->Prepare(source);
         frame.PrintPreviewForm()->hide();
+        frame.PrintPreviewForm()->ReleasePages(); // as the window does when it closes
 
         window->Exports().ExportAsSearchablePDF();
 

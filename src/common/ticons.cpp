@@ -1,5 +1,6 @@
 #include "ticons.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -191,4 +192,10 @@ QIcon TIcons::drawn(Drawing drawing)
 {
     return remembered(
         QStringLiteral("drawn %1").arg(int(drawing)), [drawing] { return makeDrawn(drawing); });
+}
+
+QIcon TIcons::standard(QStyle::StandardPixmap which)
+{
+    return remembered(QStringLiteral("standard %1").arg(int(which)),
+        [which] { return QApplication::style()->standardIcon(which); });
 }

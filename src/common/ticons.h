@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <QStyle>
 
 /// Small drawn icons for toolbars and tool strips, so the program needs no
 /// icon theme: a glyph (a letter or a symbol) on an optional rounded tile.
+/// Each icon is made once and shared by every window that asks for it.
 class TIcons {
 public:
     struct Style {
@@ -40,4 +42,8 @@ public:
         Document
     };
     static QIcon drawn(Drawing drawing);
+
+    /// The application style's standard icon: the style makes a new icon, with pixmaps of
+    /// its own for Qt to cache, every time it is asked.
+    static QIcon standard(QStyle::StandardPixmap which);
 };

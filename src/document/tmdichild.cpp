@@ -10,6 +10,7 @@
 #include "tmessagebox.h"
 #include "tpgthumbnails.h"
 #include "trichedit.h"
+#include "tsharedlook.h"
 #include "tspellcommands.h"
 #include "tstatuspanels.h"
 #include "twarningbar.h"
@@ -89,6 +90,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
 
     m_editor = new TRichEditor(panel5);
     m_editor->setObjectName(QStringLiteral("Editor"));
+    TSharedLook::ShareScrollBars(m_editor);
     QFont editorFont(QStringLiteral("Arial"));
     editorFont.setPixelSize(16);
     m_editor->setFont(editorFont);
@@ -230,8 +232,8 @@ void TMDIChild::buildToolBar()
     c.btnBullets
         = addToolButton(ToolBar1, "btnBullets", "Bullets", TIcons::glyph(QStringLiteral("\u2022")));
     ToolBar1->addSeparator();
-    QToolButton *close = addToolButton(ToolBar1, "btnClose", "Close Document",
-        style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QToolButton *close = addToolButton(
+        ToolBar1, "btnClose", "Close Document", TIcons::standard(QStyle::SP_DialogCloseButton));
     connect(close, &QToolButton::clicked, this, &TMDIChild::btnCloseClick);
     // The commands behind the buttons are connected by the command helpers.
 }

@@ -13,6 +13,7 @@
 #include "tpgthumbnail.h"
 #include "tpgthumbnails.h"
 #include "trichedit.h"
+#include "tsharedlook.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -166,7 +167,7 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     PgThumbnails1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PgThumbnails1->SetPreview(PgPreview1);
 
-    m_zoomBar = new QSlider(Qt::Vertical, window);
+    m_zoomBar = new TSharedLook::Control<QSlider>(Qt::Vertical, window);
     m_zoomBar->setObjectName(QStringLiteral("ZoomBar"));
     m_zoomBar->setRange(50, 200);
     {

@@ -1,5 +1,7 @@
 #include "twarningbar.h"
 
+#include "ticons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -21,7 +23,7 @@ TWarningBar::TWarningBar(QWidget *parent)
     layout->setSpacing(6);
 
     m_icon = new QLabel(this);
-    m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    m_icon->setPixmap(TIcons::standard(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     layout->addWidget(m_icon);
 
     m_text = new QLabel(this);
@@ -34,7 +36,7 @@ TWarningBar::TWarningBar(QWidget *parent)
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("btnCloseWarning"));
     m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_close->setIcon(TIcons::standard(QStyle::SP_TitleBarCloseButton));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_close);

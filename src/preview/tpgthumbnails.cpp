@@ -3,6 +3,7 @@
 #include "tpgpage.h"
 #include "tpgpreview.h"
 #include "tpgthumbnail.h"
+#include "tsharedlook.h"
 
 #include <QScrollBar>
 
@@ -20,6 +21,7 @@ TPgThumbnails::TPgThumbnails(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     resize(240, 115);
     SetColor(palette().color(QPalette::Window));
+    TSharedLook::ShareScrollBars(this);
     // Scrolling brings the thumbnails of the pages it shows.
     for (QScrollBar *bar : { horizontalScrollBar(), verticalScrollBar() })
         connect(bar, &QScrollBar::valueChanged, this, [this] { updateVisible(); });

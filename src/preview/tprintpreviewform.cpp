@@ -381,7 +381,14 @@ int TPrintPreviewForm::Open(const Source &source)
 {
     Prepare(source);
     setWindowState(windowState() | Qt::WindowMaximized);
-    return exec();
+    const int result = exec();
+    ReleasePages();
+    return result;
+}
+
+void TPrintPreviewForm::ReleasePages()
+{
+    PgPreview1->Clear();
 }
 
 void TPrintPreviewForm::PaginateForPreview()

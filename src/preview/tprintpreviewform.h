@@ -69,6 +69,10 @@ public:
     int Open(const Source &source);
     /// Open() without running the window (tests show it themselves).
     void Prepare(const Source &source);
+    /// Drops the pages built for the last Prepare() (a long document's pictures take
+    /// megabytes), leaving one blank page; the next Prepare() builds them again. Open()
+    /// does it when the window closes.
+    void ReleasePages();
 
     /// Renders @p document (laid out by @p range) into the preview's pages inside one
     /// update: the page current before the rebuild is written to @p lastPage and shown

@@ -128,9 +128,14 @@ TResult encode(const QTextDocument &document, DocumentKind kind, QByteArray *out
     case DocumentKind::PlainAnsi:
         break;
     }
-    // The system code page here is UTF-8, which holds every character.
-    QStringEncoder enc(QStringConverter::Utf8);
-    *out = enc.encode(TDocumentFile::plainTextOf(document));
+    // The system code page here is UTF-8, which holds every character. A text that starts
+    // with U+FEFF (a zero-width no-break space) gets a byte-order mark before it: reading
+    // takes the first EF BB BF for the mark and would otherwise drop the character.
+    const QString text = TDocumentFile::plainTextOf(document);
+    QStringEncoder enc(QStringConverter::Utf8,
+        text.startsWith(QChar::ByteOrderMark) ? QStringConverter::Flag::WriteBom
+                                              : QStringConverter::Flag::Default);
+    *out = enc.encode(text);
     return {};
 }
 } // namespace

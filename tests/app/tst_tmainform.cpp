@@ -735,6 +735,9 @@ private slots:
         QTest::keyClick(frame.ActiveDocument()->Editor(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(modal);
         QCOMPARE(pages, expected);
+        // Closed, the window lets the document's pages go (a blank one stays); the next
+        // opening builds them again.
+        QCOMPARE(form->Preview()->PageCount(), 1);
         QCOMPARE(title, QStringLiteral("Letter to Bank Preview"));
         QCOMPARE(frame.PreviewLastPage(), 1);
         const TEditorSettings stored = TEditorSettings::Load(m_dir.filePath("preview.ini"));

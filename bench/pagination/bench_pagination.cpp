@@ -4,7 +4,8 @@
 // rebuild after typing one word and a space on page 150, and each kind of key (a letter, a
 // space, Enter, Backspace) through the shown window's whole key path until the event loop
 // is idle again, with the peak memory. Sizes may be given as arguments; "--write FILE PAGES"
-// writes a benchmark document to a file instead. It never fails on timing.
+// writes a benchmark document to a file instead, "--open PAGES" only opens one. It never fails on
+// timing.
 #include "benchdocument.h"
 #include "rtfreader.h"
 #include "teditorsettings.h"
@@ -107,16 +108,20 @@ void open(const QByteArray &rtf)
     drainEvents();
     QElapsedTimer t;
     double firstPage = -1;
+    double firstPageCpu = 0;
     int pagesShown = 0;
     std::unique_ptr<StallMeter> stalls;
+    double cpuStart = 0;
     QTimer::singleShot(0, [&] {
         t.start();
+        cpuStart = cpuMs();
         window.LoadDocument(path, false);
         // Stalls are counted from here: the load itself is the first page's time.
         stalls = std::make_unique<StallMeter>();
         // The window answers again: its first pages are there and a key would be typed.
         QTimer::singleShot(0, [&] {
             firstPage = t.nsecsElapsed() / 1e6;
+            firstPageCpu = cpuMs() - cpuStart;
             pagesShown = window.Pages().Preview()->PageCount();
         });
     });
@@ -126,14 +131,17 @@ void open(const QByteArray &rtf)
     while (!window.Pages().LayoutComplete())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double lastPage = t.nsecsElapsed() / 1e6;
+    const double lastPageCpu = cpuMs() - cpuStart;
     drainEvents();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("open: first page after %8.1f ms (target at most 300 ms; %d pages shown), "
                 "last page after %8.1f ms (target at most 3000 ms; %d pages), longest stall "
-                "after the load %lld ms (target at most 50 ms), peak memory %ld MB\n",
+                "after the load %lld ms (target at most 50 ms), peak memory %ld MB; CPU %.1f / "
+                "%.1f ms\n",
         firstPage, pagesShown, lastPage, window.Pages().Preview()->PageCount(),
-        static_cast<long long>(stalls->Longest()), usage.ru_maxrss / 1024);
+        static_cast<long long>(stalls->Longest()), usage.ru_maxrss / 1024, firstPageCpu,
+        lastPageCpu);
 }
 
 void run(int pages)
@@ -232,6 +240,11 @@ int main(int argc, char **argv)
         QFile file(QString::fromLocal8Bit(argv[2]));
         const QByteArray rtf = makeBenchmarkRtf(QByteArray(argv[3]).toInt());
         return file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() ? 0 : 1;
+    }
+    // "--open PAGES" only opens the document, e.g. to profile the open alone.
+    if (argc == 3 && QByteArray(argv[1]) == "--open") {
+        open(makeBenchmarkRtf(QByteArray(argv[2]).toInt()));
+        return 0;
     }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -272,7 +273,18 @@ void TFormatRange::ensureLayout(int dpi, int widthTwips)
 void TFormatRange::cloneSource()
 {
     m_editFrom = -1;
-    m_layout.reset(m_source->clone());
+    {
+        // clone() selects the whole source with a cursor, which places the cursor on the
+        // last line and so lays out all of the source first: the editor's own layout of a
+        // document just loaded, which it would otherwise make as it is shown. Inside an
+        // edit block a cursor does not look for its line. The block changes nothing, but
+        // its end still says the contents changed; nobody is told.
+        const QSignalBlocker blocker(m_source.data());
+        QTextCursor quiet(m_source);
+        quiet.beginEditBlock();
+        m_layout.reset(m_source->clone());
+        quiet.endEditBlock();
+    }
     m_layout->setUndoRedoEnabled(false);
     m_layout->setDocumentMargin(0);
     m_layout->setDefaultFont(m_source->defaultFont());

@@ -283,9 +283,15 @@ void TRichEditor::ClearLines()
 
 void TRichEditor::lineOf(int position, int *line, int *column) const
 {
-    (void)document()->documentLayout()->documentSize();
     int index = 0;
     const QTextBlock target = document()->findBlock(position);
+    // The layout goes from the start, so asking for the target's place lays out every
+    // paragraph up to it and no further: a caret near the start of a document just
+    // loaded does not lay the whole document out.
+    if (target.isValid())
+        (void)document()->documentLayout()->blockBoundingRect(target);
+    else
+        (void)document()->documentLayout()->documentSize();
     for (QTextBlock b = document()->begin(); b.isValid() && b != target; b = b.next())
         index += qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
     int col = position - target.position();

@@ -263,6 +263,30 @@ private slots:
         QCOMPARE(range.layoutCount(), 4);
     }
 
+    // Measuring the first page of a long document leaves the source as it was: not laid
+    // out beyond what its own view asked for (a window shows a long document at once
+    // only because its layout is lazy) and told of no change.
+    void measuringLeavesTheSourceUntouched()
+    {
+        QTextDocument doc;
+        fillParagraphs(doc, 3000);
+        doc.documentLayout();
+        doc.setTextWidth(400); // laid out lazily, a little now and the rest when idle
+        const QTextBlock last = doc.lastBlock();
+        QVERIFY(last.layout() && last.layout()->lineCount() == 0);
+        QSignalSpy changes(&doc, &QTextDocument::contentsChanged);
+        QSignalSpy undoSteps(&doc, &QTextDocument::undoCommandAdded);
+        QSignalSpy modified(&doc, &QTextDocument::modificationChanged);
+        const int undoable = doc.availableUndoSteps();
+        TFormatRange range(&doc);
+        QVERIFY(range.measure(96, 96, QRect(0, 0, 4 * Twips, 2 * Twips), 0, -1) > 0);
+        QCOMPARE(last.layout()->lineCount(), 0);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(undoSteps.count(), 0);
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(doc.availableUndoSteps(), undoable);
+    }
+
     // A paragraph indented by one inch, as a left margin in document units or as indent
     // steps (what lists use), starts one inch into the layout rectangle at any resolution.
     void drawsInsideTheLayoutRectangleAtAnyResolution_data()

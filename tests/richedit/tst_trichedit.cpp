@@ -268,6 +268,42 @@ private slots:
         QCOMPARE(editor.LineCount(), 1);
     }
 
+    // The caret's line needs the layout of the text before it only: a long document just
+    // loaded is not laid out to its end for a caret at its start, and a caret further on
+    // still counts every wrapped line before it.
+    void caretLineLaysOutOnlyTheTextBeforeIt()
+    {
+        QByteArray rtf("{\\rtf1\\ansi ");
+        for (int i = 0; i < 3000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i)
+                + ": the quick brown fox jumps over the lazy dog, again and again, until "
+                  "the line wraps.\\par ";
+        rtf += "}";
+        QBuffer buffer(&rtf);
+        buffer.open(QIODevice::ReadOnly);
+        TRichEditor editor;
+        editor.resize(300, 400);
+        QVERIFY(editor.LoadFromStream(buffer, StreamFormat::Rtf));
+        const QTextBlock last = editor.document()->lastBlock();
+        QVERIFY(last.layout()->lineCount() == 0);
+        int line = -1, column = -1;
+        editor.CaretLineAndColumn(&line, &column);
+        QCOMPARE(line, 0);
+        QCOMPARE(column, 0);
+        QCOMPARE(last.layout()->lineCount(), 0);
+
+        const int position = editor.document()->findBlockByNumber(40).position() + 3;
+        editor.SetSelStart(position);
+        editor.CaretLineAndColumn(&line, &column);
+        (void)editor.document()->documentLayout()->documentSize(); // all laid out
+        int linesBefore = 0;
+        for (QTextBlock b = editor.document()->begin(); b.blockNumber() < 40; b = b.next())
+            linesBefore += b.layout()->lineCount();
+        QVERIFY(linesBefore > 40);
+        QCOMPARE(line, linesBefore);
+        QCOMPARE(column, 3);
+    }
+
     void plainTextLoading_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -9,8 +9,19 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <atomic>
+
+namespace {
+quint64 nextRevision()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+} // namespace
+
 TPgPage::TPgPage(TPgPageList *owner)
     : m_owner(owner)
+    , m_revision(nextRevision())
 {
 }
 
@@ -94,5 +105,6 @@ TPgBaseObject *TPgPage::ObjectAt(TPgMeasurement unit, double x, double y) const
 
 void TPgPage::changed()
 {
+    m_revision = nextRevision();
     if (m_owner) m_owner->PageChanged(this);
 }

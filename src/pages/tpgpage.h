@@ -45,6 +45,13 @@ public:
     void SetShowHeader(bool on);
     void SetShowFooter(bool on);
 
+    /// A number no other page has had and this page had in no earlier state: every page
+    /// made and every change of a page draws a new one. A viewer that keeps it knows
+    /// whether what it drew is still what the page holds, even when a new page took the
+    /// memory of a freed one. Header, footer and margins belong to the list and do not
+    /// count; neither does the text of an RtfInfo() control.
+    quint64 Revision() const { return m_revision; }
+
     /// Index in the owner's list + 1; 0 when the page is in no list.
     int PageNumber() const;
     TPgPageList *Owner() const { return m_owner; }
@@ -68,6 +75,7 @@ private:
     TPgPageRtfInfo m_rtfInfo;
     TPgOrientation m_orientation = pgPortrait;
     TPgPageList *m_owner = nullptr;
+    quint64 m_revision;
     TPgPageSize m_size { 8.26, 11.69 };
     bool m_showHeader = true;
     bool m_showFooter = true;

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 TPgPageList::TPgPageList()
-    : m_footer([this] { notifySilenced(m_notify.appearanceChanged); })
-    , m_header([this] { notifySilenced(m_notify.appearanceChanged); })
-    , m_margins(&m_printer, [this] { notifySilenced(m_notify.marginsChanged); })
+    : m_footer([this] { notifyAppearance(m_notify.appearanceChanged); })
+    , m_header([this] { notifyAppearance(m_notify.appearanceChanged); })
+    , m_margins(&m_printer, [this] { notifyAppearance(m_notify.marginsChanged); })
     , m_canvas(*this)
 {
     // An empty list already has its paper: its geometry is asked before the first page.
@@ -31,6 +32,14 @@ void TPgPageList::notify(const std::function<void()> &f) const
 void TPgPageList::notifySilenced(const std::function<void()> &f) const
 {
     if (m_updateCount == 0 && f) f();
+}
+
+void TPgPageList::notifyAppearance(const std::function<void()> &f)
+{
+    if (m_updateCount > 0)
+        m_appearanceHeld = true;
+    else if (f)
+        f();
 }
 
 void TPgPageList::refreshPageSize()
@@ -178,6 +187,8 @@ void TPgPageList::EndUpdate()
     if (--m_updateCount == 0) {
         notify(m_notify.pageCountChanged);
         notify(m_notify.pagesChanged);
+        // Whoever drew pages before the bracket must draw them again with the new bands.
+        if (std::exchange(m_appearanceHeld, false)) notify(m_notify.appearanceChanged);
     }
 }
 
@@ -207,7 +218,7 @@ void TPgPageList::SetPaperSize(TPgPaperSize size)
 void TPgPageList::SetPrinterMetrics(const TPgPrinterMetrics &metrics)
 {
     m_printer = metrics;
-    notifySilenced(m_notify.marginsChanged);
+    notifyAppearance(m_notify.marginsChanged);
 }
 
 TPgPageSize TPgPageList::currentSize() const

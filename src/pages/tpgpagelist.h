@@ -30,7 +30,8 @@ class TPgPage;
 /// Page numbers are 1-based, page indexes 0-based. The owner (e.g. the preview) learns of
 /// changes through the callbacks of Notifications; "pages changed", "page count changed",
 /// "appearance changed" and "margins changed" are held back while an update bracket is
-/// open and "pages changed" and "page count changed" are sent once when it closes.
+/// open; when it closes, "page count changed" and "pages changed" are sent once, then
+/// "appearance changed" once if either of the last two was held back.
 class TPgPageList {
 public:
     /// The owner's callbacks, each may be empty. All run synchronously.
@@ -142,6 +143,8 @@ private:
     TPgPageSize currentSize() const;
     void notify(const std::function<void()> &f) const;
     void notifySilenced(const std::function<void()> &f) const;
+    /// "appearance changed" or "margins changed", remembered while held back.
+    void notifyAppearance(const std::function<void()> &f);
 
     std::vector<std::unique_ptr<TPgPage>> m_pages;
     /// Where IndexOf found its last page: callers mostly go through the pages in order or
@@ -159,6 +162,7 @@ private:
     TPgPaperSize m_paperSize = TPgPaperSize::A4;
     TPgPageSize m_pageSize;
     int m_updateCount = 0;
+    bool m_appearanceHeld = false;
     TPgValueRect m_bandRect;
     Notifications m_notify;
 };

@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 // A 32 x 32 magnifier: a lens with a plus (zoom in) or a minus, a handle to the lower
 // right. The hot spot is the lens centre.
@@ -60,7 +62,11 @@ TPgPreview::TPgPreview(QWidget *parent)
     viewport()->setAutoFillBackground(true);
     m_paper->setAcceptDrops(true);
     resize(240, 300);
-    m_grid.SetOnChange([this] { m_paper->update(); });
+    // The thumbnails draw the grid too.
+    m_grid.SetOnChange([this] {
+        m_paper->update();
+        Notify(TPgNotification::AppearanceChanged);
+    });
     m_shadow.SetOnChange([this] { m_paper->update(); });
 
     TPgPageList::Notifications n;
@@ -172,6 +178,8 @@ void TPgPreview::EndUpdate()
 {
     m_list.EndUpdate();
     m_paper->EndUpdate();
+    if (!m_list.IsUpdating() && std::exchange(m_appearanceHeld, false))
+        Notify(TPgNotification::AppearanceChanged);
     Notify(TPgNotification::EndUpdate);
 }
 
@@ -525,7 +533,10 @@ void TPgPreview::UnregisterControl(TPgPreviewListener *control)
 
 void TPgPreview::Notify(TPgNotification kind)
 {
-    if (m_list.IsUpdating()) return;
+    if (m_list.IsUpdating()) {
+        if (kind == TPgNotification::AppearanceChanged) m_appearanceHeld = true;
+        return;
+    }
     // A control may unregister (or be destroyed) while hearing a notification.
     const QList<TPgPreviewListener *> controls = m_controls;
     for (TPgPreviewListener *c : controls) {

@@ -131,6 +131,8 @@ public:
     static QStringList PaperSizeNames() { return ::PaperSizeNames(); }
 
     /// Sends @p kind to every registered control, unless the page list is in an update.
+    /// An "appearance changed" held back that way is sent when the update ends, before
+    /// EndUpdate: the controls draw the pages again only where their content changed.
     void Notify(TPgNotification kind);
 
 signals:
@@ -186,6 +188,7 @@ private:
     int m_zoomIncrement = 10;
     TPgZoomStyle m_zoomStyle = pgVariableZoom;
     bool m_panning = false;
+    bool m_appearanceHeld = false;
     QPoint m_panCursor;
     QPoint m_panScroll;
     QPointF m_lastDragPoint;

@@ -12,6 +12,20 @@ TPgThumbnail::TPgThumbnail(
     , m_owner(owner)
 {
     SetPageDrawingFlag(true);
+    // Every paint fills the whole rectangle first: a repaint of one thumbnail need not
+    // draw the neighbours its edge overlaps.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool TPgThumbnail::ShowPage(TPgPage *page)
+{
+    const quint64 revision = page ? page->Revision() : 0;
+    // A page drawing from a rich-text control changes with the control's text, unseen.
+    const bool live = page && page->RtfInfo().Control();
+    if (page == Page() && revision == m_revision && !live) return false;
+    m_revision = revision;
+    BindPage(page);
+    return true;
 }
 
 void TPgThumbnail::SetSelected(bool on)
@@ -41,8 +55,12 @@ QColor TPgThumbnail::CaptionColor() const
 
 void TPgThumbnail::paintEvent(QPaintEvent *)
 {
-    if (m_owner->IsUpdating()) return;
     QPainter painter(this);
+    if (m_owner->IsUpdating()) {
+        // The strip's background, as around the thumbnails, until the pages are there.
+        painter.fillRect(rect(), m_owner->Color());
+        return;
+    }
     const bool background = m_owner->HighlightStyle() == pgBackground;
     painter.fillRect(rect(), m_owner->Color());
     if (background && m_selected) {

@@ -13,6 +13,11 @@ public:
     TPgThumbnail(TPgThumbnails *owner, TPgMargins *margins, TPgPageGrid *grid, QWidget *parent);
 
     TPgThumbnails *Owner() const { return m_owner; }
+    /// Binds @p page (may be null) and repaints, unless the thumbnail shows that page as it
+    /// is already: the page and its revision are the same, and it draws no live text.
+    /// Returns whether it repaints. The page last shown may have been freed meanwhile; it
+    /// is compared, never read.
+    bool ShowPage(TPgPage *page);
     bool Selected() const { return m_selected; }
     /// Repaints when the value changes.
     void SetSelected(bool on);
@@ -29,4 +34,5 @@ protected:
 private:
     TPgThumbnails *m_owner;
     bool m_selected = false;
+    quint64 m_revision = 0; ///< of the page when it was bound
 };

@@ -57,6 +57,7 @@ void TPgThumbnails::SetCaptionFont(const QFont &font)
     if (font == m_captionFont) return;
     m_captionFont = font;
     rebuild();
+    repaintThumbnails();
 }
 
 void TPgThumbnails::SetGridWidth(int value)
@@ -113,6 +114,7 @@ void TPgThumbnails::SetShowCaption(bool on)
     if (on == m_showCaption) return;
     m_showCaption = on;
     rebuild();
+    repaintThumbnails();
 }
 
 void TPgThumbnails::SetThumbSize(int value)
@@ -120,6 +122,7 @@ void TPgThumbnails::SetThumbSize(int value)
     if (value == m_thumbSize) return;
     m_thumbSize = value;
     rebuild();
+    repaintThumbnails();
 }
 
 void TPgThumbnails::SetThumbSpacing(int value)
@@ -127,6 +130,7 @@ void TPgThumbnails::SetThumbSpacing(int value)
     if (value == m_thumbSpacing) return;
     m_thumbSpacing = value;
     rebuild();
+    repaintThumbnails();
 }
 
 QColor TPgThumbnails::Color() const
@@ -203,8 +207,8 @@ void TPgThumbnails::placeThumbnail(int index)
     TPgThumbnail *t = m_thumbs[size_t(index)];
     if (!t) return;
     TPgPage *page = m_preview ? m_preview->GetPage(index + 1) : nullptr;
-    // A thumbnail still showing its page keeps its picture; only moved ones repaint.
-    if (t->Page() != page) t->BindPage(page);
+    // A thumbnail still showing its page as it is keeps its picture.
+    t->ShowPage(page);
     const int band = CaptionBand();
     t->SetGutters(m_thumbSpacing, m_thumbSpacing, m_thumbSpacing, m_thumbSpacing + band);
     t->SetZoom(m_thumbSize + 2);
@@ -240,11 +244,12 @@ void TPgThumbnails::resizeEvent(QResizeEvent *event)
 
 void TPgThumbnails::rebuild()
 {
-    m_canvas->setUpdatesEnabled(false);
     // The thumbnails there are rebound to the new pages; a long document's repagination
-    // neither builds its whole strip again nor repaints the pages that stayed. All of
-    // them belong to the bound preview (a new preview clears the strip first).
+    // neither builds its whole strip again nor repaints the pages that stayed as they
+    // were. All of them belong to the bound preview (a new preview clears the strip first).
     const int count = m_preview ? m_preview->PageCount() : 0;
+    // Headers and footers may show the page count.
+    const bool countChanged = count != ThumbnailCount();
     for (int i = count; i < int(m_thumbs.size()); ++i)
         release(i);
     m_thumbs.resize(size_t(count), nullptr);
@@ -252,7 +257,7 @@ void TPgThumbnails::rebuild()
     if (count == 0) m_selected = 0;
     if (m_preview) m_selected = m_preview->CurrentPage() - 1;
     positionThumbnails();
-    m_canvas->setUpdatesEnabled(true);
+    if (countChanged) repaintThumbnails();
     if (m_preview) {
         m_selected = -2; // forces the selection below to run
         selectIndex(m_preview->CurrentPage() - 1);
@@ -326,6 +331,22 @@ void TPgThumbnails::selectIndex(int index)
     }
 }
 
+void TPgThumbnails::reselect()
+{
+    const int index = m_preview->CurrentPage() - 1;
+    if (index != m_selected) {
+        selectIndex(index);
+        return;
+    }
+    // The same page keeps its mark without a repaint (or loses it when highlighting is
+    // off) and is scrolled into view again.
+    if (index >= 0 && index < ThumbnailCount() && !m_highlight) {
+        if (TPgThumbnail *t = m_thumbs[size_t(index)]) t->SetSelected(false);
+    }
+    m_selected = -2;
+    selectIndex(index);
+}
+
 void TPgThumbnails::ensureRectVisible(const QRect &rect)
 {
     const QRect visible(-m_canvas->pos(), viewport()->size());
@@ -378,12 +399,12 @@ void TPgThumbnails::PreviewNotification(TPgPreview *preview, TPgNotification kin
         repaintThumbnails();
         break;
     case TPgNotification::PagesChanged:
-        selectIndex(-1);
-        selectIndex(m_preview->CurrentPage() - 1);
+        reselect();
         break;
     case TPgNotification::PageCountChanged:
     case TPgNotification::PaperSizeChanged:
-        rebuild();
+        // Inside a bracket the rebuild at its end does it once.
+        if (m_updateCount == 0) rebuild();
         break;
     case TPgNotification::CurrentPageChanged:
         selectIndex(m_preview->CurrentPage() - 1);

@@ -102,6 +102,8 @@ private:
     void sizeThumbnails();
     void positionThumbnails();
     void selectIndex(int index);
+    /// Selects the preview's current page after its pages changed.
+    void reselect();
     void repaintThumbnails();
     void clearThumbnails();
 

@@ -1,3 +1,4 @@
+#include "tpgpage.h"
 #include "tpgpreview.h"
 #include "tpgthumbnail.h"
 #include "tpgthumbnails.h"
@@ -16,7 +17,34 @@ void setPages(TPgPreview &preview, int count)
     preview.EndUpdate();
 }
 
+/// Notes which of the watched widgets painted.
+class PaintLog : public QObject {
+public:
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) painted.insert(watched);
+        return false;
+    }
+};
+
+/// How the pages change inside one update bracket, as a repagination would change them.
+enum class Edit {
+    None,
+    PageLaidOutAgain,
+    PageFreedAndMadeAgain,
+    PageChangedInPlace,
+    PageAdded,
+    Margins,
+    Header,
+    Grid
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class TestTPgThumbnails : public QObject {
     Q_OBJECT
@@ -33,6 +61,8 @@ private slots:
     void clickSelectsPageButNotDuringUpdate();
     void destroyedPreviewEmptiesStrip();
     void columnWiderThanTheStripStaysAtTheLeft();
+    void onlyChangedPagesRepaint_data();
+    void onlyChangedPagesRepaint();
 };
 
 void TestTPgThumbnails::followsPreviewPages()
@@ -230,6 +260,79 @@ void TestTPgThumbnails::columnWiderThanTheStripStaysAtTheLeft()
     QCOMPARE(strip.SelectedIndex(), 3);
     QVERIFY(strip.verticalScrollBar()->value() > 0);
     QCOMPARE(strip.horizontalScrollBar()->value(), 0);
+}
+
+void TestTPgThumbnails::onlyChangedPagesRepaint_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QList<int>>("repainted");
+    const QList<int> all { 0, 1, 2, 3, 4 };
+    QTest::newRow("nothing") << Edit::None << QList<int>();
+    QTest::newRow("page laid out again") << Edit::PageLaidOutAgain << QList<int> { 2 };
+    // The new page may well take the freed one's memory.
+    QTest::newRow("page freed and made again") << Edit::PageFreedAndMadeAgain << QList<int> { 2 };
+    QTest::newRow("page changed in place") << Edit::PageChangedInPlace << QList<int> { 3 };
+    // Headers and footers may show the page count.
+    QTest::newRow("page added") << Edit::PageAdded << all;
+    QTest::newRow("margins") << Edit::Margins << all;
+    QTest::newRow("header") << Edit::Header << all;
+    QTest::newRow("grid") << Edit::Grid << all;
+}
+
+void TestTPgThumbnails::onlyChangedPagesRepaint()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QList<int>, repainted);
+    TPgPreview preview;
+    setPages(preview, 5);
+    // The selected page stays where it is, whatever the edit below does to the last one.
+    preview.SetCurrentPage(1);
+    TPgThumbnails strip;
+    strip.resize(800, 150);
+    strip.SetPreview(&preview);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QTest::qWait(50);
+    PaintLog log;
+    for (int i = 0; i < strip.ThumbnailCount(); ++i)
+        strip.Thumbnail(i)->installEventFilter(&log);
+
+    preview.BeginUpdate();
+    TPgPageList &list = preview.PageList();
+    switch (edit) {
+    case Edit::None:
+        break;
+    case Edit::PageLaidOutAgain:
+        list.ReplacePages(2, 1, 1);
+        break;
+    case Edit::PageFreedAndMadeAgain:
+        list.ReplacePages(2, 1, 0);
+        list.ReplacePages(2, 0, 1);
+        break;
+    case Edit::PageChangedInPlace:
+        preview.GetPage(4)->SetShowHeader(false);
+        break;
+    case Edit::PageAdded:
+        preview.NewPage();
+        break;
+    case Edit::Margins:
+        QVERIFY(preview.SetMarginValues(QStringLiteral("1440,1440,1440,1440")));
+        break;
+    case Edit::Header:
+        preview.Header().SetShowLine(!preview.Header().ShowLine());
+        break;
+    case Edit::Grid:
+        preview.PageGrid().SetGridStyle(pgLines);
+        break;
+    }
+    preview.EndUpdate();
+    QTest::qWait(50);
+
+    QList<int> painted;
+    for (int i = 0; i < 5; ++i) {
+        if (log.painted.contains(strip.Thumbnail(i))) painted.append(i);
+    }
+    QCOMPARE(painted, repainted);
 }
 
 QTEST_MAIN(TestTPgThumbnails)

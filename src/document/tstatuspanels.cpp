@@ -8,6 +8,33 @@
 namespace {
 constexpr int PanelWidths[TStatusPanels::PanelCount]
     = { 135, 65, 50, 50, 50, 75, 125, 115, 225, 50 };
+
+// A panel asks for its own width whatever its text, and gives way when the bar is
+// narrower than all panels together: it is then squeezed and clips its text inside
+// its own frame, instead of the bar laying panels over each other.
+class TStatusPanel : public QLabel {
+public:
+    explicit TStatusPanel(int width, QWidget *parent)
+        : QLabel(parent)
+        , m_width(width)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    int PanelWidth() const { return m_width; }
+    void SetPanelWidth(int width)
+    {
+        m_width = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(m_width, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(qMin(m_width, 2 * frameWidth() + 8), QLabel::minimumSizeHint().height());
+    }
+
+private:
+    int m_width;
+};
 } // namespace
 
 TStatusPanels::TStatusPanels(QWidget *parent)
@@ -19,9 +46,9 @@ TStatusPanels::TStatusPanels(QWidget *parent)
     for (int i = 0; i < PanelCount; ++i) {
         // The last panel takes what the others leave.
         const bool last = i == PanelCount - 1;
-        auto *label = new QLabel(this);
+        auto *label = new TStatusPanel(PanelWidths[i], this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(PanelWidths[i]);
+        if (!last) label->setMaximumWidth(PanelWidths[i]);
         label->setAlignment(last ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -31,6 +58,7 @@ TStatusPanels::TStatusPanels(QWidget *parent)
     SetText(Panel::InsertMode, QStringLiteral("INSERT"));
     m_pageCount = new QLabel(this);
     m_pageCount->setObjectName(QStringLiteral("StatusPageCount"));
+    m_pageCount->setMinimumWidth(1); // squeezed like the panels when the bar is narrow
     m_pageCount->setFrameShape(QFrame::Panel);
     m_pageCount->setFrameShadow(QFrame::Sunken);
     addPermanentWidget(m_pageCount);
@@ -39,13 +67,16 @@ TStatusPanels::TStatusPanels(QWidget *parent)
 
 void TStatusPanels::SetText(Panel panel, const QString &text)
 {
-    QLabel *label = m_panels[int(panel)];
+    auto *label = static_cast<TStatusPanel *>(m_panels[int(panel)]);
     label->setText(text);
     if (int(panel) == PanelCount - 1) return; // the last panel takes the rest of the bar
     // A panel grows to its longest text and keeps that width, so it neither
     // clips nor jumps as the text changes.
     const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->frameWidth() + 8;
-    if (needed > label->maximumWidth()) label->setFixedWidth(needed);
+    if (needed > label->PanelWidth()) {
+        label->SetPanelWidth(needed);
+        label->setMaximumWidth(needed);
+    }
 }
 
 QString TStatusPanels::Text(Panel panel) const

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
@@ -647,18 +648,36 @@ private slots:
         QCOMPARE(counts(), QStringList(2, QStringLiteral("2 Document(s) Open")));
     }
 
-    // The panels are as wide as the longest text they have shown.
+    // The panels are as wide as the longest text they have shown; in a bar too narrow
+    // for them all they are squeezed side by side, never laid over each other.
     void statusPanelsFitTheirText()
     {
         TStatusPanels panels;
         panels.ShowDocumentCount(10);
         panels.SetText(TStatusPanels::Panel::Counts,
             QStringLiteral("Words: 1150123  Characters: 1150123  Lines: 115012"));
+        panels.ShowPageCount(27, false);
+        panels.resize(2000, panels.height());
+        panels.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panels));
         for (auto panel : { TStatusPanels::Panel::DocumentCount, TStatusPanels::Panel::Counts }) {
             const QLabel *label
                 = panels.findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(int(panel)));
             QVERIFY(label->contentsRect().width()
                 >= label->fontMetrics().horizontalAdvance(label->text()));
+        }
+        panels.resize(500, panels.height());
+        QTRY_COMPARE(panels.width(), 500);
+        QCoreApplication::sendPostedEvents();
+        panels.layout()->activate();
+        QList<QRect> taken;
+        for (const QLabel *label : panels.findChildren<QLabel *>()) {
+            if (!label->isVisible()) continue;
+            const QRect r = label->geometry();
+            QVERIFY2(r.right() < panels.width(), qPrintable(label->objectName()));
+            for (const QRect &other : std::as_const(taken))
+                QVERIFY2(!r.intersects(other), qPrintable(label->objectName()));
+            taken << r;
         }
     }
 

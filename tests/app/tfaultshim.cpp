@@ -103,8 +103,8 @@ void armFrom(int kind, const char *folder, long long bytes)
 // TESSARY_FAULT="KIND:FOLDER:BYTES" arms a fault in a program started with the shim.
 __attribute__((constructor)) void armFromEnvironment()
 {
-    const char *spec = std::getenv("TESSARY_FAULT");
-    if (!spec) return;
+    const char *setting = std::getenv("TESSARY_FAULT");
+    if (!setting) return;
     static const struct {
         const char *name;
         int kind;
@@ -112,9 +112,9 @@ __attribute__((constructor)) void armFromEnvironment()
         { "replace-fails:", TFaultReplaceFails }, { "stall:", TFaultStall } };
     for (const auto &k : kinds) {
         const size_t n = std::strlen(k.name);
-        if (std::strncmp(spec, k.name, n) != 0) continue;
+        if (std::strncmp(setting, k.name, n) != 0) continue;
         char folder[PATH_MAX];
-        std::snprintf(folder, sizeof folder, "%s", spec + n);
+        std::snprintf(folder, sizeof folder, "%s", setting + n);
         long long bytes = 0;
         if (char *colon = std::strrchr(folder, ':')) {
             bytes = std::atoll(colon + 1);

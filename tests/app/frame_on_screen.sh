@@ -4,24 +4,12 @@
 set -uo pipefail
 tessary=$1
 document=$2
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xwininfo >/dev/null \
-  && command -v xdotool >/dev/null || { echo "SKIP: needs Xvfb, openbox, xwininfo and xdotool"; exit 77; }
-work=$(mktemp -d)
-n=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n"
-unset QT_QPA_PLATFORM
-cleanup() { kill "${app:-}" "${wm:-}" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+source "$(dirname "$0")/xscreen.sh"
+xscreen_needs Xvfb openbox xwininfo xdotool
+xscreen_start
 # The settings and history files go to a folder of the test's own.
-HOME=$work XDG_CONFIG_HOME=$work "$tessary" "$document" >"$work/app.log" 2>&1 &
-app=$!
+export HOME=$work XDG_CONFIG_HOME=$work
+start app "$document"
 bottom=""
 for _ in $(seq 40); do
   sleep 0.25

@@ -9,26 +9,12 @@
 # Starts its own Xvfb and openbox and stops them; skips (77) without them.
 set -uo pipefail
 tessary=$1
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xwininfo >/dev/null \
-  && command -v xdotool >/dev/null && command -v python3 >/dev/null \
-  || { echo "SKIP: needs Xvfb, openbox, xwininfo, xdotool and python3"; exit 77; }
-work=$(mktemp -d)
-n=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n" HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+source "$(dirname "$0")/xscreen.sh"
+xscreen_needs Xvfb openbox xwininfo xdotool python3
+xscreen_start
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
   XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-pids=()
-cleanup() { kill -9 "${pids[@]}" 2>/dev/null; kill "${wm:-}" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-fail() { echo "FAIL: $*"; for log in "$work"/*.log; do echo "--- $log"; cat "$log"; done; exit 1; }
 
 # The editor runs from a folder of its own, so that its settings and lists are the test's.
 mkdir -p "$work/bin"
@@ -49,13 +35,6 @@ waitFrames() { # count
     sleep 0.25
   done
   return 1
-}
-start() { # log, arguments...
-  local log=$1
-  shift
-  "$tessary" "$@" >"$work/$log.log" 2>&1 &
-  pids+=($!)
-  last=$!
 }
 # The words of every recovery copy there is now, one copy a line.
 copies() {

@@ -8,24 +8,11 @@
 # Starts its own Xvfb and openbox and stops them; skips (77) without them.
 set -uo pipefail
 tessary=$1
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xwininfo >/dev/null \
-  && command -v xdotool >/dev/null || { echo "SKIP: needs Xvfb, openbox, xwininfo and xdotool"; exit 77; }
-work=$(mktemp -d)
-n=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n" HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+source "$(dirname "$0")/xscreen.sh"
+xscreen_needs Xvfb openbox xwininfo xdotool
+xscreen_start
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-pids=()
-cleanup() { kill -9 "${pids[@]}" 2>/dev/null; kill "${wm:-}" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-fail() { echo "FAIL: $*"; for log in "$work"/*.log; do echo "--- $log"; cat "$log"; done; exit 1; }
 
 # The editor's top-level windows: "id height" each.
 windows() {
@@ -55,13 +42,6 @@ waitFrames() { # count
     sleep 0.25
   done
   return 1
-}
-start() { # log, arguments...
-  local log=$1
-  shift
-  "$tessary" "$@" >"$work/$log.log" 2>&1 &
-  pids+=($!)
-  last=$!
 }
 
 printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 First document.\\par}' >"$work/one.rtf"

@@ -333,12 +333,11 @@ void TPageStrip::layoutSlice()
     }
     rebuild(m_sliceMs);
     FollowCaret();
+    reportProgress();
     if (!m_pageBuilder->Complete()) {
-        reportProgress();
         m_layoutTimer->start(0);
         return;
     }
-    reportProgress();
     m_idleRender->start(IdlePauseMs);
     emit Repaginated();
 }

@@ -4,8 +4,8 @@
 // rebuild after typing one word and a space on page 150, and each kind of key (a letter, a
 // space, Enter, Backspace) through the shown window's whole key path until the event loop
 // is idle again, with the peak memory. Sizes may be given as arguments; "--write FILE PAGES"
-// writes a benchmark document to a file instead, "--open PAGES" only opens one. It never fails on
-// timing.
+// writes a benchmark document to a file instead, "--open PAGES" only opens one, "--keys PAGES"
+// leaves the open out. It never fails on timing.
 #include "benchdocument.h"
 #include "rtfreader.h"
 #include "teditorsettings.h"
@@ -144,15 +144,16 @@ void open(const QByteArray &rtf)
         lastPageCpu);
 }
 
-void run(int pages)
+/// keysOnly leaves out the open and measures one rebuild, e.g. to profile the keys alone.
+void run(int pages, bool keysOnly = false)
 {
-    open(makeBenchmarkRtf(pages));
+    if (!keysOnly) open(makeBenchmarkRtf(pages));
     TMDIChild window(nullptr, QStringLiteral("New Document"));
     RtfReader::read(makeBenchmarkRtf(pages), *window.Editor()->document());
     QElapsedTimer t;
 
     std::vector<double> full;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < (keysOnly ? 1 : 3); ++round) {
         window.Pages().PageBuilder().Invalidate();
         window.Editor()->ReleaseFormatRange();
         t.start();
@@ -244,6 +245,11 @@ int main(int argc, char **argv)
     // "--open PAGES" only opens the document, e.g. to profile the open alone.
     if (argc == 3 && QByteArray(argv[1]) == "--open") {
         open(makeBenchmarkRtf(QByteArray(argv[2]).toInt()));
+        return 0;
+    }
+    // "--keys PAGES" leaves out the open, e.g. to profile the keys.
+    if (argc == 3 && QByteArray(argv[1]) == "--keys") {
+        run(QByteArray(argv[2]).toInt(), true);
         return 0;
     }
     std::vector<int> sizes;

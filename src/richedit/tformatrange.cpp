@@ -14,11 +14,17 @@
 
 #include <algorithm>
 
+// The resolution Qt takes for the document's own units (block margins, line heights).
+Q_GUI_EXPORT int qt_defaultDpiY();
+
 namespace {
 constexpr int TwipsPerInch = 1440;
 constexpr qreal ReferenceDpi = 96.0;
 /// About how many characters the index takes on at a time.
 constexpr int IndexBatchCharacters = 2000;
+/// About how many characters a chunk of the copy holds: an edit lays out its chunk's
+/// paragraphs after the edited one, and a change of lists or tables copies the chunk again.
+int g_chunkCharacters = 24000;
 
 /// Swallows the timer events of a clone's layout. Left alone, the layout lays out the
 /// rest of a long document in ever larger steps while the event loop runs, each a
@@ -108,7 +114,41 @@ void applyVisibility(
         c.setCharFormat(run.format);
     }
 }
+
+bool inRootFlow(const QTextBlock &block)
+{
+    return block.document()->rootFrame() == QTextCursor(block).currentFrame();
+}
+
+bool plainFlowBlock(const QTextBlock &block)
+{
+    if (block.textList() || !inRootFlow(block)) return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat()) return false;
+    }
+    return true;
+}
+
+/// Position of the last item of the block's list, or -1.
+int listReach(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    return list && list->count() > 0 ? list->item(list->count() - 1).position() : -1;
+}
+
+bool hasFloats(const QTextDocument &doc)
+{
+    const QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    return std::any_of(frames.begin(), frames.end(), [](const QTextFrame *frame) {
+        return frame->frameFormat().position() != QTextFrameFormat::InFlow;
+    });
+}
 } // namespace
+
+void TFormatRange::setChunkCharacters(int characters)
+{
+    g_chunkCharacters = std::max(characters, 1);
+}
 
 TFormatRange::TFormatRange(QTextDocument *source)
 {
@@ -141,7 +181,7 @@ void TFormatRange::setSource(QTextDocument *source)
 void TFormatRange::noteEdit(int position, int removed, int added)
 {
     m_sawEdit = true;
-    if (m_dirty || !m_layout) return;
+    if (m_dirty || m_chunks.empty()) return;
     if (m_editFrom < 0) {
         m_editFrom = position;
         m_editTo = position + added;
@@ -157,85 +197,14 @@ void TFormatRange::noteEdit(int position, int removed, int added)
     m_editDelta += added - removed;
 }
 
-namespace {
-bool plainFlowBlock(const QTextBlock &block)
-{
-    if (block.textList() || block.document()->rootFrame() != QTextCursor(block).currentFrame())
-        return false;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        if (it.fragment().charFormat().isImageFormat()) return false;
-    }
-    return true;
-}
-} // namespace
-
-bool TFormatRange::updateLayout()
-{
-    const int delta = m_editDelta;
-    if (m_layout->characterCount() + delta != m_source->characterCount()) return false;
-    // Whole paragraphs of the source replace the same paragraphs of the copy.
-    const QTextBlock sourceFirst = m_source->findBlock(m_editFrom);
-    const QTextBlock sourceLast = m_source->findBlock(std::max(m_editFrom, m_editTo));
-    if (!sourceFirst.isValid() || !sourceLast.isValid()) return false;
-    const int from = sourceFirst.position();
-    const int to = sourceLast.position() + sourceLast.length() - 1;
-    const QTextBlock copyFirst = m_layout->findBlock(from);
-    const QTextBlock copyLast = m_layout->findBlock(to - delta);
-    if (!copyFirst.isValid() || !copyLast.isValid() || copyFirst.position() != from
-        || copyLast.position() + copyLast.length() - 1 != to - delta)
-        return false;
-    // Lists, tables, frames and pictures reach beyond their paragraphs; they are laid
-    // out again whole.
-    for (QTextBlock b = sourceFirst; b.isValid(); b = b.next()) {
-        if (!plainFlowBlock(b)) return false;
-        if (b == sourceLast) break;
-    }
-    for (QTextBlock b = copyFirst; b.isValid(); b = b.next()) {
-        if (!plainFlowBlock(b)) return false;
-        if (b == copyLast) break;
-    }
-    QTextCursor source(m_source);
-    source.setPosition(from);
-    source.setPosition(to, QTextCursor::KeepAnchor);
-    QTextCursor copy(m_layout.get());
-    // One edit block for every change below: the copy's layout then walks the blocks
-    // after the edit once rather than once per change.
-    copy.beginEditBlock();
-    copy.setPosition(from);
-    copy.setPosition(to - delta, QTextCursor::KeepAnchor);
-    copy.removeSelectedText();
-    copy.insertFragment(source.selection());
-
-    const qreal factor = m_dpi / ReferenceDpi;
-    QTextBlock target = m_layout->findBlock(from);
-    const QTextBlock first = target;
-    QTextBlock last;
-    for (QTextBlock b = sourceFirst; b.isValid() && target.isValid();
-         b = b.next(), target = target.next()) {
-        QTextCursor c(target);
-        QTextBlockFormat bf = b.blockFormat();
-        if (!m_trueJustification && (bf.alignment() & Qt::AlignJustify)) // as alignJustifiedLeft
-            bf.setAlignment((bf.alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft);
-        c.setBlockFormat(bf);
-        c.setBlockCharFormat(b.charFormat());
-        if (!qFuzzyCompare(factor, 1.0)) scaleBlock(target, factor);
-        last = target;
-        if (b == sourceLast) break;
-    }
-    applyVisibility(*m_layout, first, last);
-    copy.endEditBlock();
-    m_updatedFrom = from;
-    m_updatedTo = to;
-    m_updatedDelta = delta;
-    return m_layout->characterCount() == m_source->characterCount();
-}
-
 void TFormatRange::release()
 {
     m_editFrom = -1;
-    m_layout.reset();
-    m_lines.clear();
-    m_lines.shrink_to_fit();
+    m_chunks.clear();
+    m_chunks.shrink_to_fit();
+    m_plannedTo = 0;
+    m_planComplete = false;
+    m_topsKnown = 0;
     m_dirty = true;
 }
 
@@ -253,79 +222,299 @@ int TFormatRange::length() const
 
 void TFormatRange::ensureLayout(int dpi, int widthTwips)
 {
-    const bool same = m_layout && dpi == m_dpi && widthTwips == m_widthTwips
-        && m_layout->defaultFont() == m_source->defaultFont()
-        && m_layout->defaultTextOption().textDirection()
-            == m_source->defaultTextOption().textDirection();
-    if (same && !m_dirty && m_editFrom < 0) return;
-    // A clone laid out only in part takes no edit: the layout of its paragraphs after the
-    // edit would be lost. It is made again and laid out as far as it is asked for.
-    if (same && !m_dirty && m_indexComplete) {
-        applyEdit();
+    const bool same = !m_chunks.empty() && dpi == m_dpi && widthTwips == m_widthTwips
+        && m_defaultFont == m_source->defaultFont()
+        && m_direction == m_source->defaultTextOption().textDirection();
+    if (same && !m_dirty) {
+        if (m_editFrom >= 0) applyEdit();
         return;
     }
-    m_editFrom = -1;
     m_dpi = dpi;
     m_widthTwips = widthTwips;
-    cloneSource();
+    m_defaultFont = m_source->defaultFont();
+    m_direction = m_source->defaultTextOption().textDirection();
+    resetChunks();
+    m_dirty = false;
+    ++m_layoutCount;
 }
 
-void TFormatRange::cloneSource()
+void TFormatRange::resetChunks()
 {
-    m_editFrom = -1;
-    {
-        // clone() selects the whole source with a cursor, which places the cursor on the
-        // last line and so lays out all of the source first: the editor's own layout of a
-        // document just loaded, which it would otherwise make as it is shown. Inside an
-        // edit block a cursor does not look for its line. The block changes nothing, but
-        // its end still says the contents changed; nobody is told.
-        const QSignalBlocker blocker(m_source.data());
-        QTextCursor quiet(m_source);
-        quiet.beginEditBlock();
-        m_layout.reset(m_source->clone());
-        quiet.endEditBlock();
-    }
-    m_layout->setUndoRedoEnabled(false);
-    m_layout->setDocumentMargin(0);
-    m_layout->setDefaultFont(m_source->defaultFont());
-    m_layout->setDefaultTextOption(m_source->defaultTextOption());
-    const qreal factor = m_dpi / ReferenceDpi;
-    scaleHorizontalLengths(*m_layout, factor);
-    if (!m_trueJustification) alignJustifiedLeft(*m_layout);
-    applyVisibility(*m_layout);
-
+    release();
+    m_dirty = false;
     m_device = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     m_device.setDotsPerMeterX(qRound(m_dpi / 0.0254));
     m_device.setDotsPerMeterY(qRound(m_dpi / 0.0254));
-    QAbstractTextDocumentLayout *layout = m_layout->documentLayout();
+    // Floating frames reach into the paragraphs beside them: such a document is one chunk.
+    if (hasFloats(*m_source)) {
+        Chunk all;
+        all.length = m_source->characterCount();
+        m_plannedTo = all.length;
+        m_planComplete = true;
+        m_chunks.push_back(std::move(all));
+    }
+    planMore();
+}
+
+bool TFormatRange::chunkMayStartAt(int position) const
+{
+    if (position <= 0) return true;
+    const QTextBlock first = m_source->findBlock(position);
+    if (!first.isValid() || first.position() != position) return false;
+    const QTextBlock before = first.previous();
+    if (!before.isValid()) return true;
+    if (before.textList() || first.textList() || !inRootFlow(before) || !inRootFlow(first))
+        return false;
+    // An empty paragraph just before a table is laid out into the table's border, after
+    // the paragraph before it: it does not begin a chunk.
+    const QTextBlock after = first.next();
+    return !after.isValid() || inRootFlow(after);
+}
+
+std::vector<TFormatRange::Chunk> TFormatRange::planRange(int from, int to) const
+{
+    std::vector<Chunk> planned;
+    Chunk chunk;
+    chunk.start = from;
+    int reach = -1;
+    for (QTextBlock block = m_source->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        if (chunk.length >= g_chunkCharacters && block.position() > reach
+            && chunkMayStartAt(block.position())) {
+            planned.push_back(std::move(chunk));
+            chunk = Chunk();
+            chunk.start = block.position();
+        }
+        if (const QTextList *list = block.textList()) {
+            if (list->count() > 0 && list->item(0).position() < from) return {};
+            reach = std::max(reach, listReach(block));
+        }
+        chunk.length += block.length();
+    }
+    if (reach >= to || chunk.length == 0) return {};
+    planned.push_back(std::move(chunk));
+    return planned;
+}
+
+bool TFormatRange::planMore()
+{
+    if (m_planComplete || !m_source) return false;
+    Chunk chunk;
+    chunk.start = m_plannedTo;
+    int reach = -1;
+    QTextBlock block = m_source->findBlock(m_plannedTo);
+    for (; block.isValid(); block = block.next()) {
+        if (chunk.length >= g_chunkCharacters && block.position() > reach
+            && chunkMayStartAt(block.position()))
+            break;
+        reach = std::max(reach, listReach(block));
+        chunk.length += block.length();
+    }
+    if (!block.isValid()) m_planComplete = true;
+    if (chunk.length == 0) return false;
+    m_plannedTo += chunk.length;
+    m_chunks.push_back(std::move(chunk));
+    return true;
+}
+
+int TFormatRange::chunkAt(int position)
+{
+    while (!m_planComplete && (m_chunks.empty() || m_plannedTo <= position))
+        planMore();
+    if (m_chunks.empty()) return -1;
+    const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), position,
+        [](int pos, const Chunk &c) { return pos < c.start; });
+    return int(std::max<std::ptrdiff_t>(after - m_chunks.begin() - 1, 0));
+}
+
+void TFormatRange::makeCopy(Chunk &chunk)
+{
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setUndoRedoEnabled(false);
+    {
+        // A cursor that selects text looks for the line it is on, laying out the source
+        // up to there: the editor's own layout of a document just loaded, which it would
+        // otherwise make as it is shown. Inside an edit block a cursor does not look for
+        // its line. The block changes nothing, but its end still says the contents
+        // changed; nobody is told.
+        const QSignalBlocker blocker(m_source.data());
+        QTextCursor quiet(m_source);
+        quiet.beginEditBlock();
+        QTextCursor range(m_source);
+        range.setPosition(chunk.start);
+        range.setPosition(chunk.start + chunk.length - 1, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment fragment(range);
+        quiet.endEditBlock();
+        QTextCursor(copy.get()).insertFragment(fragment);
+    }
+    // The first paragraph takes the place of the copy's empty one, keeping its formats.
+    const QTextBlock sourceFirst = m_source->findBlock(chunk.start);
+    QTextCursor first(copy->begin());
+    first.setBlockFormat(sourceFirst.blockFormat());
+    first.setBlockCharFormat(sourceFirst.charFormat());
+
+    copy->rootFrame()->setFrameFormat(m_source->rootFrame()->frameFormat());
+    copy->setDocumentMargin(0);
+    copy->setDefaultFont(m_source->defaultFont());
+    copy->setDefaultTextOption(m_source->defaultTextOption());
+    copy->setIndentWidth(m_source->indentWidth());
+    copy->setUseDesignMetrics(m_source->useDesignMetrics());
+    // Pictures are resources of the source.
+    copy->setResourceProvider([source = m_source](const QUrl &name) {
+        return source ? source->resource(QTextDocument::ImageResource, name) : QVariant();
+    });
+    scaleHorizontalLengths(*copy, m_dpi / ReferenceDpi);
+    if (!m_trueJustification) alignJustifiedLeft(*copy);
+    applyVisibility(*copy);
+
+    QAbstractTextDocumentLayout *layout = copy->documentLayout();
     if (!m_timerFilter) m_timerFilter = std::make_unique<TimerFilter>();
     layout->installEventFilter(m_timerFilter.get());
     layout->setPaintDevice(&m_device);
     // Lays out the first lines only; indexMore() lays out the rest as it is asked for.
-    m_layout->setTextWidth(qMax<qreal>(1.0, qreal(m_widthTwips) * m_dpi / TwipsPerInch));
-    m_dirty = false;
-    indexLines();
-    ++m_layoutCount;
+    copy->setTextWidth(qMax<qreal>(1.0, qreal(m_widthTwips) * m_dpi / TwipsPerInch));
+    chunk.copy = std::move(copy);
+    chunk.lines.clear();
+    chunk.indexedTo = 0;
+    chunk.complete = false;
+}
+
+bool TFormatRange::replaceParagraphs(Chunk &chunk, int from, int to, int delta)
+{
+    QTextDocument &copyDoc = *chunk.copy;
+    const int localFrom = from - chunk.start;
+    const int localTo = to - delta - chunk.start;
+    const QTextBlock sourceFirst = m_source->findBlock(from);
+    const QTextBlock sourceLast = m_source->findBlock(to);
+    const QTextBlock copyFirst = copyDoc.findBlock(localFrom);
+    const QTextBlock copyLast = copyDoc.findBlock(localTo);
+    if (!copyFirst.isValid() || !copyLast.isValid() || copyFirst.position() != localFrom
+        || copyLast.position() + copyLast.length() - 1 != localTo)
+        return false;
+    // Lists, tables, frames and pictures reach beyond their paragraphs; their chunk is
+    // copied again.
+    for (QTextBlock b = sourceFirst; b.isValid(); b = b.next()) {
+        if (!plainFlowBlock(b)) return false;
+        if (b == sourceLast) break;
+    }
+    for (QTextBlock b = copyFirst; b.isValid(); b = b.next()) {
+        if (!plainFlowBlock(b)) return false;
+        if (b == copyLast) break;
+    }
+    QTextCursor source(m_source);
+    source.setPosition(from);
+    source.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor copy(&copyDoc);
+    // One edit block for every change below: the copy's layout then walks the blocks
+    // after the edit once rather than once per change.
+    copy.beginEditBlock();
+    copy.setPosition(localFrom);
+    copy.setPosition(localTo, QTextCursor::KeepAnchor);
+    copy.removeSelectedText();
+    copy.insertFragment(source.selection());
+
+    const qreal factor = m_dpi / ReferenceDpi;
+    QTextBlock target = copyDoc.findBlock(localFrom);
+    const QTextBlock first = target;
+    QTextBlock last;
+    for (QTextBlock b = sourceFirst; b.isValid() && target.isValid();
+         b = b.next(), target = target.next()) {
+        QTextCursor c(target);
+        QTextBlockFormat bf = b.blockFormat();
+        if (!m_trueJustification && (bf.alignment() & Qt::AlignJustify)) // as alignJustifiedLeft
+            bf.setAlignment((bf.alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft);
+        c.setBlockFormat(bf);
+        c.setBlockCharFormat(b.charFormat());
+        if (!qFuzzyCompare(factor, 1.0)) scaleBlock(target, factor);
+        last = target;
+        if (b == sourceLast) break;
+    }
+    applyVisibility(copyDoc, first, last);
+    copy.endEditBlock();
+    return copyDoc.characterCount() == chunk.length + delta;
 }
 
 void TFormatRange::applyEdit()
 {
-    // Only some paragraphs changed: replace them in the clone, which lays out again
-    // only what they touch.
-    const bool updated = updateLayout();
+    const int editFrom = m_editFrom, editTo = m_editTo, delta = m_editDelta;
     m_editFrom = -1;
-    if (!updated) {
-        cloneSource();
+    ++m_layoutCount;
+    // Whole paragraphs of the source: [from, to], to the last one's break, is what was
+    // [from, to - delta] before the edit.
+    QTextBlock sourceFirst = m_source->findBlock(editFrom);
+    QTextBlock sourceLast = m_source->findBlock(std::max(editFrom, editTo));
+    if (!sourceFirst.isValid()) sourceFirst = m_source->lastBlock();
+    if (!sourceLast.isValid()) sourceLast = m_source->lastBlock();
+    const int from = sourceFirst.position();
+    const int to = sourceLast.position() + sourceLast.length() - 1;
+    if (from >= m_plannedTo) return; // not planned yet
+    size_t first = size_t(chunkAt(from));
+    const auto truncateAt = [this](size_t index) {
+        m_chunks.resize(index);
+        m_plannedTo = index > 0 ? m_chunks.back().start + m_chunks.back().length : 0;
+        m_planComplete = false;
+        m_topsKnown = std::min(m_topsKnown, index);
+    };
+    if (to - delta >= m_plannedTo) {
+        truncateAt(first);
         return;
     }
-    if (!reindexLines()) indexLines();
-    ++m_layoutCount;
+    const auto shiftAfter = [this, delta](size_t index) {
+        for (size_t i = index + 1; i < m_chunks.size(); ++i)
+            m_chunks[i].start += delta;
+        m_plannedTo += delta;
+    };
+    size_t last = size_t(chunkAt(to - delta));
+    Chunk &chunk = m_chunks[first];
+    // A copy laid out only in part is made again: Qt's layout of its paragraphs after
+    // the edit would be lost.
+    if (first == last && chunk.copy && chunk.complete
+        && replaceParagraphs(chunk, from, to, delta)) {
+        chunk.length += delta;
+        shiftAfter(first);
+        chunk.lines.clear();
+        chunk.indexedTo = 0;
+        chunk.complete = false;
+        // Laid out already: indexing it again only reads its lines.
+        indexAll(chunk);
+        m_topsKnown = std::min(m_topsKnown, first);
+        return;
+    }
+    // Plan the touched chunks again, taking in their neighbours where the edit left no
+    // place for a chunk to end (a list or table now reaching over it).
+    for (;;) {
+        const bool toEnd = last + 1 == m_chunks.size();
+        if (toEnd && !m_planComplete) {
+            truncateAt(first);
+            return;
+        }
+        const int rangeFrom = m_chunks[first].start;
+        const int rangeTo = toEnd ? m_source->characterCount() : m_chunks[last + 1].start + delta;
+        std::vector<Chunk> planned;
+        if (chunkMayStartAt(rangeFrom) && (toEnd || chunkMayStartAt(rangeTo)))
+            planned = planRange(rangeFrom, rangeTo);
+        if (!planned.empty()) {
+            shiftAfter(last);
+            const auto at = m_chunks.erase(m_chunks.begin() + std::ptrdiff_t(first),
+                m_chunks.begin() + std::ptrdiff_t(last) + 1);
+            m_chunks.insert(at, std::make_move_iterator(planned.begin()),
+                std::make_move_iterator(planned.end()));
+            m_topsKnown = std::min(m_topsKnown, first);
+            return;
+        }
+        if (first == 0 && toEnd) {
+            resetChunks();
+            return;
+        }
+        if (first > 0) --first;
+        if (!toEnd) ++last;
+    }
 }
 
-void TFormatRange::appendLines(
-    QTextBlock block, const QTextBlock &last, std::vector<Line> &out) const
+void TFormatRange::appendLines(const QTextDocument &copy, QTextBlock block, const QTextBlock &last,
+    std::vector<Line> &out) const
 {
-    QAbstractTextDocumentLayout *layout = m_layout->documentLayout();
+    QAbstractTextDocumentLayout *layout = copy.documentLayout();
     for (; block.isValid(); block = block.next()) {
         if (const QTextLayout *tl = block.layout()) {
             const QPointF offset
@@ -353,104 +542,123 @@ void TFormatRange::appendLines(
     }
 }
 
-void TFormatRange::indexLines()
+bool TFormatRange::indexMore(Chunk &chunk)
 {
-    m_lines.clear();
-    m_indexedTo = 0;
-    m_indexComplete = false;
-}
-
-bool TFormatRange::indexMore()
-{
-    if (m_indexComplete) return false;
-    const size_t before = m_lines.size();
-    QTextBlock block = m_layout->findBlock(m_indexedTo);
+    if (chunk.complete) return false;
+    if (!chunk.copy) makeCopy(chunk);
+    const size_t before = chunk.lines.size();
+    QTextBlock block = chunk.copy->findBlock(chunk.indexedTo);
     for (int taken = 0; block.isValid() && taken < IndexBatchCharacters; block = block.next()) {
-        appendLines(block, block, m_lines);
+        appendLines(*chunk.copy, block, block, chunk.lines);
         taken += block.length();
-        m_indexedTo = block.position() + block.length();
+        chunk.indexedTo = block.position() + block.length();
     }
-    if (!block.isValid()) m_indexComplete = true;
-    if (m_lines.empty() || m_lines.front().position != 0)
-        m_lines.insert(m_lines.begin(), Line { 0, 0, false, false });
+    if (chunk.lines.empty() || chunk.lines.front().position != 0)
+        chunk.lines.insert(chunk.lines.begin(), Line { 0, 0, false, false });
     // Positions must grow for the index; a later line never starts earlier.
-    for (size_t i = std::max<size_t>(before, 1); i < m_lines.size(); ++i)
-        m_lines[i].position = qMax(m_lines[i].position, m_lines[i - 1].position);
+    for (size_t i = std::max<size_t>(before, 1); i < chunk.lines.size(); ++i)
+        chunk.lines[i].position = qMax(chunk.lines[i].position, chunk.lines[i - 1].position);
+    if (!block.isValid()) {
+        chunk.complete = true;
+        chunk.height = chunk.copy->documentLayout()->documentSize().height();
+    }
     return true;
 }
 
-bool TFormatRange::reindexLines()
+void TFormatRange::indexAll(Chunk &chunk)
 {
-    // The copy has no pages of its own, so the paragraphs after an edit keep their lines
-    // and only move down or up by what the edited ones grew or shrank. The first
-    // paragraph after them is indexed again to learn by how much, and to check it.
-    const int from = m_updatedFrom, to = m_updatedTo, delta = m_updatedDelta;
-    if (from <= 0) return false; // the index's first line may stand in for a missing one
-    const auto byPosition = [](const Line &l, int pos) { return l.position < pos; };
-    const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), from, byPosition);
-    const auto after = std::lower_bound(first, m_lines.end(), to - delta + 1, byPosition);
-    if (first == m_lines.end() || first->position != from) return false;
-    const QTextBlock last = m_layout->findBlock(to);
-    if (!last.isValid()) return false;
-    std::vector<Line> replaced;
-    appendLines(m_layout->findBlock(from), last, replaced);
-    std::vector<Line> next;
-    appendLines(last.next(), last.next(), next);
-    if (next.size() > size_t(m_lines.end() - after)) return false;
-    if (next.empty() != (after == m_lines.end())) return false;
-    const qreal dy = next.empty() ? 0 : next.front().bottom - after->bottom;
-    for (size_t i = 0; i < next.size(); ++i) {
-        const Line &old = after[std::ptrdiff_t(i)];
-        if (old.position + delta != next[i].position
-            || !qFuzzyCompare(old.bottom + dy, next[i].bottom)
-            || old.breakBefore != next[i].breakBefore || old.breakAfter != next[i].breakAfter)
-            return false;
-    }
-    for (auto it = after; it != m_lines.end(); ++it) {
-        it->position += delta;
-        it->bottom += dy;
-    }
-    const auto at = m_lines.erase(first, after);
-    m_lines.insert(at, replaced.begin(), replaced.end());
-    for (size_t i = 1; i < m_lines.size(); ++i)
-        m_lines[i].position = qMax(m_lines[i].position, m_lines[i - 1].position);
-    return true;
+    while (indexMore(chunk)) { }
 }
 
-int TFormatRange::paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom)
+qreal TFormatRange::topOf(int index)
 {
-    // The line holding start, and the one after it, are indexed.
-    while (!m_indexComplete && (m_lines.empty() || m_lines.back().position <= start))
-        indexMore();
-    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), start,
-        [](int pos, const Line &l) { return pos < l.position; });
-    const size_t first = size_t(std::max<std::ptrdiff_t>(after - m_lines.begin() - 1, 0));
-    const qreal pageTop = first > 0 ? m_lines[first - 1].bottom : 0;
-    qreal pageBottom = pageTop;
-    size_t j = first;
-    bool full = false;
-    while (!full) {
-        while (j < m_lines.size() && m_lines[j].position < end) {
-            const Line &line = m_lines[j];
-            if (j > first) {
-                // Half a pixel of tolerance against rounding of twips to pixels.
-                if (line.breakBefore || m_lines[j - 1].breakAfter
-                    || line.bottom - pageTop > heightPx + 0.5) {
-                    full = true;
-                    break;
-                }
-            }
-            pageBottom = std::max(pageBottom, line.bottom);
-            ++j;
+    // Qt lays out the first paragraph of a document at its top, and between two
+    // paragraphs leaves the larger of the first one's bottom and the second one's top
+    // margin, scaled to the device and rounded to its fixed-point 1/64 pixel.
+    const qreal scale = qreal(m_dpi) / qt_defaultDpiY();
+    while (m_topsKnown <= size_t(index)) {
+        const size_t k = m_topsKnown;
+        Chunk &chunk = m_chunks[k];
+        if (k == 0) {
+            chunk.top = 0;
+        } else {
+            Chunk &before = m_chunks[k - 1];
+            indexAll(before);
+            if (!chunk.copy) makeCopy(chunk);
+            const qreal margin = std::max(chunk.copy->begin().blockFormat().topMargin(),
+                before.copy->lastBlock().blockFormat().bottomMargin());
+            const qreal gap = margin > 0 ? qRound(margin * scale * 64) / 64.0 : 0;
+            chunk.top = before.top + before.height + gap;
         }
-        // The page ends at end, or goes on into lines not indexed yet, which indexing
-        // appends.
-        if (full || j < m_lines.size() || !indexMore()) break;
+        ++m_topsKnown;
+    }
+    return m_chunks[size_t(index)].top;
+}
+
+int TFormatRange::paginate(
+    qreal heightPx, int start, int end, qreal *top, qreal *bottom, int *lastChunk)
+{
+    int c = chunkAt(start);
+    if (c < 0) {
+        *top = *bottom = 0;
+        *lastChunk = -1;
+        return end;
+    }
+    // The line holding start, and the one after it, are indexed.
+    Chunk *chunk = &m_chunks[size_t(c)];
+    const int local = start - chunk->start;
+    while (!chunk->complete && (chunk->lines.empty() || chunk->lines.back().position <= local))
+        indexMore(*chunk);
+    const auto after = std::upper_bound(chunk->lines.begin(), chunk->lines.end(), local,
+        [](int pos, const Line &l) { return pos < l.position; });
+    size_t j = size_t(std::max<std::ptrdiff_t>(after - chunk->lines.begin() - 1, 0));
+    qreal chunkTop = topOf(c);
+    qreal pageTop = 0;
+    if (j > 0) {
+        pageTop = chunkTop + chunk->lines[j - 1].bottom;
+    } else if (c > 0) {
+        const Chunk &before = m_chunks[size_t(c) - 1];
+        pageTop = before.top + before.lines.back().bottom;
+    }
+    qreal pageBottom = pageTop;
+    // Indexing more lines may move them; what the previous line says is kept by value.
+    bool anyLine = false;
+    bool breakAfterPrevious = false;
+    int next = -1;
+    *lastChunk = c;
+    for (;;) {
+        if (j >= chunk->lines.size()) {
+            if (indexMore(*chunk)) continue;
+            // On into the next chunk, if there is one.
+            if (size_t(c) + 1 >= m_chunks.size() && !planMore()) break;
+            ++c;
+            chunk = &m_chunks[size_t(c)];
+            chunkTop = topOf(c);
+            j = 0;
+            continue;
+        }
+        const Line &line = chunk->lines[j];
+        const int position = chunk->start + line.position;
+        if (position >= end) {
+            next = position;
+            break;
+        }
+        const qreal lineBottom = chunkTop + line.bottom;
+        // Half a pixel of tolerance against rounding of twips to pixels.
+        if (anyLine
+            && (line.breakBefore || breakAfterPrevious || lineBottom - pageTop > heightPx + 0.5)) {
+            next = position;
+            break;
+        }
+        pageBottom = std::max(pageBottom, lineBottom);
+        anyLine = true;
+        breakAfterPrevious = line.breakAfter;
+        *lastChunk = c;
+        ++j;
     }
     *top = pageTop;
     *bottom = pageBottom;
-    const int next = j < m_lines.size() ? m_lines[j].position : length();
-    return std::min(next, end);
+    return std::min(next >= 0 ? next : length(), end);
 }
 
 int TFormatRange::measure(int dpiX, int dpiY, const QRect &layoutTwips, int start, int end)
@@ -464,7 +672,9 @@ int TFormatRange::measure(int dpiX, int dpiY, const QRect &layoutTwips, int star
     const int dpi = validDpi(dpiY);
     ensureLayout(dpi, layoutTwips.width());
     qreal top = 0, bottom = 0;
-    return paginate(qreal(layoutTwips.height()) * dpi / TwipsPerInch, start, end, &top, &bottom);
+    int lastChunk = -1;
+    return paginate(
+        qreal(layoutTwips.height()) * dpi / TwipsPerInch, start, end, &top, &bottom, &lastChunk);
 }
 
 int TFormatRange::render(QPainter *painter, const QRect &layoutTwips, int start, int end, bool draw)
@@ -482,11 +692,12 @@ int TFormatRange::render(QPainter *painter, const QRect &layoutTwips, int start,
     // page horizontally when the device's pixels are not square.
     ensureLayout(dpiY, layoutTwips.width());
     qreal top = 0, bottom = 0;
-    const int next
-        = paginate(qreal(layoutTwips.height()) * dpiY / TwipsPerInch, start, end, &top, &bottom);
-    if (!draw || !painter || !painter->isActive()) return next;
+    int lastChunk = -1;
+    const int next = paginate(
+        qreal(layoutTwips.height()) * dpiY / TwipsPerInch, start, end, &top, &bottom, &lastChunk);
+    if (!draw || !painter || !painter->isActive() || lastChunk < 0) return next;
 
-    const qreal widthPx = m_layout->textWidth();
+    const qreal widthPx = qMax<qreal>(1.0, qreal(m_widthTwips) * m_dpi / TwipsPerInch);
     painter->save();
     painter->translate(qreal(layoutTwips.left()) * dpiX / TwipsPerInch,
         qreal(layoutTwips.top()) * dpiY / TwipsPerInch);
@@ -496,14 +707,20 @@ int TFormatRange::render(QPainter *painter, const QRect &layoutTwips, int start,
     // italic overhangs are not cut.
     const QRectF clip(-widthPx, top, 3 * widthPx, bottom - top);
     painter->setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
     // The lines just above and below the page touch its edges; the layout draws lines
     // that touch the clip, and a printed page would carry them clipped but still present
     // (found by text search and extraction). A hair inside, they are left out.
     constexpr qreal Hair = 1.0 / 64;
-    context.clip = clip.adjusted(0, Hair, 0, -Hair);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_layout->documentLayout()->draw(painter, context);
+    for (int c = chunkAt(start); c >= 0 && c <= lastChunk; ++c) {
+        const Chunk &chunk = m_chunks[size_t(c)];
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip.translated(0, -chunk.top).adjusted(0, Hair, 0, -Hair);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter->save();
+        painter->translate(0, chunk.top);
+        chunk.copy->documentLayout()->draw(painter, context);
+        painter->restore();
+    }
     painter->restore();
     return next;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -14,18 +15,22 @@ class QPainter;
 /// Lays a text document out into page-sized pieces and draws them, for the
 /// page pictures, the exports and anything else that paints text by pages.
 ///
-/// The layout is a clone of the source document laid out once per width and
-/// device resolution; it stays cached until release() is called. An edit of the
-/// source replaces only the edited paragraphs in it (lists, tables, frames and
-/// pictures make it lay out all again). Its lines are indexed by position, so
-/// rendering a document page by page costs one layout plus the lines of each
-/// page. Hidden text takes no room and is not drawn; disabled text is drawn grey.
+/// The layout is a copy of the source document laid out once per width and device
+/// resolution; it stays cached until release() is called. The copy is kept in chunks
+/// of whole paragraphs, each a document of its own, one after the other: an edit of
+/// the source lays out again only the chunk it falls in (its edited paragraphs
+/// replaced, or the chunk copied again when lists, tables, frames or pictures are
+/// involved), so its cost does not grow with the document. Chunks end only between two
+/// paragraphs of the main text flow that belong to no list, so that tables and list
+/// numbers stay whole; their vertical positions add up exactly to those of one layout
+/// of the whole document. Lines are indexed by position, so rendering a document page
+/// by page costs one layout plus the lines of each page. Hidden text takes no room and
+/// is not drawn; disabled text is drawn grey.
 ///
-/// The clone is laid out only as far as a call needs it: measuring the first page
-/// of a long document lays out that page, not the document, and nothing is laid
-/// out behind the caller's back while the event loop runs. A clone not laid out to
-/// its end yet is made again after an edit (its layout after the edit would be
-/// lost), and laid out again as far as the next call needs.
+/// Chunks are copied and laid out only as far as a call needs them: measuring the
+/// first page of a long document copies and lays out its first chunk, not the
+/// document, and nothing is laid out behind the caller's back while the event loop
+/// runs.
 ///
 /// Depends on QtGui only.
 class TFormatRange {
@@ -66,6 +71,10 @@ public:
     /// Characters positions in the source (a paragraph break counts once).
     int length() const;
 
+    /// About how many characters a chunk of the copy holds (for tests: a small value
+    /// puts chunk ends into a small document). Takes effect at the next layout.
+    static void setChunkCharacters(int characters);
+
 private:
     struct Line {
         int position; ///< first position of the line
@@ -73,27 +82,47 @@ private:
         bool breakBefore; ///< its paragraph starts a new page
         bool breakAfter; ///< a new page follows its paragraph
     };
+    /// Whole paragraphs of the source, from start on, and their laid-out copy.
+    struct Chunk {
+        int start = 0; ///< source position of its first character
+        int length = 0; ///< its characters, the last paragraph's break included
+        std::unique_ptr<QTextDocument> copy; ///< made when its lines are first asked for
+        /// Its lines so far, in its own positions and pixels; all of them once complete.
+        std::vector<Line> lines;
+        int indexedTo = 0;
+        bool complete = false;
+        qreal height = 0; ///< the copy's height, once complete
+        qreal top = 0; ///< where it starts in the whole layout, once known
+    };
 
     void ensureLayout(int dpi, int widthTwips);
-    /// Makes a new clone of the source at m_dpi and m_widthTwips, with an empty index.
-    void cloneSource();
-    /// Brings the edited paragraphs of the source into a clone laid out to its end, or
-    /// clones it again.
+    /// Forgets every chunk; they are planned and copied again as they are asked for.
+    void resetChunks();
+    /// Plans the next chunk after the last one; false at the end of the source.
+    bool planMore();
+    /// Chunks for the source's paragraphs from `from` to `to` (both paragraph starts, or
+    /// `to` the end), ending at `to`; empty when a list reaches over either end.
+    std::vector<Chunk> planRange(int from, int to) const;
+    /// Whether a chunk may start at source position `position`.
+    bool chunkMayStartAt(int position) const;
+    /// The chunk holding source position `position`, planning as far as needed; the last
+    /// chunk for the end.
+    int chunkAt(int position);
+    void makeCopy(Chunk &chunk);
+    /// Indexes the next lines of a chunk, laying them out; false when all are indexed.
+    bool indexMore(Chunk &chunk);
+    void indexAll(Chunk &chunk);
+    /// Where chunk `index` starts in the whole layout; lays out the chunks before it.
+    qreal topOf(int index);
+    /// Brings an edit of the source into the chunks it touched.
     void applyEdit();
     void noteEdit(int position, int removed, int added);
-    /// Brings the edited paragraphs of the copy up to date; false when it cannot.
-    bool updateLayout();
-    /// Empties the index; the lines are indexed again as they are asked for.
-    void indexLines();
-    /// Indexes the lines of the clone's next paragraphs, laying them out. False when
-    /// every line is indexed.
-    bool indexMore();
-    /// After updateLayout: indexes the replaced paragraphs again and moves the lines
-    /// after them; false (the index unchanged) when the lines after did not just move.
-    bool reindexLines();
+    /// Replaces the edited paragraphs in the chunk's copy; false when it cannot.
+    bool replaceParagraphs(Chunk &chunk, int from, int to, int delta);
     /// Appends the lines of the blocks from first to last (an invalid last: to the end).
-    void appendLines(QTextBlock first, const QTextBlock &last, std::vector<Line> &out) const;
-    int paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom);
+    void appendLines(const QTextDocument &copy, QTextBlock first, const QTextBlock &last,
+        std::vector<Line> &out) const;
+    int paginate(qreal heightPx, int start, int end, qreal *top, qreal *bottom, int *lastChunk);
 
     QPointer<QTextDocument> m_source;
     QMetaObject::Connection m_changeConnection;
@@ -104,22 +133,20 @@ private:
     int m_editTo = 0;
     int m_editDelta = 0;
     bool m_sawEdit = false;
-    /// What updateLayout replaced: the copy's paragraphs from m_updatedFrom to m_updatedTo
-    /// (the end of the last one), m_updatedDelta characters longer than before.
-    int m_updatedFrom = 0;
-    int m_updatedTo = 0;
-    int m_updatedDelta = 0;
-    std::unique_ptr<QTextDocument> m_layout;
+    /// The chunks planned so far, in order, covering the source up to m_plannedTo; all of
+    /// it once m_planComplete.
+    std::vector<Chunk> m_chunks;
+    int m_plannedTo = 0;
+    bool m_planComplete = false;
+    /// The first chunks whose top is known.
+    size_t m_topsKnown = 0;
     QImage m_device; ///< stands for the target device's resolution during layout
-    /// The lines of the clone's paragraphs before m_indexedTo, in order; all of them
-    /// once m_indexComplete.
-    std::vector<Line> m_lines;
-    int m_indexedTo = 0;
-    bool m_indexComplete = false;
-    /// Keeps the clone's layout from laying itself out in the event loop.
+    /// Keeps the copies' layouts from laying themselves out in the event loop.
     std::unique_ptr<QObject> m_timerFilter;
     int m_dpi = 0;
     int m_widthTwips = -1;
+    QFont m_defaultFont; ///< the source's default font and direction at the layout
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
     bool m_dirty = true;
     bool m_trueJustification = true;
     int m_layoutCount = 0;

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 #include <QtTest>
 
 namespace {
@@ -57,29 +58,150 @@ void fillParagraphs(QTextDocument &doc, int paragraphs, qreal pointSize = 11)
             f);
     }
 }
+
+/// Page starts of the whole document, and each page drawn at dpi.
+struct Pages {
+    QList<int> starts;
+    QList<QImage> images;
+};
+
+Pages allPages(TFormatRange &range, int dpi, const QRect &layout)
+{
+    Pages pages;
+    for (int start = 0; start < range.length();) {
+        pages.starts << start;
+        QImage image = pageImage(dpi, 5, 4);
+        QPainter painter(&image);
+        start = range.render(&painter, layout, start, -1);
+        painter.end();
+        pages.images << image;
+    }
+    return pages;
+}
+
+/// Paragraphs with spacing above and below, a list interrupted by other paragraphs, a
+/// table with an empty paragraph before it, a page break and hidden text.
+void fillMixed(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({ QStringLiteral("Liberation Serif") });
+    QTextList *list = nullptr;
+    for (int i = 0; i < 80; ++i) {
+        if (i > 0) c.insertBlock();
+        QTextBlockFormat bf;
+        bf.setTopMargin(i % 3 == 0 ? 14 : 0);
+        bf.setBottomMargin(i % 4 == 0 ? 9.5 : 0);
+        if (i == 50) bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.setBlockFormat(bf);
+        if (i >= 20 && i < 40 && i % 5 != 0) {
+            if (list)
+                list->add(c.block());
+            else
+                list = c.createList(QTextListFormat::ListDecimal);
+        }
+        f.setFontPointSize(9 + i % 7);
+        f.setProperty(RichTextProperty::Hidden, i == 60);
+        c.insertText(QStringLiteral("Paragraph %1 with words that wrap onto a second line "
+                                    "when the page is narrow enough.")
+                         .arg(i),
+            f);
+        if (i == 44) {
+            c.insertBlock(QTextBlockFormat());
+            c.insertBlock(QTextBlockFormat()); // empty, just before the table
+            c.insertTable(3, 2);
+            c.insertText(QStringLiteral("cell"));
+            c.movePosition(QTextCursor::End);
+        }
+    }
+}
+
+/// Sets how many characters a chunk of the layout holds while it lives.
+class ChunkSize {
+public:
+    explicit ChunkSize(int characters) { TFormatRange::setChunkCharacters(characters); }
+    ~ChunkSize() { TFormatRange::setChunkCharacters(24000); }
+};
 } // namespace
 
 class TestTFormatRange : public QObject {
     Q_OBJECT
 private slots:
+    // A layout kept in many small chunks breaks pages and draws them exactly like one
+    // layout of the whole document.
+    void chunkedLayoutEqualsOneLayout_data()
+    {
+        QTest::addColumn<int>("chunkCharacters");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("chunks of about a paragraph, 96 dpi") << 1 << 96;
+        QTest::newRow("chunks of a few paragraphs, 300 dpi") << 400 << 300;
+    }
+    void chunkedLayoutEqualsOneLayout()
+    {
+        QFETCH(int, chunkCharacters);
+        QFETCH(int, dpi);
+        QTextDocument doc;
+        fillMixed(doc);
+        const QRect layout(200, 300, 4 * Twips, 2 * Twips);
+        TFormatRange whole(&doc);
+        Pages expected;
+        {
+            const ChunkSize oneChunk(1 << 30);
+            expected = allPages(whole, dpi, layout);
+        }
+        const ChunkSize small(chunkCharacters);
+        TFormatRange chunked(&doc);
+        const Pages pages = allPages(chunked, dpi, layout);
+        QVERIFY(expected.starts.size() > 5);
+        QCOMPARE(pages.starts, expected.starts);
+        // The same ink in the same places. Where a list number or a table border falls
+        // between pixels, it may be shaded a little differently: positions rounded in the
+        // document's coordinates or in its chunk's.
+        for (int i = 0; i < pages.images.size(); ++i) {
+            const QImage &a = pages.images[i], &b = expected.images[i];
+            const QRect inkA = inkOf(a), inkB = inkOf(b);
+            QVERIFY2((inkA.topLeft() - inkB.topLeft()).manhattanLength() <= 2
+                    && (inkA.bottomRight() - inkB.bottomRight()).manhattanLength() <= 2,
+                qPrintable(QStringLiteral("page %1").arg(i + 1)));
+            int differing = 0, ink = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const int grayA = qGray(a.pixel(x, y)), grayB = qGray(b.pixel(x, y));
+                    ink += grayB < 128;
+                    differing += qAbs(grayA - grayB) > 64;
+                }
+            }
+            QVERIFY2(differing <= ink / 50, qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        }
+    }
+
     // After edits, the kept layout (only edited paragraphs replaced) paginates and draws
-    // exactly like a layout made from scratch.
+    // exactly like a layout made from scratch, whether the edit falls inside one chunk of
+    // the layout or reaches over several.
     void editedLayoutEqualsFreshLayout_data()
     {
         QTest::addColumn<int>("edit");
-        QTest::newRow("word typed mid paragraph") << 0;
-        QTest::newRow("text removed across paragraphs") << 1;
-        QTest::newRow("paragraph split") << 2;
-        QTest::newRow("character format") << 3;
-        QTest::newRow("paragraph indent and alignment") << 4;
-        QTest::newRow("two edits far apart") << 5;
-        QTest::newRow("list inserted") << 6;
-        QTest::newRow("hidden text") << 7;
-        QTest::newRow("word typed in a justified paragraph") << 8;
+        QTest::addColumn<int>("chunkCharacters");
+        for (const int chunk : { 24000, 500 }) {
+            QTest::addRow("word typed mid paragraph, chunks %d", chunk) << 0 << chunk;
+            QTest::addRow("text removed across paragraphs, chunks %d", chunk) << 1 << chunk;
+            QTest::addRow("paragraph split, chunks %d", chunk) << 2 << chunk;
+            QTest::addRow("character format, chunks %d", chunk) << 3 << chunk;
+            QTest::addRow("paragraph indent and alignment, chunks %d", chunk) << 4 << chunk;
+            QTest::addRow("two edits far apart, chunks %d", chunk) << 5 << chunk;
+            QTest::addRow("list inserted, chunks %d", chunk) << 6 << chunk;
+            QTest::addRow("hidden text, chunks %d", chunk) << 7 << chunk;
+            QTest::addRow("word typed in a justified paragraph, chunks %d", chunk) << 8 << chunk;
+            QTest::addRow("list reaching over paragraphs far apart, chunks %d", chunk)
+                << 9 << chunk;
+            QTest::addRow("everything after the edit removed, chunks %d", chunk) << 10 << chunk;
+        }
     }
     void editedLayoutEqualsFreshLayout()
     {
         QFETCH(int, edit);
+        QFETCH(int, chunkCharacters);
+        const ChunkSize chunkSize(chunkCharacters);
         QTextDocument doc;
         (void)doc.documentLayout(); // as in an editor: edits come with their range
         fillParagraphs(doc, 60);
@@ -143,6 +265,17 @@ private slots:
             c.mergeCharFormat(f);
             break;
         }
+        case 9: {
+            // Items 30 and 45 of one list: its numbers count over the paragraphs between.
+            QTextList *list = c.createList(QTextListFormat::ListDecimal);
+            list->add(doc.findBlockByNumber(45));
+            QTextCursor(doc.findBlockByNumber(52)).createList(QTextListFormat::ListDisc);
+            break;
+        }
+        case 10:
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            break;
         }
         TFormatRange fresh(&doc);
         fresh.setTrueJustification(kept.trueJustification());

@@ -133,6 +133,21 @@ void open(const QByteArray &rtf)
     const double lastPage = t.nsecsElapsed() / 1e6;
     const double lastPageCpu = cpuMs() - cpuStart;
     drainEvents();
+    rusage atLastPage {};
+    getrusage(RUSAGE_SELF, &atLastPage);
+    // Then the editor lays out in the background what it does not show; after that the
+    // window is idle and takes no CPU.
+    while (!window.Editor()->layoutPacer().complete())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double editorDone = t.nsecsElapsed() / 1e6;
+    const double idleCpu = cpuMs();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("open: the editor's own layout done after %8.1f ms; then %.1f ms CPU in 500 ms "
+                "(the page pictures drawn while idle); peak memory %ld MB at the last page\n",
+        editorDone, cpuMs() - idleCpu, atLastPage.ru_maxrss / 1024);
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("open: first page after %8.1f ms (target at most 300 ms; %d pages shown), "

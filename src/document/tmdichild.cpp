@@ -12,6 +12,7 @@
 #include "trichedit.h"
 #include "tsharedlook.h"
 #include "tspellcommands.h"
+#include "tspellhighlighter.h"
 #include "tstatuspanels.h"
 #include "twarningbar.h"
 
@@ -146,6 +147,9 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
         [this](const QString &status) { StatusBar1->SetText(TStatusPanels::Panel::Zoom, status); });
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
     connect(m_pages.get(), &TPageStrip::LayoutProgress, StatusBar1, &TStatusPanels::ShowPageCount);
+    // The pages are laid out first; the spelling of what is not shown is checked after.
+    connect(m_pages.get(), &TPageStrip::LayoutProgress, this,
+        [this](int, bool complete) { m_spell->Highlighter().setBackgroundHeld(!complete); });
     m_pages->SetUp({ panel1, panel2, panel4, panel5, panel6, PageSplitter1 });
 
     if (m_host) m_host->AddDocumentTab(this);

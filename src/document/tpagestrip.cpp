@@ -295,6 +295,7 @@ void TPageStrip::Repaginate()
     rebuild();
     FollowCaret();
     reportProgress();
+    m_editor->layoutPacer().setHeld(false);
     m_idleRender->start(IdlePauseMs);
     emit Repaginated();
 }
@@ -302,6 +303,8 @@ void TPageStrip::Repaginate()
 void TPageStrip::RepaginateInBackground()
 {
     if (m_repaginating) return;
+    // The pages come first; the editor lays out what it does not show when they are done.
+    m_editor->layoutPacer().setHeld(true);
     rebuild(m_firstSliceMs);
     if (LayoutComplete()) {
         Repaginate(); // nothing left: the same ending as a whole rebuild
@@ -338,6 +341,7 @@ void TPageStrip::layoutSlice()
         m_layoutTimer->start(0);
         return;
     }
+    m_editor->layoutPacer().setHeld(false);
     m_idleRender->start(IdlePauseMs);
     emit Repaginated();
 }

@@ -1,5 +1,7 @@
 #include "tpgthumbnails.h"
 
+#include "tpgfooter.h"
+#include "tpgheader.h"
 #include "tpgpage.h"
 #include "tpgpreview.h"
 #include "tpgthumbnail.h"
@@ -16,6 +18,8 @@ TPgThumbnails::TPgThumbnails(QWidget *parent)
     m_shadow.SetWidth(2);
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("ThumbnailCanvas"));
+    // Growing as pages are added repaints only what it grew by, not the pages shown.
+    m_canvas->setAttribute(Qt::WA_StaticContents);
     setWidget(m_canvas);
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
@@ -242,14 +246,27 @@ void TPgThumbnails::resizeEvent(QResizeEvent *event)
     updateVisible();
 }
 
+bool TPgThumbnails::pagesShowPageCount() const
+{
+    if (!m_preview) return false;
+    const auto shows = [](const TPgHeaderFooter &band) {
+        for (int i = 0; band.Visible() && i < 3; ++i) {
+            if (band.Caption(i)->Caption().contains(QLatin1String("{NUMPAGES}"))) return true;
+        }
+        return false;
+    };
+    return shows(m_preview->Header()) || shows(m_preview->Footer());
+}
+
 void TPgThumbnails::rebuild()
 {
     // The thumbnails there are rebound to the new pages; a long document's repagination
     // neither builds its whole strip again nor repaints the pages that stayed as they
     // were. All of them belong to the bound preview (a new preview clears the strip first).
     const int count = m_preview ? m_preview->PageCount() : 0;
-    // Headers and footers may show the page count.
-    const bool countChanged = count != ThumbnailCount();
+    // Headers and footers may show the page count; while a long document's pages are
+    // counted, the pages shown stay as they are unless they do.
+    const bool countChanged = count != ThumbnailCount() && pagesShowPageCount();
     for (int i = count; i < int(m_thumbs.size()); ++i)
         release(i);
     m_thumbs.resize(size_t(count), nullptr);

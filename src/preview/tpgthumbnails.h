@@ -92,6 +92,8 @@ protected:
 
 private:
     void rebuild();
+    /// Whether a header or footer shows the page count.
+    bool pagesShowPageCount() const;
     /// Gives the pages near the visible part a widget and takes the others' away.
     void updateVisible();
     TPgThumbnail *realize(int index);

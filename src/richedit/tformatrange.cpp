@@ -367,6 +367,9 @@ void TFormatRange::makeCopy(Chunk &chunk)
     if (!m_trueJustification) alignJustifiedLeft(*copy);
     applyVisibility(*copy);
 
+    // A null page size keeps the new layout from laying out the whole copy unwrapped
+    // when it is made; the text width below starts its lazy layout at the right width.
+    copy->setPageSize(QSizeF(0, 0));
     QAbstractTextDocumentLayout *layout = copy->documentLayout();
     if (!m_timerFilter) m_timerFilter = std::make_unique<TimerFilter>();
     layout->installEventFilter(m_timerFilter.get());

@@ -119,12 +119,14 @@ TRichEditor::~TRichEditor()
 {
     m_hiddenText->setOverlay(nullptr);
     m_formatRange.setSource(nullptr);
+    m_layoutPacer.setDocument(nullptr);
     m_directionHint.setDocument(nullptr);
 }
 
 void TRichEditor::attachDocument(QTextDocument *doc)
 {
     m_formatRange.setSource(doc);
+    m_layoutPacer.setDocument(doc);
     m_directionHint.setDocument(doc);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,

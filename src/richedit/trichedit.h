@@ -4,6 +4,7 @@
 #include "tdocumentfile.h"
 #include "tfinddialog.h"
 #include "tformatrange.h"
+#include "tlayoutpacer.h"
 #include "tparaattributes.h"
 #include "tresult.h"
 #include "ttextattributes.h"
@@ -161,6 +162,9 @@ public:
     void SetPageRect(const QRect &twips) { m_pageRect = twips; }
     /// The page layout behind FormatRange, for callers that lay out themselves.
     TFormatRange &formatRange() { return m_formatRange; }
+    /// Lays out the part of the document not shown yet while the window is idle; held,
+    /// it waits (while the pages are laid out).
+    TLayoutPacer &layoutPacer() { return m_layoutPacer; }
 
     // Find and replace. FindText selects the next match from the selection
     // and returns its position, or -1 after emitting TextNotFound. Reaching the
@@ -269,6 +273,7 @@ private:
 
     StreamFormat m_streamFormat = StreamFormat::Rtf;
     TFormatRange m_formatRange;
+    TLayoutPacer m_layoutPacer;
     TTextDirectionHint m_directionHint;
     QRect m_pageRect;
     QTextCharFormat m_defaultFormat; ///< what DefAttributes holds beyond the default font

@@ -112,7 +112,16 @@ void TSpellHighlighter::recheckAll()
 void TSpellHighlighter::startBackground()
 {
     m_scanPosition = 0;
-    m_sliceTimer.start();
+    if (!m_backgroundHeld) m_sliceTimer.start();
+}
+
+void TSpellHighlighter::setBackgroundHeld(bool held)
+{
+    m_backgroundHeld = held;
+    if (held)
+        m_sliceTimer.stop();
+    else if (m_scanPosition >= 0 && m_enabled && m_document)
+        m_sliceTimer.start();
 }
 
 bool TSpellHighlighter::isIdle() const

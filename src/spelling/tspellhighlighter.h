@@ -53,6 +53,9 @@ public:
     bool nextMisspelt(int from, TWordSpan *word);
     /// True when no paragraph waits to be checked.
     bool isIdle() const;
+    /// While held, the rest of the document is not checked in the background (edits
+    /// and the visible paragraphs still are), so that other background work goes first.
+    void setBackgroundHeld(bool held);
 
     // TTextOverlay
     void setDocument(QTextDocument *document) override;
@@ -100,5 +103,6 @@ private:
     int m_scanPosition = -1; ///< where the background pass goes on; -1 when it is done
     QTimer m_quickTimer;
     QTimer m_sliceTimer;
+    bool m_backgroundHeld = false;
     QTextCharFormat m_format;
 };

@@ -37,6 +37,7 @@ enum class Edit {
     PageFreedAndMadeAgain,
     PageChangedInPlace,
     PageAdded,
+    PageAddedAndCounted,
     Margins,
     Header,
     Grid
@@ -272,8 +273,10 @@ void TestTPgThumbnails::onlyChangedPagesRepaint_data()
     // The new page may well take the freed one's memory.
     QTest::newRow("page freed and made again") << Edit::PageFreedAndMadeAgain << QList<int> { 2 };
     QTest::newRow("page changed in place") << Edit::PageChangedInPlace << QList<int> { 3 };
-    // Headers and footers may show the page count.
-    QTest::newRow("page added") << Edit::PageAdded << all;
+    // While a long document's pages are counted, those shown stay as they are, unless a
+    // header or footer shows the page count.
+    QTest::newRow("page added") << Edit::PageAdded << QList<int>();
+    QTest::newRow("page added, the footer counts pages") << Edit::PageAddedAndCounted << all;
     QTest::newRow("margins") << Edit::Margins << all;
     QTest::newRow("header") << Edit::Header << all;
     QTest::newRow("grid") << Edit::Grid << all;
@@ -287,6 +290,10 @@ void TestTPgThumbnails::onlyChangedPagesRepaint()
     setPages(preview, 5);
     // The selected page stays where it is, whatever the edit below does to the last one.
     preview.SetCurrentPage(1);
+    if (edit == Edit::PageAddedAndCounted) {
+        preview.Footer().SetVisible(true);
+        preview.Footer().CaptionRight().SetCaption(QStringLiteral("{PAGE} of {NUMPAGES}"));
+    }
     TPgThumbnails strip;
     strip.resize(800, 150);
     strip.SetPreview(&preview);
@@ -313,7 +320,8 @@ void TestTPgThumbnails::onlyChangedPagesRepaint()
         preview.GetPage(4)->SetShowHeader(false);
         break;
     case Edit::PageAdded:
-        preview.NewPage();
+    case Edit::PageAddedAndCounted:
+        list.ReplacePages(5, 0, 1); // as the page layout appends the pages it has counted
         break;
     case Edit::Margins:
         QVERIFY(preview.SetMarginValues(QStringLiteral("1440,1440,1440,1440")));

@@ -304,6 +304,35 @@ private slots:
         QCOMPARE(column, 3);
     }
 
+    // What the window does not show is laid out in the background only when the pacer
+    // is not held, and then to the end; what is shown is laid out all the same.
+    void backgroundLayoutWaitsWhileHeld()
+    {
+        QByteArray rtf("{\\rtf1\\ansi ");
+        for (int i = 0; i < 4000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i)
+                + ": the quick brown fox jumps over the lazy dog, again and again, until "
+                  "the line wraps.\\par ";
+        rtf += "}";
+        QBuffer buffer(&rtf);
+        buffer.open(QIODevice::ReadOnly);
+        TRichEditor editor;
+        editor.resize(300, 400);
+        editor.layoutPacer().setHeld(true);
+        QVERIFY(editor.LoadFromStream(buffer, StreamFormat::Rtf));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::qWait(400); // time enough for Qt's own background layout of it all
+        const QTextBlock last = editor.document()->lastBlock();
+        QCOMPARE(last.layout()->lineCount(), 0);
+        QVERIFY(editor.document()->begin().layout()->lineCount() > 0);
+        QVERIFY(!editor.layoutPacer().complete());
+
+        editor.layoutPacer().setHeld(false);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
+        QVERIFY(last.layout()->lineCount() > 0);
+    }
+
     void plainTextLoading_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QAbstractTextDocumentLayout;
+class QTextDocument;
+
+/// Lays out the part of an editor's document that is not shown yet in short slices
+/// while the event loop is idle, in place of Qt's own background layout.
+///
+/// Qt lays out what is shown and what is edited at once and the rest in steps that
+/// double up to 200,000 characters each: in a long document each step is a stall of a
+/// tenth of a second, and all of them together take the machine from other work just
+/// after a file is opened. The pacer takes over those steps: it keeps Qt's step timer
+/// from reaching the layout and lays out a few thousand characters at a time until a
+/// slice's time is used. While held it lays out nothing, so that other background
+/// work (the pages) goes first. What the window shows, scrolls to or edits is still
+/// laid out by Qt when it is needed.
+class TLayoutPacer : public QObject {
+public:
+    explicit TLayoutPacer(QObject *parent = nullptr);
+
+    /// Paces the layout of document from now on (nullptr: none).
+    void setDocument(QTextDocument *document);
+    /// While held, nothing is laid out in the background.
+    void setHeld(bool held);
+    bool held() const { return m_held; }
+    /// Whether the document is laid out to its end.
+    bool complete() const;
+    /// The longest a slice lays out for.
+    void setSliceMs(int ms) { m_sliceMs = ms; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void attachLayout();
+    /// Whether Qt's step timer runs: the layout has more to do.
+    bool layoutPending() const;
+    void slice();
+    /// The first position whose paragraph has no lines yet.
+    int frontier() const;
+
+    QPointer<QTextDocument> m_document;
+    QPointer<QAbstractTextDocumentLayout> m_layout;
+    QTimer m_timer;
+    int m_position = 0; ///< how far the last slice asked for
+    int m_frontier = 0; ///< where the last slice found the first paragraph not laid out
+    bool m_held = false;
+    int m_sliceMs = 8;
+};

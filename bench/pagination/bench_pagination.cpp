@@ -13,6 +13,8 @@
 #include "tpagebuilder.h"
 #include "tpgpreview.h"
 #include "trichedit.h"
+#include "tspellcommands.h"
+#include "tspellhighlighter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -210,6 +212,13 @@ void run(int pages, bool keysOnly = false)
     c = window.Editor()->textCursor();
     c.setPosition(window.Pages().PageStarts().value(page) + 40);
     window.Editor()->setTextCursor(c);
+    drainEvents();
+    // Typing in a document open for a while: the background work after the open (the
+    // editor's layout of what it does not show, the spelling of the rest) is done; its
+    // slices would otherwise be counted with the keys they run between.
+    while (!window.Editor()->layoutPacer().complete()
+        || !window.Spelling().Highlighter().isIdle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     drainEvents();
     struct Key {
         const char *name;

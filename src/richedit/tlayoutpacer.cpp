@@ -73,9 +73,21 @@ bool TLayoutPacer::layoutPending() const
     return std::any_of(timers.begin(), timers.end(), [](const auto &t) { return t.interval > 0; });
 }
 
+void TLayoutPacer::setHorizon(int position)
+{
+    m_horizon = position;
+    if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
+}
+
+int TLayoutPacer::stopAt() const
+{
+    const int end = m_document ? m_document->characterCount() - 1 : 0;
+    return m_horizon < 0 ? end : std::min(m_horizon, end);
+}
+
 bool TLayoutPacer::complete() const
 {
-    return !layoutPending();
+    return !layoutPending() || (m_horizon >= 0 && frontier() >= stopAt());
 }
 
 bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
@@ -84,7 +96,7 @@ bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
     // out; its size timer (at once) tells the editor the new height and goes through.
     if (watched != m_layout || event->type() != QEvent::Timer) return false;
     if (intervalOf(watched, static_cast<QTimerEvent *>(event)->timerId()) <= 0) return false;
-    if (!m_held && !m_timer.isActive()) m_timer.start();
+    if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
     return true;
 }
 
@@ -110,19 +122,21 @@ void TLayoutPacer::slice()
     QElapsedTimer clock;
     clock.start();
     const int end = m_document->characterCount() - 1;
+    const int stop = stopAt();
     const int laidOut = frontier();
+    if (laidOut >= stop) return;
     // Start at the first paragraph without lines, or further on when that one stays
     // without (a hidden paragraph), so that every slice gets on; back at the start when
     // the layout began again (a new width).
     m_position = laidOut < m_frontier ? laidOut : std::max(laidOut, m_position);
     m_frontier = laidOut;
     do {
-        m_position = std::min(m_position + StepCharacters, end);
+        m_position = std::min(m_position + StepCharacters, stop);
         m_layout->blockBoundingRect(m_document->findBlock(m_position));
-    } while (m_position < end && clock.elapsed() < m_sliceMs);
+    } while (m_position < stop && clock.elapsed() < m_sliceMs);
     if (m_position >= end && layoutPending()) {
         // Everything asked for: whatever is left is the last paragraph's end.
         m_layout->documentSize();
     }
-    if (layoutPending()) m_timer.start();
+    if (m_position < stop && layoutPending()) m_timer.start();
 }

@@ -19,6 +19,10 @@ class QTextDocument;
 /// slice's time is used. While held it lays out nothing, so that other background
 /// work (the pages) goes first. What the window shows, scrolls to or edits is still
 /// laid out by Qt when it is needed.
+///
+/// It lays out only up to a horizon (the caret and some pages after it, as its editor
+/// sets it): an edit makes Qt move every laid-out paragraph after it, so a long
+/// document laid out to its end would make every key cost more the longer it is.
 class TLayoutPacer : public QObject {
 public:
     explicit TLayoutPacer(QObject *parent = nullptr);
@@ -28,7 +32,9 @@ public:
     /// While held, nothing is laid out in the background.
     void setHeld(bool held);
     bool held() const { return m_held; }
-    /// Whether the document is laid out to its end.
+    /// Lays out in the background only up to position (-1: to the end).
+    void setHorizon(int position);
+    /// Whether the document is laid out to its end or to the horizon.
     bool complete() const;
     /// The longest a slice lays out for.
     void setSliceMs(int ms) { m_sliceMs = ms; }
@@ -43,12 +49,15 @@ private:
     void slice();
     /// The first position whose paragraph has no lines yet.
     int frontier() const;
+    /// Where the background layout stops.
+    int stopAt() const;
 
     QPointer<QTextDocument> m_document;
     QPointer<QAbstractTextDocumentLayout> m_layout;
     QTimer m_timer;
     int m_position = 0; ///< how far the last slice asked for
     int m_frontier = 0; ///< where the last slice found the first paragraph not laid out
+    int m_horizon = -1;
     bool m_held = false;
     int m_sliceMs = 8;
 };

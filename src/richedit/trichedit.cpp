@@ -30,6 +30,8 @@
 #include <algorithm>
 
 namespace {
+/// How far beyond the caret the editor lays out in the background: some 60 pages.
+constexpr int LayoutHorizonCharacters = 200000;
 const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
 
 QString normalizeLineEnds(QString text)
@@ -99,6 +101,10 @@ TRichEditor::TRichEditor(QWidget *parent)
     setObjectName(QStringLiteral("Editor"));
     connect(this, &QTextEdit::textChanged, this, &TRichEditor::Change);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
+    // The editor lays out in the background only some pages beyond the caret: the
+    // paragraphs laid out after an edit are moved at every key.
+    connect(this, &QTextEdit::cursorPositionChanged, this,
+        [this] { m_layoutPacer.setHorizon(textCursor().position() + LayoutHorizonCharacters); });
     m_hiddenText = new THiddenTextHighlighter(this);
     m_formatRange.setTrueJustification(m_advancedTypography);
     // The first document is laid out for the viewport, whose resolution the layout asks
@@ -127,6 +133,7 @@ void TRichEditor::attachDocument(QTextDocument *doc)
 {
     m_formatRange.setSource(doc);
     m_layoutPacer.setDocument(doc);
+    m_layoutPacer.setHorizon(LayoutHorizonCharacters);
     m_directionHint.setDocument(doc);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,

@@ -305,11 +305,12 @@ private slots:
     }
 
     // What the window does not show is laid out in the background only when the pacer
-    // is not held, and then to the end; what is shown is laid out all the same.
-    void backgroundLayoutWaitsWhileHeld()
+    // is not held, and then only some way beyond the caret: the paragraphs laid out
+    // after an edit are moved at every key. What is shown is laid out all the same.
+    void backgroundLayoutWaitsWhileHeldAndStopsBeyondTheCaret()
     {
         QByteArray rtf("{\\rtf1\\ansi ");
-        for (int i = 0; i < 4000; ++i)
+        for (int i = 0; i < 8000; ++i)
             rtf += "Paragraph " + QByteArray::number(i)
                 + ": the quick brown fox jumps over the lazy dog, again and again, until "
                   "the line wraps.\\par ";
@@ -323,14 +324,25 @@ private slots:
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTest::qWait(400); // time enough for Qt's own background layout of it all
-        const QTextBlock last = editor.document()->lastBlock();
-        QCOMPARE(last.layout()->lineCount(), 0);
-        QVERIFY(editor.document()->begin().layout()->lineCount() > 0);
+        QTextDocument *doc = editor.document();
+        const auto laidOut
+            = [doc](int position) { return doc->findBlock(position).layout()->lineCount() > 0; };
+        const int end = doc->characterCount() - 1;
+        QVERIFY(end > 600000);
+        QVERIFY(laidOut(0));
+        QVERIFY(!laidOut(end));
         QVERIFY(!editor.layoutPacer().complete());
 
         editor.layoutPacer().setHeld(false);
         QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
-        QVERIFY(last.layout()->lineCount() > 0);
+        QVERIFY(laidOut(150000));
+        QVERIFY(!laidOut(end));
+
+        // Past the horizon the caret takes it along.
+        editor.SetSelStart(end / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
+        QVERIFY(laidOut(end / 2 + 150000));
+        QVERIFY(!laidOut(end));
     }
 
     void plainTextLoading_data()

@@ -216,8 +216,7 @@ void run(int pages, bool keysOnly = false)
     // Typing in a document open for a while: the background work after the open (the
     // editor's layout of what it does not show, the spelling of the rest) is done; its
     // slices would otherwise be counted with the keys they run between.
-    while (!window.Editor()->layoutPacer().complete()
-        || !window.Spelling().Highlighter().isIdle())
+    while (!window.Editor()->layoutPacer().complete() || !window.Spelling().Highlighter().isIdle())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     drainEvents();
     struct Key {

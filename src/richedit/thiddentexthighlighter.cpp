@@ -113,20 +113,22 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         QTextLayout *layout = block.layout();
         if (!layout) continue;
         QList<QTextLayout::FormatRange> ranges;
-        for (auto it = block.begin(); anyMarked && !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid()) continue;
-            switch (lookOf(fragment.charFormatIndex())) {
-            case Hidden:
-                ranges.append(
-                    { fragment.position() - block.position(), fragment.length(), hidden });
-                break;
-            case Disabled:
-                ranges.append(
-                    { fragment.position() - block.position(), fragment.length(), disabled });
-                break;
-            default:
-                break;
+        if (anyMarked) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid()) continue;
+                switch (lookOf(fragment.charFormatIndex())) {
+                case Hidden:
+                    ranges.append(
+                        { fragment.position() - block.position(), fragment.length(), hidden });
+                    break;
+                case Disabled:
+                    ranges.append(
+                        { fragment.position() - block.position(), fragment.length(), disabled });
+                    break;
+                default:
+                    break;
+                }
             }
         }
         if (m_overlay) m_overlay->appendFormats(block, ranges);

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <cstring>
+
 namespace {
 
 /// No character below the Hebrew block is written right to left: most text is decided
@@ -15,6 +17,14 @@ bool rightToLeftIn(QStringView text)
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        // Four characters at a time while none of them reaches U+0400, as in most text.
+        while (i + 4 <= n) {
+            quint64 four;
+            std::memcpy(&four, p + i, sizeof four);
+            if (four & 0xFC00FC00FC00FC00ull) break;
+            i += 4;
+        }
+        if (i == n) break;
         if (p[i] < FirstRightToLeft) continue;
         char32_t ucs4 = p[i];
         if (QChar::isHighSurrogate(ucs4) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {

@@ -2334,5 +2334,11 @@ TResult RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
 
 bool RtfReader::looksLikeRtf(const QByteArray &data)
 {
-    return data.trimmed().startsWith("{\\rtf");
+    // Only the start is looked at: trimming a whole file would copy it when it ends in a
+    // line break, as most do.
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype i = 0;
+    while (i < data.size() && space(data[i]))
+        ++i;
+    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <array>
+
 bool TFormatRules::isWordDelimiter(char16_t c)
 {
     if (c <= 32) return true;
@@ -31,33 +33,37 @@ bool TFormatRules::isWordDelimiter(char16_t c)
 
 TFormatRules::WordCount TFormatRules::CountWords(QStringView text)
 {
-    // Characters of one position: 2 for a line feed standing for CR LF, 0 for
-    // the second half of a surrogate pair, 1 otherwise.
-    const auto width = [text](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\n' || c == 0x2029 || c == 0x2028)
-            return (i > 0 && text[i - 1] == u'\r') ? 1 : 2;
-        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) return 0;
-        return 1;
-    };
-    const auto delimiter = [text](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return isWordDelimiter(c) || c == 0x2029 || c == 0x2028;
-    };
-
-    WordCount count;
+    // One pass without branches on the common path, as it runs over a whole document
+    // when one is opened. A word starts at each character that is no delimiter after
+    // one that is (or at the start). Each position is one character, except a line feed
+    // or line or paragraph separator standing for CR LF (two, unless a CR is there
+    // already) and the second half of a surrogate pair (none).
+    static const auto asciiDelimiter = [] {
+        std::array<bool, 128> table {};
+        for (char16_t c = 0; c < 128; ++c)
+            table[c] = isWordDelimiter(c);
+        return table;
+    }();
+    const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && delimiter(i))
-            count.characters += width(i++);
-        if (i < n) {
-            ++count.words;
-            while (i < n && !delimiter(i))
-                count.characters += width(i++);
+    qsizetype characters = n;
+    int words = 0;
+    bool inWord = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        const bool delimiter = c < 128 ? asciiDelimiter[c] : (c == 0x2028 || c == 0x2029);
+        words += int(!delimiter & !inWord);
+        inWord = !delimiter;
+        if (c == u'\n' || c >= 0x2028) [[unlikely]] {
+            const char16_t previous = i > 0 ? p[i - 1] : 0;
+            if (c == u'\n' || c == 0x2028 || c == 0x2029) {
+                if (previous != u'\r') ++characters;
+            } else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(previous)) {
+                --characters;
+            }
         }
     }
-    return count;
+    return { words, int(characters) };
 }
 
 QString TFormatRules::WordCountText(const WordCount &count)

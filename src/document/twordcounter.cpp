@@ -45,8 +45,14 @@ void TWordCounter::recountAll()
     m_blocks.clear();
     m_blocks.reserve(m_document->blockCount());
     m_sum = {};
+    // The document's text in one piece, each block's text a view into it (a block's
+    // positions are those of its characters there): a long document is not copied a
+    // paragraph at a time.
+    const QString text = m_document->toRawText();
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        m_blocks.push_back(TFormatRules::CountWords(block.text()));
+        const QStringView blockText
+            = QStringView(text).mid(block.position(), qMax(0, block.length() - 1));
+        m_blocks.push_back(TFormatRules::CountWords(blockText));
         add(m_sum, m_blocks.back(), 1);
     }
     m_valid = true;

@@ -21,18 +21,64 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace RtfInternal;
 
 namespace RtfInternal {
 
+namespace {
+    /// The control words by name: an open-addressed table in one piece of memory, a
+    /// look-up being one hash of a few letters and mostly one comparison.
+    class WordTable {
+    public:
+        WordTable(std::initializer_list<std::pair<std::string_view, WordInfo>> words)
+        {
+            Q_ASSERT(words.size() * 3 < kSize);
+            for (const auto &[name, info] : words) {
+                size_t i = hash(name) & kMask;
+                while (!m_slots[i].name.empty())
+                    i = (i + 1) & kMask;
+                m_slots[i] = { name, info };
+            }
+        }
+
+        WordInfo find(std::string_view name) const
+        {
+            if (name.empty()) return {};
+            for (size_t i = hash(name) & kMask;; i = (i + 1) & kMask) {
+                const Slot &slot = m_slots[i];
+                if (slot.name.empty()) return {};
+                if (slot.name == name) return slot.info;
+            }
+        }
+
+    private:
+        static constexpr size_t kSize = 1024; ///< a power of two, over three times the words
+        static constexpr size_t kMask = kSize - 1;
+        /// FNV-1a
+        static size_t hash(std::string_view name)
+        {
+            quint32 h = 2166136261u;
+            for (const char c : name)
+                h = (h ^ uchar(c)) * 16777619u;
+            return h;
+        }
+        struct Slot {
+            std::string_view name;
+            WordInfo info;
+        };
+        std::array<Slot, kSize> m_slots {};
+    };
+} // namespace
+
 WordInfo lookupWord(std::string_view name)
 {
     using W = Word;
-    static const std::unordered_map<std::string_view, WordInfo> table = {
+    static const WordTable table = {
         { "fonttbl", { W::FontTable } },
         { "colortbl", { W::ColorTable } },
         { "field", { W::Field } },
@@ -284,8 +330,7 @@ WordInfo lookupWord(std::string_view name)
         { "ltrmark", { W::Character, 0x200E } },
         { "rtlmark", { W::Character, 0x200F } },
     };
-    auto it = table.find(name);
-    return it == table.end() ? WordInfo {} : it->second;
+    return table.find(name);
 }
 
 size_t qHash(const CharProps &c, size_t seed)
@@ -310,15 +355,19 @@ struct FontInfo {
     int charset = -1;
 };
 
+/// The letters of a control word: ASCII ones only, whatever the locale says of other bytes.
+inline bool isLetter(char c)
+{
+    return uchar((c | 0x20) - 'a') < 26;
+}
+
 int clampLength(int v)
 {
     return qBound(-kMaxLength, v, kMaxLength);
 }
 
-bool isAscii(const QByteArray &bytes)
+bool isAscii(const char *p, qsizetype n)
 {
-    const char *p = bytes.constData();
-    const qsizetype n = bytes.size();
     quint64 any = 0;
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -329,6 +378,11 @@ bool isAscii(const QByteArray &bytes)
     for (; i < n; ++i)
         any |= uchar(p[i]);
     return (any & 0x8080808080808080ull) == 0;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    return isAscii(bytes.constData(), bytes.size());
 }
 
 // Bytes that end a stretch of plain text in the body.
@@ -470,6 +524,20 @@ private:
 
     // One format per property set: documents use few sets, over and over.
     QHash<CharProps, QTextCharFormat> m_formats;
+    // The sets of the last few runs, asked first: runs mostly alternate between a
+    // handful of them. Emptied with m_formats.
+    struct RecentFormat {
+        CharProps props;
+        QTextCharFormat format;
+    };
+    std::array<RecentFormat, 4> m_recentFormats;
+    int m_recentCount = 0; ///< entries of m_recentFormats in use
+    int m_recentNext = 0; ///< the entry the next new set replaces
+    void forgetFormats()
+    {
+        m_formats.clear();
+        m_recentCount = m_recentNext = 0;
+    }
 
     std::array<RowDef, kMaxTableLevel + 1> m_rowDefs;
     int m_rowDefLevel = 1;
@@ -597,6 +665,13 @@ void Parser::addBytes(const char *p, qsizetype n)
         }
         const int cp = codePage();
         if (!m_bytes.isEmpty() && cp != m_bytesCodePage) flushBytes();
+        // Windows-1252 decodes byte by byte: with no bytes waiting, ASCII goes straight
+        // into the run's text. (Other code pages may join a byte to its neighbours, or
+        // read an ASCII byte as another sign, so their bytes are decoded together.)
+        if (cp == 1252 && m_bytes.isEmpty() && isAscii(p, n)) {
+            m_text.append(QLatin1StringView(p, n));
+            break;
+        }
         m_bytesCodePage = cp;
         m_bytes.append(p, n);
         break;
@@ -618,7 +693,7 @@ void Parser::addBytes(const char *p, qsizetype n)
                 m_colors << QColor(
                     qBound(0, m_red, 255), qBound(0, m_green, 255), qBound(0, m_blue, 255));
             m_red = m_green = m_blue = -1;
-            m_formats.clear(); // a colour index may now mean another colour
+            forgetFormats(); // a colour index may now mean another colour
         }
         break;
     case Destination::FieldInst:
@@ -956,7 +1031,7 @@ void Parser::commitFont()
         else if (m_fontNumber >= 0 && !name.isEmpty())
             m_fonts[m_fontNumber] = { name, m_fontCharset }; // a \ud table replaces the \upr one
         m_cpFont = INT_MIN;
-        m_formats.clear();
+        forgetFormats();
     }
     m_fontNumber = -1;
     m_fontCharset = -1;
@@ -965,7 +1040,16 @@ void Parser::commitFont()
 
 QTextCharFormat Parser::charFormat(const CharProps &c)
 {
-    if (const auto cached = m_formats.constFind(c); cached != m_formats.constEnd()) return *cached;
+    for (int i = 0; i < m_recentCount; ++i)
+        if (m_recentFormats[size_t(i)].props == c) return m_recentFormats[size_t(i)].format;
+    const auto remember = [this, &c](const QTextCharFormat &f) {
+        m_recentFormats[size_t(m_recentNext)] = { c, f };
+        m_recentNext = (m_recentNext + 1) % int(m_recentFormats.size());
+        m_recentCount = qMin(m_recentCount + 1, int(m_recentFormats.size()));
+        return f;
+    };
+    if (const auto cached = m_formats.constFind(c); cached != m_formats.constEnd())
+        return remember(*cached);
     QTextCharFormat f;
     const auto font = m_fonts.constFind(c.font);
     if (font != m_fonts.constEnd()) {
@@ -1020,9 +1104,9 @@ QTextCharFormat Parser::charFormat(const CharProps &c)
         f.setAnchor(true);
         f.setAnchorHref(m_hrefs[c.href]);
     }
-    if (m_formats.size() >= kMaxCachedFormats) m_formats.clear();
+    if (m_formats.size() >= kMaxCachedFormats) forgetFormats();
     m_formats.insert(c, f);
-    return f;
+    return remember(f);
 }
 
 QTextBlockFormat Parser::blockFormat(const ParaProps &p)
@@ -1086,7 +1170,7 @@ void Parser::skipGroup()
             if (--depth == 0) break;
         } else if (c == '\\' && m_pos < n) {
             if (d[m_pos] == 'b' && m_pos + 3 <= n && d[m_pos + 1] == 'i' && d[m_pos + 2] == 'n'
-                && (m_pos + 3 == n || !std::isalpha(uchar(d[m_pos + 3])))) {
+                && (m_pos + 3 == n || !isLetter(d[m_pos + 3]))) {
                 m_pos += 3;
                 qint64 len = 0;
                 while (m_pos < n && std::isdigit(uchar(d[m_pos])) && len < (qint64(1) << 40))
@@ -2050,9 +2134,9 @@ void Parser::run(qsizetype start)
             ++m_pos;
             if (m_pos >= n) break;
             const char c = d[m_pos];
-            if (std::isalpha(uchar(c))) {
+            if (isLetter(c)) {
                 const qsizetype begin = m_pos;
-                while (m_pos < n && std::isalpha(uchar(d[m_pos])))
+                while (m_pos < n && isLetter(d[m_pos]))
                     ++m_pos;
                 const std::string_view name(d + begin, size_t(qMin<qsizetype>(m_pos - begin, 40)));
                 bool hasParam = false;
@@ -2250,5 +2334,11 @@ TResult RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
 
 bool RtfReader::looksLikeRtf(const QByteArray &data)
 {
-    return data.trimmed().startsWith("{\\rtf");
+    // Only the start is looked at: trimming a whole file would copy it when it ends in a
+    // line break, as most do.
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype i = 0;
+    while (i < data.size() && space(data[i]))
+        ++i;
+    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }

@@ -5,9 +5,10 @@
 
 #include <QSignalBlocker>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <vector>
 
 THiddenTextHighlighter::THiddenTextHighlighter(QObject *parent)
     : QObject(parent)
@@ -53,11 +54,10 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
     if (!document) return;
     m_connection = connect(
         document, &QTextDocument::contentsChange, this, &THiddenTextHighlighter::contentsChange);
-    // update() marks the changed blocks dirty once, as one range, after its loop.
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
+    // update() marks the changed blocks dirty once, as one range, after its loop. No edit
+    // block around it: closing one tells the document's watchers (the word count among
+    // them) that its contents changed, and a document just attached has not changed.
     update(0, document->characterCount());
-    cursor.endEditBlock();
 }
 
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
@@ -83,22 +83,53 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         return f;
     }();
     m_updating = true;
+    // What each of the document's formats shows as, looked up once per format rather than
+    // once per fragment: a long document has few formats and many fragments.
+    enum Look : qint8 { Unknown = -1, Plain, Hidden, Disabled };
+    const QList<QTextFormat> formats = doc->allFormats();
+    std::vector<qint8> looks(size_t(formats.size()), Unknown);
+    const auto lookOf = [&](int index) {
+        if (index < 0 || index >= formats.size()) return Plain;
+        qint8 &look = looks[size_t(index)];
+        if (look == Unknown) {
+            const QTextFormat &f = formats.at(index);
+            look = f.boolProperty(RichTextProperty::Hidden)  ? Hidden
+                : f.boolProperty(RichTextProperty::Disabled) ? Disabled
+                                                             : Plain;
+        }
+        return Look(look);
+    };
+    // A range longer than the list of formats is first checked against the formats
+    // themselves: when none of them hides or greys text, no fragment needs a look.
+    bool anyMarked = true;
+    if (to - from > formats.size()) {
+        anyMarked = false;
+        for (int i = 0; i < formats.size() && !anyMarked; ++i)
+            anyMarked = lookOf(i) != Plain;
+    }
     int dirtyFrom = -1, dirtyTo = -1; // the blocks to lay out again, marked once
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextLayout *layout = block.layout();
         if (!layout) continue;
         QList<QTextLayout::FormatRange> ranges;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid()) continue;
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.boolProperty(RichTextProperty::Hidden))
-                ranges.append(
-                    { fragment.position() - block.position(), fragment.length(), hidden });
-            else if (format.boolProperty(RichTextProperty::Disabled))
-                ranges.append(
-                    { fragment.position() - block.position(), fragment.length(), disabled });
+        if (anyMarked) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid()) continue;
+                switch (lookOf(fragment.charFormatIndex())) {
+                case Hidden:
+                    ranges.append(
+                        { fragment.position() - block.position(), fragment.length(), hidden });
+                    break;
+                case Disabled:
+                    ranges.append(
+                        { fragment.position() - block.position(), fragment.length(), disabled });
+                    break;
+                default:
+                    break;
+                }
+            }
         }
         if (m_overlay) m_overlay->appendFormats(block, ranges);
         if (ranges == layout->formats()) continue;

@@ -12,8 +12,9 @@ class TTextOverlay;
 /// take no width and draw nothing, yet stay in the document (positions, Text(),
 /// saving and undo see them as they are). The look is an overlay on the
 /// blocks' layouts (QTextLayout::setFormats); the document's formats are never
-/// changed. Only blocks whose hidden runs change are laid out again, so a
-/// document without hidden text costs one look at each fragment.
+/// changed. Only blocks whose hidden runs change are laid out again, and a
+/// document none of whose formats hides or greys text costs one look at each
+/// of its formats rather than at each fragment.
 ///
 /// A second overlay (TTextOverlay, e.g. the spelling underline) may share the
 /// layouts: its ranges are merged after the hidden runs'.

@@ -4,15 +4,31 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <cstring>
+
 namespace {
 
-bool rightToLeftIn(const QString &text)
+/// No character below the Hebrew block is written right to left: most text is decided
+/// without a look at the character tables.
+constexpr char16_t FirstRightToLeft = 0x0590;
+
+bool rightToLeftIn(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t ucs4 = text.at(i).unicode();
-        if (QChar::isHighSurrogate(ucs4) && i + 1 < text.size()
-            && text.at(i + 1).isLowSurrogate()) {
-            ucs4 = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Four characters at a time while none of them reaches U+0400, as in most text.
+        while (i + 4 <= n) {
+            quint64 four;
+            std::memcpy(&four, p + i, sizeof four);
+            if (four & 0xFC00FC00FC00FC00ull) break;
+            i += 4;
+        }
+        if (i == n) break;
+        if (p[i] < FirstRightToLeft) continue;
+        char32_t ucs4 = p[i];
+        if (QChar::isHighSurrogate(ucs4) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            ucs4 = QChar::surrogateToUcs4(p[i], p[i + 1]);
             ++i;
         }
         const QChar::Direction d = QChar::direction(ucs4);

@@ -35,6 +35,10 @@ private slots:
         QTest::newRow("surrogate pair is one character")
             << QStringLiteral("a \U0001F600") << 2 << 3;
         QTest::newRow("empty paragraphs") << QStringLiteral("\n\n") << 0 << 4;
+        QTest::newRow("line and paragraph separators, one after CR")
+            << QStringLiteral("a\u2028b\r\u2029") << 2 << 6;
+        QTest::newRow("lone low surrogate is a character")
+            << (QString(QChar(0xDC00)) + QStringLiteral(" x")) << 2 << 3;
     }
     void countWords()
     {

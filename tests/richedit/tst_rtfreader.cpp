@@ -26,6 +26,8 @@ private slots:
     void blockFormat();
     void refused_data();
     void refused();
+    void looksLikeRtf_data();
+    void looksLikeRtf();
     void recovered_data();
     void recovered();
     void deepNesting();
@@ -79,6 +81,9 @@ void TestRtfReader::text_data()
                                 << QStringLiteral(u"\ud55c");
     QTest::newRow("ansicpg950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4}")
                                 << QStringLiteral(u"\u4e2d");
+    // A letter and the combining mark after it are decoded together into one character.
+    QTest::newRow("ansicpg1258 letter and mark")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1258 a\\'ec}") << QStringLiteral(u"\u00e1");
     QTest::newRow("ansicpg1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'e8}")
                                  << QStringLiteral(u"\u0160\u010d");
     QTest::newRow("ansicpg1253") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'e1\\'e2}")
@@ -308,6 +313,26 @@ void TestRtfReader::refused()
     QVERIFY(!r.ok());
     QVERIFY(!r.reason().isEmpty());
     QCOMPARE(doc.toPlainText(), QStringLiteral("previous"));
+}
+
+void TestRtfReader::looksLikeRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("header") << QByteArray("{\\rtf1 a}") << true;
+    QTest::newRow("white space around") << QByteArray(" \t\r\n\v\f{\\rtf1 a}\r\n") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("white space only") << QByteArray(" \r\n") << false;
+    QTest::newRow("text before") << QByteArray("x{\\rtf1 a}") << false;
+    QTest::newRow("NUL before") << QByteArray("\0{\\rtf1 a}", 10) << false;
+    QTest::newRow("header cut short") << QByteArray("  {\\rt") << false;
+}
+
+void TestRtfReader::looksLikeRtf()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, rtf);
+    QCOMPARE(RtfReader::looksLikeRtf(data), rtf);
 }
 
 void TestRtfReader::recovered_data()

@@ -160,6 +160,19 @@ private slots:
         QVERIFY(!doc.lastBlock().layout()->formats().isEmpty());
     }
 
+    // Putting the overlay on changes only the screen: the document's watchers (the
+    // word count, which would count a long document again) hear of no change.
+    void overlayReportsNoContentsChange()
+    {
+        QTextDocument doc;
+        (void)doc.documentLayout();
+        QTextCursor(&doc).insertText(QStringLiteral("plain words\nand more words"));
+        QSignalSpy changed(&doc, &QTextDocument::contentsChanged);
+        THiddenTextHighlighter highlighter;
+        highlighter.setDocument(&doc);
+        QCOMPARE(changed.count(), 0);
+    }
+
     void hiddenTextHiddenOnScreenOnly()
     {
         TRichEditor editor;

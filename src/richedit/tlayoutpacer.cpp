@@ -38,7 +38,6 @@ void TLayoutPacer::setDocument(QTextDocument *document)
     m_document = document;
     m_layout = nullptr;
     m_position = 0;
-    m_frontier = 0;
     if (document) {
         connect(document, &QTextDocument::documentLayoutChanged, this, &TLayoutPacer::attachLayout,
             Qt::UniqueConnection);
@@ -87,7 +86,7 @@ int TLayoutPacer::stopAt() const
 
 bool TLayoutPacer::complete() const
 {
-    return !layoutPending() || (m_horizon >= 0 && frontier() >= stopAt());
+    return !layoutPending() || (m_horizon >= 0 && m_position >= stopAt());
 }
 
 bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
@@ -100,20 +99,10 @@ bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-int TLayoutPacer::frontier() const
+void TLayoutPacer::restart()
 {
-    // The paragraphs laid out so far come first; a paragraph not laid out has no lines.
-    int low = 0, high = m_document->blockCount();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        const QTextBlock block = m_document->findBlockByNumber(mid);
-        if (block.isValid() && block.layout() && block.layout()->lineCount() > 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    const QTextBlock first = m_document->findBlockByNumber(low);
-    return first.isValid() ? first.position() : m_document->characterCount();
+    m_position = 0;
+    if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
 }
 
 void TLayoutPacer::slice()
@@ -123,17 +112,12 @@ void TLayoutPacer::slice()
     clock.start();
     const int end = m_document->characterCount() - 1;
     const int stop = stopAt();
-    const int laidOut = frontier();
-    if (laidOut >= stop) return;
-    // Start at the first paragraph without lines, or further on when that one stays
-    // without (a hidden paragraph), so that every slice gets on; back at the start when
-    // the layout began again (a new width).
-    m_position = laidOut < m_frontier ? laidOut : std::max(laidOut, m_position);
-    m_frontier = laidOut;
-    do {
+    // Asking for a paragraph laid out already costs nothing; one after the laid-out ones
+    // lays out up to it. Each step asks a few thousand characters further on.
+    while (m_position < stop && clock.elapsed() < m_sliceMs) {
         m_position = std::min(m_position + StepCharacters, stop);
         m_layout->blockBoundingRect(m_document->findBlock(m_position));
-    } while (m_position < stop && clock.elapsed() < m_sliceMs);
+    }
     if (m_position >= end && layoutPending()) {
         // Everything asked for: whatever is left is the last paragraph's end.
         m_layout->documentSize();

@@ -34,6 +34,8 @@ public:
     bool held() const { return m_held; }
     /// Lays out in the background only up to position (-1: to the end).
     void setHorizon(int position);
+    /// The layout began again from the top (a new width): so does the pacer.
+    void restart();
     /// Whether the document is laid out to its end or to the horizon.
     bool complete() const;
     /// The longest a slice lays out for.
@@ -47,8 +49,6 @@ private:
     /// Whether Qt's step timer runs: the layout has more to do.
     bool layoutPending() const;
     void slice();
-    /// The first position whose paragraph has no lines yet.
-    int frontier() const;
     /// Where the background layout stops.
     int stopAt() const;
 
@@ -56,7 +56,6 @@ private:
     QPointer<QAbstractTextDocumentLayout> m_layout;
     QTimer m_timer;
     int m_position = 0; ///< how far the last slice asked for
-    int m_frontier = 0; ///< where the last slice found the first paragraph not laid out
     int m_horizon = -1;
     bool m_held = false;
     int m_sliceMs = 8;

@@ -1054,6 +1054,13 @@ bool TRichEditor::SetZoom(int numerator, int denominator)
     return true;
 }
 
+void TRichEditor::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    // A new width lays the document out again from its top.
+    m_layoutPacer.restart();
+}
+
 void TRichEditor::applyZoom()
 {
     // The screen's layout is zoomed by laying it out for a device of a
@@ -1073,6 +1080,7 @@ void TRichEditor::applyZoom()
         layout->setPaintDevice(&m_zoomDevice);
     }
     document()->markContentsDirty(0, document()->characterCount());
+    m_layoutPacer.restart();
     viewport()->update();
 }
 

@@ -100,6 +100,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     QFont documentFont(editorFont);
     documentFont.setPointSize(12);
     m_editor->document()->setDefaultFont(documentFont);
+    m_editor->layoutPacer().restart(); // laid out again from the top
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -148,8 +149,9 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);
     connect(m_pages.get(), &TPageStrip::LayoutProgress, StatusBar1, &TStatusPanels::ShowPageCount);
     // The pages are laid out first; the spelling of what is not shown is checked after.
-    connect(m_pages.get(), &TPageStrip::LayoutProgress, this,
-        [this](int, bool complete) { m_spell->Highlighter().setBackgroundHeld(!complete); });
+    connect(m_pages.get(), &TPageStrip::LayoutProgress, this, [this](int, bool complete) {
+        if (m_spell) m_spell->Highlighter().setBackgroundHeld(!complete);
+    });
     m_pages->SetUp({ panel1, panel2, panel4, panel5, panel6, PageSplitter1 });
 
     if (m_host) m_host->AddDocumentTab(this);
@@ -163,6 +165,7 @@ TMDIChild::~TMDIChild()
     // The helpers go before the child widgets, whose last events must not reach a
     // window that is no longer a TMDIChild.
     delete m_spell;
+    m_spell = nullptr;
     m_pages.reset();
     delete m_format;
     delete m_edit;

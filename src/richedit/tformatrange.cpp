@@ -1,6 +1,7 @@
 #include "tformatrange.h"
 
 #include "richtextproperties.h"
+#include "tlayoutpacer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -11,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -26,12 +28,16 @@ constexpr int IndexBatchCharacters = 2000;
 /// paragraphs after the edited one, and a change of lists or tables copies the chunk again.
 int g_chunkCharacters = 24000;
 
-/// Swallows the timer events of a clone's layout. Left alone, the layout lays out the
-/// rest of a long document in ever larger steps while the event loop runs, each a
-/// stall; the format range lays out only what it measures or draws.
+/// Swallows the step timer of a copy's layout. Left alone, the layout lays out the
+/// rest of its text in ever larger steps while the event loop runs, each a stall; the
+/// format range lays out only what it measures or draws.
 class TimerFilter : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::Timer
+            && TLayoutPacer::isStepTimer(watched, static_cast<QTimerEvent *>(event));
+    }
 };
 
 int validDpi(int dpi)
@@ -348,9 +354,13 @@ void TFormatRange::makeCopy(Chunk &chunk)
         QTextCursor(copy.get()).insertFragment(fragment);
     }
     // The first paragraph takes the place of the copy's empty one, keeping its formats.
+    // Its list (a chunk starts with a list item only at the document's start) is the
+    // copy's own: the source's object index would name another object, or none.
     const QTextBlock sourceFirst = m_source->findBlock(chunk.start);
     QTextCursor first(copy->begin());
-    first.setBlockFormat(sourceFirst.blockFormat());
+    QTextBlockFormat firstFormat = sourceFirst.blockFormat();
+    firstFormat.setObjectIndex(copy->begin().blockFormat().objectIndex());
+    first.setBlockFormat(firstFormat);
     first.setBlockCharFormat(sourceFirst.charFormat());
 
     copy->rootFrame()->setFrameFormat(m_source->rootFrame()->frameFormat());
@@ -483,6 +493,11 @@ void TFormatRange::applyEdit()
         m_topsKnown = std::min(m_topsKnown, first);
         return;
     }
+    // Floating frames reach into the paragraphs beside them: one chunk for all.
+    if (hasFloats(*m_source)) {
+        resetChunks();
+        return;
+    }
     // Plan the touched chunks again, taking in their neighbours where the edit left no
     // place for a chunk to end (a list or table now reaching over it).
     for (;;) {
@@ -577,8 +592,8 @@ qreal TFormatRange::topOf(int index)
 {
     // Qt lays out the first paragraph of a document at its top, and between two
     // paragraphs leaves the larger of the first one's bottom and the second one's top
-    // margin, scaled to the device and rounded to its fixed-point 1/64 pixel.
-    const qreal scale = qreal(m_dpi) / qt_defaultDpiY();
+    // margin, scaled to the device and cut to its fixed-point 1/64 pixel.
+    const qreal scale = qreal(m_device.logicalDpiY()) / qt_defaultDpiY();
     while (m_topsKnown <= size_t(index)) {
         const size_t k = m_topsKnown;
         Chunk &chunk = m_chunks[k];
@@ -590,7 +605,7 @@ qreal TFormatRange::topOf(int index)
             if (!chunk.copy) makeCopy(chunk);
             const qreal margin = std::max(chunk.copy->begin().blockFormat().topMargin(),
                 before.copy->lastBlock().blockFormat().bottomMargin());
-            const qreal gap = margin > 0 ? qRound(margin * scale * 64) / 64.0 : 0;
+            const qreal gap = margin > 0 ? int(margin * scale * 64) / 64.0 : 0;
             chunk.top = before.top + before.height + gap;
         }
         ++m_topsKnown;

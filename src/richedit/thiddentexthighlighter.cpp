@@ -107,7 +107,16 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         for (int i = 0; i < formats.size() && !anyMarked; ++i)
             anyMarked = lookOf(i) != Plain;
     }
-    int dirtyFrom = -1, dirtyTo = -1; // the blocks to lay out again, marked once
+    int dirtyFrom = -1, dirtyTo = -1; // the blocks to lay out again, marked together
+    const auto layOutAgain = [&] {
+        if (dirtyFrom < 0) return;
+        // A quiet update (the second overlay, which changes without any edit)
+        // only lays out again: the document's change signals would tell the
+        // window its text changed and have the pages rebuilt for nothing.
+        const QSignalBlocker blocker(relayout == Relayout::Quiet ? doc : nullptr);
+        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        dirtyFrom = dirtyTo = -1;
+    };
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         QTextLayout *layout = block.layout();
@@ -133,17 +142,20 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         }
         if (m_overlay) m_overlay->appendFormats(block, ranges);
         if (ranges == layout->formats()) continue;
+        // New formats take a layout's lines away: whether it was laid out is asked first.
+        const bool laidOut = layout->lineCount() > 0;
         layout->setFormats(ranges);
         if (relayout == Relayout::InEdit) continue;
+        // A paragraph not laid out yet takes its formats when it is: marking it would
+        // lay out, at once, every paragraph between it and the ones laid out (in a long
+        // document, most of it).
+        if (!laidOut) {
+            layOutAgain();
+            continue;
+        }
         if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
-    if (dirtyFrom >= 0) {
-        // A quiet update (the second overlay, which changes without any edit)
-        // only lays out again: the document's change signals would tell the
-        // window its text changed and have the pages rebuilt for nothing.
-        const QSignalBlocker blocker(relayout == Relayout::Quiet ? doc : nullptr);
-        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
-    }
+    layOutAgain();
     m_updating = false;
 }

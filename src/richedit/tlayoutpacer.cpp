@@ -32,6 +32,11 @@ TLayoutPacer::TLayoutPacer(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &TLayoutPacer::slice);
 }
 
+bool TLayoutPacer::isStepTimer(const QObject *layout, const QTimerEvent *event)
+{
+    return intervalOf(layout, event->timerId()) > 0;
+}
+
 void TLayoutPacer::setDocument(QTextDocument *document)
 {
     if (m_layout) m_layout->removeEventFilter(this);
@@ -91,10 +96,8 @@ bool TLayoutPacer::complete() const
 
 bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
 {
-    // The layout's step timer runs every few milliseconds while there is more to lay
-    // out; its size timer (at once) tells the editor the new height and goes through.
     if (watched != m_layout || event->type() != QEvent::Timer) return false;
-    if (intervalOf(watched, static_cast<QTimerEvent *>(event)->timerId()) <= 0) return false;
+    if (!isStepTimer(watched, static_cast<QTimerEvent *>(event))) return false;
     if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
     return true;
 }

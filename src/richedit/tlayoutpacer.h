@@ -7,6 +7,7 @@
 
 class QAbstractTextDocumentLayout;
 class QTextDocument;
+class QTimerEvent;
 
 /// Lays out the part of an editor's document that is not shown yet in short slices
 /// while the event loop is idle, in place of Qt's own background layout.
@@ -40,6 +41,11 @@ public:
     bool complete() const;
     /// The longest a slice lays out for.
     void setSliceMs(int ms) { m_sliceMs = ms; }
+
+    /// Whether event is the step timer of a text document layout, which runs every few
+    /// milliseconds while the layout has more to do; its other timer (at once, and
+    /// stopped when it has told the new size) must reach it, or it fires for ever.
+    static bool isStepTimer(const QObject *layout, const QTimerEvent *event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

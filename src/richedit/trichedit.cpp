@@ -105,6 +105,7 @@ TRichEditor::TRichEditor(QWidget *parent)
     // paragraphs laid out after an edit are moved at every key.
     connect(this, &QTextEdit::cursorPositionChanged, this,
         [this] { m_layoutPacer.setHorizon(textCursor().position() + LayoutHorizonCharacters); });
+    m_directionHint.setOnChanged([this] { m_layoutPacer.restart(); });
     m_hiddenText = new THiddenTextHighlighter(this);
     m_formatRange.setTrueJustification(m_advancedTypography);
     // The first document is laid out for the viewport, whose resolution the layout asks
@@ -921,6 +922,7 @@ void TRichEditor::SetDefAttributes(const TTextAttributes &attributes)
         if (f & TTextAttributes::UnderlineField) font.setUnderline(wanted.underline());
         if (f & TTextAttributes::StrikeOutField) font.setStrikeOut(wanted.strikeOut());
         document()->setDefaultFont(font);
+        m_layoutPacer.restart(); // laid out again from the top
     }
     if (TextLength() == 0) {
         QTextCharFormat f = currentCharFormat();

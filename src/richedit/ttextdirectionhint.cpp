@@ -83,4 +83,5 @@ void TTextDirectionHint::apply(bool rightToLeft)
     if (option.textDirection() == direction) return;
     option.setTextDirection(direction);
     m_document->setDefaultTextOption(option);
+    if (m_changed) m_changed();
 }

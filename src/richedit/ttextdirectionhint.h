@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <functional>
+
 class QTextDocument;
 
 /// Keeps a document's default text direction left to right while none of its characters
@@ -28,6 +30,9 @@ public:
     /// Whether @p document holds a strong right-to-left character.
     static bool hasRightToLeft(const QTextDocument &document);
 
+    /// Called after the document's default direction changed (its layout starts again).
+    void setOnChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
 private:
     void contentsChange(int position, int added);
     void apply(bool rightToLeft);
@@ -36,4 +41,5 @@ private:
     QMetaObject::Connection m_connection;
     QMetaObject::Connection m_destroyed;
     bool m_rightToLeft = false;
+    std::function<void()> m_changed;
 };

@@ -192,8 +192,10 @@ private slots:
         }
         QVERIFY(hidden);
         QVERIFY(grey);
-        // the hidden run takes (almost) no room on screen
+        // the hidden run takes (almost) no room on screen, once laid out
+        (void)editor.document()->documentLayout()->blockBoundingRect(block);
         const QTextLine line = block.layout()->lineAt(0);
+        QVERIFY(line.isValid());
         QVERIFY(line.cursorToX(23) - line.cursorToX(5) < 2);
         // and the document keeps its attributes: saved as hidden text of the size it had
         QBuffer out;

@@ -10,6 +10,8 @@
 namespace {
 /// Characters asked for at a time: a few milliseconds of layout.
 constexpr int StepCharacters = 4000;
+/// How often Qt's step timer ticks while the layout rests at the horizon.
+constexpr int RestingIntervalMs = 60000;
 
 /// The interval of one of object's timers, or -1.
 int intervalOf(const QObject *object, int timerId)
@@ -97,8 +99,20 @@ bool TLayoutPacer::complete() const
 bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_layout || event->type() != QEvent::Timer) return false;
-    if (!isStepTimer(watched, static_cast<QTimerEvent *>(event))) return false;
-    if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
+    const auto *timerEvent = static_cast<QTimerEvent *>(event);
+    if (!isStepTimer(watched, timerEvent)) return false;
+    if (!complete()) {
+        if (!m_held && !m_timer.isActive()) m_timer.start();
+        return true;
+    }
+    // Laid out to the horizon, the rest is left alone: Qt's step timer, which stops only
+    // at the document's end, would wake the program a hundred times a second for nothing.
+    // It keeps its id (Qt stops or restarts it as ever) and ticks once a minute.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        if (dispatcher->unregisterTimer(timerEvent->timerId()))
+            dispatcher->registerTimer(
+                timerEvent->timerId(), RestingIntervalMs, Qt::VeryCoarseTimer, watched);
+    }
     return true;
 }
 

@@ -79,6 +79,17 @@ protected:
 };
 } // namespace
 
+/// Counts the timer events its watched objects get.
+class TimerCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
 class TestTRichEditor : public QObject {
     Q_OBJECT
 private slots:
@@ -352,6 +363,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
         QVERIFY(laidOut(150000));
         QVERIFY(!laidOut(end));
+        // Resting at the horizon, the layout's timers leave the program asleep.
+        TimerCount ticks;
+        doc->documentLayout()->installEventFilter(&ticks);
+        QTest::qWait(300);
+        QVERIFY2(ticks.count <= 2, qPrintable(QString::number(ticks.count)));
+        doc->documentLayout()->removeEventFilter(&ticks);
 
         // Past the horizon the caret takes it along.
         editor.SetSelStart(end / 2);

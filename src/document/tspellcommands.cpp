@@ -9,6 +9,7 @@
 #include "tspelldialog.h"
 #include "tspellhighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QEvent>
 #include <QLocale>
@@ -123,9 +124,20 @@ bool TSpellCommands::eventFilter(QObject *watched, QEvent *event)
 void TSpellCommands::updateVisibleRange()
 {
     if (!m_editor) return;
+    // Asked of the layout, not through a cursor: a cursor placed there lays out its
+    // paragraph, and below the laid-out text of a long document that is its last one,
+    // which would lay out the whole document.
     const QRect r = m_editor->viewport()->rect();
-    m_highlighter->setVisibleRange(m_editor->cursorForPosition(r.topLeft()).position(),
-        m_editor->cursorForPosition(r.bottomRight()).position());
+    const QPointF scrolled(
+        m_editor->horizontalScrollBar()->value(), m_editor->verticalScrollBar()->value());
+    QAbstractTextDocumentLayout *layout = m_editor->document()->documentLayout();
+    const int from = std::max(layout->hitTest(QPointF(r.topLeft()) + scrolled, Qt::FuzzyHit), 0);
+    // Below the laid-out text the layout answers with the document's end; no window
+    // shows more than a few thousand characters.
+    constexpr int MostVisible = 20000;
+    const int to = layout->hitTest(QPointF(r.bottomRight()) + scrolled, Qt::FuzzyHit);
+    m_highlighter->setVisibleRange(
+        from, to < 0 ? from + MostVisible : std::min(to, from + MostVisible));
 }
 
 bool TSpellCommands::ReplaceWord(const TWordSpan &word, const QString &replacement)

@@ -99,8 +99,7 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     // and RTF all count in points): 16 pixels at 96 dpi are 12 points.
     QFont documentFont(editorFont);
     documentFont.setPointSize(12);
-    m_editor->document()->setDefaultFont(documentFont);
-    m_editor->layoutPacer().restart(); // laid out again from the top
+    m_editor->SetDocumentFont(documentFont);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

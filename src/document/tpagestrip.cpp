@@ -630,8 +630,7 @@ void TPageStrip::loadSettings()
     m_editor->setFont(font);
     // The editor's font as it resolves against the program's: the text takes the program's
     // smoothing (font options) with it.
-    m_editor->document()->setDefaultFont(m_editor->font());
-    m_editor->layoutPacer().restart(); // laid out again from the top
+    m_editor->SetDocumentFont(m_editor->font());
 
     m_zoomBar->setValue(s.Zoom); // the bar clamps to 50..200 and reports a change
     m_zoomPosition = m_zoomBar->value();

@@ -63,7 +63,6 @@ void mergeBlock(QTextBlockFormat &base, const QTextBlockFormat &over)
 
 constexpr qint64 MaxXmlPart = qint64(128) << 20;
 constexpr qint64 MaxPicturePart = qint64(64) << 20;
-constexpr int MaxDepth = 48; ///< nesting of content controls, fields and text boxes followed
 constexpr int MaxTwips = 31680 * 4; ///< lengths beyond this are damage
 constexpr int EmuPerTwip = 635;
 constexpr int MaxLevels = 9;
@@ -1070,21 +1069,17 @@ void Reader::addText(const QString &text, const QTextCharFormat &format)
 
 void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
 {
-    if (x.error() == QXmlStreamReader::NoError) return;
+    const QString warning = TXmlPart::damage(x, part);
+    if (warning.isEmpty()) return;
     m_damaged = true;
-    m_out->warn(QStringLiteral("The part \"%1\" is damaged (%2, line %3); what follows the "
-                               "damage was not read.")
-                    .arg(part, x.errorString())
-                    .arg(x.lineNumber()));
+    m_out->warn(warning);
 }
 
 bool Reader::tooDeep(QXmlStreamReader &x, int depth)
 {
-    if (depth <= MaxDepth) return false;
-    m_out->warn(
-        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
-    x.skipCurrentElement();
-    return true;
+    const QString warning = TXmlPart::skipTooDeep(x, depth);
+    if (!warning.isEmpty()) m_out->warn(warning);
+    return !warning.isEmpty();
 }
 
 // ---- content ---------------------------------------------------------------------
@@ -1347,12 +1342,12 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
                 && m_fields.back().instruction.size() < 4096)
                 m_fields.back().instruction += text;
         } else if (n == u"drawing") {
-            if (showing() && depth <= MaxDepth)
+            if (showing() && depth <= TXmlPart::MaxDepth)
                 readDrawing(x, format, depth);
             else
                 x.skipCurrentElement();
         } else if (n == u"pict" || n == u"object") {
-            if (showing() && depth <= MaxDepth)
+            if (showing() && depth <= TXmlPart::MaxDepth)
                 readVml(x, format, depth);
             else
                 x.skipCurrentElement();

@@ -24,7 +24,6 @@ constexpr int RelativeFontSize = QTextFormat::UserProperty + 0x310;
 
 constexpr qint64 MaxXmlPart = qint64(128) << 20;
 constexpr qint64 MaxPicturePart = qint64(64) << 20;
-constexpr int MaxDepth = 48;
 constexpr int MaxTwips = 31680 * 4;
 constexpr int MaxLevels = 10;
 
@@ -277,20 +276,16 @@ bool Reader::readPart(const QString &part, QByteArray *data, bool required)
 
 void Reader::noteDamage(const QXmlStreamReader &x, const QString &part)
 {
-    if (x.error() == QXmlStreamReader::NoError) return;
-    m_out->warn(QStringLiteral("The part \"%1\" is damaged (%2, line %3); what follows the "
-                               "damage was not read.")
-                    .arg(part, x.errorString())
-                    .arg(x.lineNumber()));
+    const QString warning = TXmlPart::damage(x, part);
+    if (warning.isEmpty()) return;
+    m_out->warn(warning);
 }
 
 bool Reader::tooDeep(QXmlStreamReader &x, int depth)
 {
-    if (depth <= MaxDepth) return false;
-    m_out->warn(
-        QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth));
-    x.skipCurrentElement();
-    return true;
+    const QString warning = TXmlPart::skipTooDeep(x, depth);
+    if (!warning.isEmpty()) m_out->warn(warning);
+    return !warning.isEmpty();
 }
 
 void Reader::readFontFaces(QXmlStreamReader &x)

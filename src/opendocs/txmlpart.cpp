@@ -70,3 +70,19 @@ QString TXmlPart::text(QXmlStreamReader &xml, qsizetype maxLength)
     }
     return all;
 }
+
+QString TXmlPart::skipTooDeep(QXmlStreamReader &xml, int depth)
+{
+    if (depth <= MaxDepth) return {};
+    xml.skipCurrentElement();
+    return QStringLiteral("Content nested more than %1 levels deep is left out.").arg(MaxDepth);
+}
+
+QString TXmlPart::damage(const QXmlStreamReader &xml, const QString &part)
+{
+    if (xml.error() == QXmlStreamReader::NoError) return {};
+    return QStringLiteral("The part \"%1\" is damaged (%2, line %3); what follows the damage "
+                          "was not read.")
+        .arg(part, xml.errorString())
+        .arg(xml.lineNumber());
+}

@@ -921,8 +921,7 @@ void TRichEditor::SetDefAttributes(const TTextAttributes &attributes)
         if (f & TTextAttributes::ItalicField) font.setItalic(wanted.italic());
         if (f & TTextAttributes::UnderlineField) font.setUnderline(wanted.underline());
         if (f & TTextAttributes::StrikeOutField) font.setStrikeOut(wanted.strikeOut());
-        document()->setDefaultFont(font);
-        m_layoutPacer.restart(); // laid out again from the top
+        SetDocumentFont(font);
     }
     if (TextLength() == 0) {
         QTextCharFormat f = currentCharFormat();
@@ -1054,6 +1053,12 @@ bool TRichEditor::SetZoom(int numerator, int denominator)
     }
     applyZoom();
     return true;
+}
+
+void TRichEditor::SetDocumentFont(const QFont &font)
+{
+    document()->setDefaultFont(font);
+    m_layoutPacer.restart();
 }
 
 void TRichEditor::resizeEvent(QResizeEvent *event)

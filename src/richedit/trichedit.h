@@ -165,6 +165,8 @@ public:
     /// Lays out the part of the document not shown yet while the window is idle; held,
     /// it waits (while the pages are laid out).
     TLayoutPacer &layoutPacer() { return m_layoutPacer; }
+    /// Sets the document's default font; the document is laid out again from its top.
+    void SetDocumentFont(const QFont &font);
 
     // Find and replace. FindText selects the next match from the selection
     // and returns its position, or -1 after emitting TextNotFound. Reaching the

@@ -77,7 +77,18 @@ public:
 protected:
     void documentChanged(int, int, int) override { ++changes; }
 };
-} // namespace
+
+/// An RTF document of that many paragraphs, each wrapping onto a second line in a narrow
+/// window.
+QByteArray longRtf(int paragraphs)
+{
+    QByteArray rtf("{\\rtf1\\ansi ");
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += "Paragraph " + QByteArray::number(i)
+            + ": the quick brown fox jumps over the lazy dog, again and again, until "
+              "the line wraps.\\par ";
+    return rtf + "}";
+}
 
 /// Counts the timer events its watched objects get.
 class TimerCount : public QObject {
@@ -89,6 +100,8 @@ public:
         return false;
     }
 };
+
+} // namespace
 
 class TestTRichEditor : public QObject {
     Q_OBJECT
@@ -299,12 +312,7 @@ private slots:
     // still counts every wrapped line before it.
     void caretLineLaysOutOnlyTheTextBeforeIt()
     {
-        QByteArray rtf("{\\rtf1\\ansi ");
-        for (int i = 0; i < 3000; ++i)
-            rtf += "Paragraph " + QByteArray::number(i)
-                + ": the quick brown fox jumps over the lazy dog, again and again, until "
-                  "the line wraps.\\par ";
-        rtf += "}";
+        QByteArray rtf = longRtf(3000);
         QBuffer buffer(&rtf);
         buffer.open(QIODevice::ReadOnly);
         TRichEditor editor;
@@ -335,12 +343,7 @@ private slots:
     // after an edit are moved at every key. What is shown is laid out all the same.
     void backgroundLayoutWaitsWhileHeldAndStopsBeyondTheCaret()
     {
-        QByteArray rtf("{\\rtf1\\ansi ");
-        for (int i = 0; i < 8000; ++i)
-            rtf += "Paragraph " + QByteArray::number(i)
-                + ": the quick brown fox jumps over the lazy dog, again and again, until "
-                  "the line wraps.\\par ";
-        rtf += "}";
+        QByteArray rtf = longRtf(8000);
         QBuffer buffer(&rtf);
         buffer.open(QIODevice::ReadOnly);
         TRichEditor editor;

@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <limits>
 
 // The resolution Qt takes for the document's own units (block margins, line heights).
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -277,47 +278,50 @@ bool TFormatRange::chunkMayStartAt(int position) const
     return !after.isValid() || inRootFlow(after);
 }
 
-std::vector<TFormatRange::Chunk> TFormatRange::planRange(int from, int to) const
+bool TFormatRange::cutChunk(QTextBlock &block, int from, int to, int &reach, Chunk &chunk) const
 {
-    std::vector<Chunk> planned;
-    Chunk chunk;
-    chunk.start = from;
-    int reach = -1;
-    for (QTextBlock block = m_source->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
+    chunk = Chunk();
+    chunk.start = block.position();
+    for (; block.isValid() && block.position() < to; block = block.next()) {
         if (chunk.length >= g_chunkCharacters && block.position() > reach
-            && chunkMayStartAt(block.position())) {
-            planned.push_back(std::move(chunk));
-            chunk = Chunk();
-            chunk.start = block.position();
-        }
+            && chunkMayStartAt(block.position()))
+            break;
         if (const QTextList *list = block.textList()) {
-            if (list->count() > 0 && list->item(0).position() < from) return {};
+            if (list->count() > 0 && list->item(0).position() < from) return false;
             reach = std::max(reach, listReach(block));
         }
         chunk.length += block.length();
     }
-    if (reach >= to || chunk.length == 0) return {};
-    planned.push_back(std::move(chunk));
+    return true;
+}
+
+std::vector<TFormatRange::Chunk> TFormatRange::planRange(int from, int to) const
+{
+    std::vector<Chunk> planned;
+    int reach = -1;
+    QTextBlock block = m_source->findBlock(from);
+    while (block.isValid() && block.position() < to) {
+        Chunk chunk;
+        if (!cutChunk(block, from, to, reach, chunk)) return {};
+        planned.push_back(std::move(chunk));
+    }
+    if (reach >= to) return {};
     return planned;
 }
 
 bool TFormatRange::planMore()
 {
     if (m_planComplete || !m_source) return false;
-    Chunk chunk;
-    chunk.start = m_plannedTo;
-    int reach = -1;
     QTextBlock block = m_source->findBlock(m_plannedTo);
-    for (; block.isValid(); block = block.next()) {
-        if (chunk.length >= g_chunkCharacters && block.position() > reach
-            && chunkMayStartAt(block.position()))
-            break;
-        reach = std::max(reach, listReach(block));
-        chunk.length += block.length();
+    if (!block.isValid()) {
+        m_planComplete = true;
+        return false;
     }
+    int reach = -1;
+    Chunk chunk;
+    // Lists reach no further back than the chunks planned so far allow.
+    cutChunk(block, 0, std::numeric_limits<int>::max(), reach, chunk);
     if (!block.isValid()) m_planComplete = true;
-    if (chunk.length == 0) return false;
     m_plannedTo += chunk.length;
     m_chunks.push_back(std::move(chunk));
     return true;

@@ -103,6 +103,11 @@ private:
     /// Chunks for the source's paragraphs from `from` to `to` (both paragraph starts, or
     /// `to` the end), ending at `to`; empty when a list reaches over either end.
     std::vector<Chunk> planRange(int from, int to) const;
+    /// Takes the paragraphs of one chunk from block on, before `to`: about a chunk's worth,
+    /// ending where a chunk may end after the last item of every list taken (reach: the
+    /// furthest such item so far). Leaves block at the next chunk's first paragraph; false
+    /// when a list taken begins before `from`.
+    bool cutChunk(QTextBlock &block, int from, int to, int &reach, Chunk &chunk) const;
     /// Whether a chunk may start at source position `position`.
     bool chunkMayStartAt(int position) const;
     /// The chunk holding source position `position`, planning as far as needed; the last

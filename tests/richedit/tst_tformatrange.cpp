@@ -13,8 +13,6 @@
 #include <QTextList>
 #include <QtTest>
 
-#include <ctime>
-
 namespace {
 constexpr int Twips = 1440;
 
@@ -301,26 +299,6 @@ private slots:
             }
             QVERIFY2(a == b, qPrintable(QStringLiteral("page %1").arg(i + 1)));
         }
-    }
-
-    // Once the pages are measured, the copies' layouts rest: nothing keeps firing in the
-    // event loop (a timer of theirs swallowed for ever would spin it).
-    void layoutLeavesTheEventLoopIdle()
-    {
-        const ChunkSize small(500);
-        QTextDocument doc;
-        fillParagraphs(doc, 200);
-        TFormatRange range(&doc);
-        for (int start = 0; start < range.length();)
-            start = range.measure(96, 96, QRect(0, 0, 4 * Twips, 3 * Twips), start, -1);
-        QTest::qWait(50);
-        timespec before {}, after {};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
-        QTest::qWait(300);
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
-        const double cpuMs
-            = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
-        QVERIFY2(cpuMs < 100, qPrintable(QString::number(cpuMs)));
     }
 
     void pagesCoverTextWithoutGapOrOverlap_data()

@@ -112,7 +112,8 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
     m_idleRender = new QTimer(this);
     m_idleRender->setSingleShot(true);
     connect(m_idleRender, &QTimer::timeout, this, [this] {
-        if (m_pageBuilder->EditedSinceBuild()) return; // the next rebuild starts it again
+        // The next rebuild, or the end of the background layout, starts it again.
+        if (m_pageBuilder->EditedSinceBuild() || !LayoutComplete()) return;
         if (m_pageBuilder->RenderDeferred(IdleSliceMs)) m_idleRender->start(0);
     });
     m_layoutTimer = new QTimer(this);
@@ -300,12 +301,12 @@ void TPageStrip::Repaginate()
     emit Repaginated();
 }
 
-void TPageStrip::RepaginateInBackground()
+void TPageStrip::RepaginateInBackground(bool shown)
 {
     if (m_repaginating) return;
     // The pages come first; the editor lays out what it does not show when they are done.
     m_editor->layoutPacer().setHeld(true);
-    rebuild(m_firstSliceMs);
+    rebuild(shown ? m_sliceMs : m_firstSliceMs);
     if (LayoutComplete()) {
         Repaginate(); // nothing left: the same ending as a whole rebuild
         return;
@@ -317,11 +318,15 @@ void TPageStrip::RepaginateInBackground()
 
 bool TPageStrip::LayoutComplete() const
 {
-    return m_pageBuilder->Complete() && !m_layoutTimer->isActive();
+    // While a long document is read, the pages are those of its beginning; once it is
+    // read, they are another document's until the next rebuild.
+    return m_pageBuilder->Complete() && !m_layoutTimer->isActive() && !m_editor->Loading()
+        && m_startsDocument == m_editor->document();
 }
 
 void TPageStrip::CompleteLayout()
 {
+    m_editor->FinishLoading();
     if (LayoutComplete()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 constexpr int PanelWidths[TStatusPanels::PanelCount]
@@ -111,7 +112,17 @@ void TStatusPanels::ShowCounts(QTextDocument *document)
     if (!m_counter || m_counter->Document() != document) {
         delete m_counter;
         m_counter = new TWordCounter(document, this);
+        // A long document just loaded is counted a moment after the window has shown
+        // it, apart from the rest of the work a load brings (its first pages).
+        if (document && document->characterCount() > CountLaterCharacters) {
+            m_countPending = true;
+            QTimer::singleShot(CountLaterMs, m_counter, [this] {
+                m_countPending = false;
+                SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
+            });
+        }
     }
+    if (m_countPending) return;
     SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
 }
 

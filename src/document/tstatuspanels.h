@@ -54,4 +54,8 @@ private:
     QLabel *m_pageCount = nullptr;
     /// Counts the shown document paragraph by paragraph; replaced when the document is.
     QPointer<TWordCounter> m_counter;
+    /// Set while the count of a long document just loaded waits for the event loop.
+    bool m_countPending = false;
+    static constexpr int CountLaterCharacters = 1'000'000;
+    static constexpr int CountLaterMs = 100;
 };

@@ -403,6 +403,10 @@ public:
     }
 
     void run(qsizetype start);
+    /// Stops the read at the end of the first paragraph outside tables that ends at
+    /// characters or later; stopped() then tells that it did.
+    void stopAt(int characters) { m_stopAt = characters; }
+    bool stopped() const { return m_stopped; }
     /// What the read skipped or changed, each kind once, counted ones with their count.
     QStringList warnings() const;
 
@@ -490,6 +494,8 @@ private:
     bool m_star = false;
     int m_ucSkip = 0;
     bool m_done = false;
+    int m_stopAt = -1;
+    bool m_stopped = false;
 
     int m_ansiCodePage = 1252;
     int m_defaultFont = -1;
@@ -943,6 +949,10 @@ void Parser::endParagraph(bool pageBreakAfter)
     m_pnStyle = -1;
     m_pageBreakBefore = pageBreakAfter;
     m_pictureJustPlaced = false; // a fallback in the next paragraph stands alone
+    if (m_stopAt >= 0 && m_tables.empty() && m_cursor.position() >= m_stopAt) {
+        m_done = true;
+        m_stopped = true;
+    }
 }
 
 namespace {
@@ -2231,7 +2241,7 @@ void Parser::run(qsizetype start)
     flushRun();
     while (!m_tables.empty())
         leaveTable();
-    if (m_wholeDocument && (m_blockTouched || !m_pendingPar)) {
+    if (m_wholeDocument && !m_stopped && (m_blockTouched || !m_pendingPar)) {
         // The last paragraph has no \\par: it takes the properties in force
         // where the document's group closed.
         QTextBlockFormat f = blockFormat(m_finalPara ? *m_finalPara : st().para);
@@ -2244,7 +2254,9 @@ void Parser::run(qsizetype start)
         TDocumentLanguage::set(
             *m_cursor.document(), m_defaultLanguage > 0 ? m_defaultLanguage : m_firstLanguage);
     }
-    if (!m_done) {
+    if (m_stopped) {
+        // Only the beginning was asked for: what follows is not read, nor judged.
+    } else if (!m_done) {
         if (m_stack.size() + m_overflowDepth > 1)
             warn(QStringLiteral("The document ends before all its groups are closed; what was "
                                 "there has been read."));
@@ -2305,6 +2317,25 @@ TResult RtfReader::read(const QByteArray &data, QTextDocument &document)
     QTextCursor cursor(&document);
     Parser parser(data, cursor, true);
     parser.run(start);
+    r.addWarnings(parser.warnings());
+    document.setUndoRedoEnabled(undo);
+    return r;
+}
+
+TResult RtfReader::readBeginning(
+    const QByteArray &data, QTextDocument &document, int characters, bool *complete)
+{
+    qsizetype start = 0;
+    TResult r = check(data, start);
+    if (!r) return r;
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    Parser parser(data, cursor, true);
+    parser.stopAt(characters);
+    parser.run(start);
+    if (complete) *complete = !parser.stopped();
     r.addWarnings(parser.warnings());
     document.setUndoRedoEnabled(undo);
     return r;

@@ -20,6 +20,11 @@ public:
     /// Replaces the whole content of document with the RTF in data.
     static TResult read(const QByteArray &data, QTextDocument &document);
     static TResult read(QIODevice &device, QTextDocument &document);
+    /// Reads only the document's beginning: its paragraphs up to the first one outside
+    /// tables that ends at characters or later, as a long document's first pages are
+    /// shown while the whole is read. complete tells whether that was all of it.
+    static TResult readBeginning(
+        const QByteArray &data, QTextDocument &document, int characters, bool *complete);
 
     /// Inserts the RTF in data at cursor (replacing its selection), as a
     /// paste or a "selected text as RTF" write does.

@@ -6,6 +6,7 @@
 #include "rtfpicture.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "tbackgroundload.h"
 #include "thiddentexthighlighter.h"
 #include "trtfcode.h"
 
@@ -124,18 +125,19 @@ TRichEditor::TRichEditor(QWidget *parent)
 
 TRichEditor::~TRichEditor()
 {
+    m_load.reset();
     m_hiddenText->setOverlay(nullptr);
     m_formatRange.setSource(nullptr);
     m_layoutPacer.setDocument(nullptr);
     m_directionHint.setDocument(nullptr);
 }
 
-void TRichEditor::attachDocument(QTextDocument *doc)
+void TRichEditor::attachDocument(QTextDocument *doc, std::optional<bool> rightToLeft)
 {
     m_formatRange.setSource(doc);
     m_layoutPacer.setDocument(doc);
     m_layoutPacer.setHorizon(LayoutHorizonCharacters);
-    m_directionHint.setDocument(doc);
+    m_directionHint.setDocument(doc, rightToLeft);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,
         Qt::UniqueConnection);
@@ -165,6 +167,8 @@ void TRichEditor::undoCommandAdded()
 
 TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
 {
+    // A load still reading is replaced by this one.
+    m_load.reset();
     QByteArray content;
     TResult r = TDocumentFile::readContent(device, format, &content);
     if (!r) return r;
@@ -173,13 +177,31 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
         return r;
     }
     // Read into a document of its own, so that a failure keeps the content.
-    auto *doc = new QTextDocument(this);
+    auto doc = std::make_unique<QTextDocument>(this);
     doc->setDefaultFont(document()->defaultFont());
-    r = TDocumentFile::loadContent(*doc, content, format);
-    if (!r) {
-        delete doc;
-        return r;
+    const bool progressive = m_progressiveBytes > 0 && content.size() >= m_progressiveBytes
+        && TDocumentFile::isRtfContent(content, format);
+    bool complete = true;
+    if (progressive) {
+        r = RtfReader::readBeginning(content, *doc, m_firstCharacters, &complete);
+        doc->setModified(false);
+        // The whole read names what it skipped, when it is done.
+        if (!complete) r = TResult();
+    } else {
+        r = TDocumentFile::loadContent(*doc, content, format);
     }
+    if (!r) return r;
+    replaceDocument(doc.release());
+    if (!complete) {
+        m_load = std::make_unique<TBackgroundLoad>(content, format, document()->defaultFont());
+        connect(m_load.get(), &TBackgroundLoad::Finished, this, &TRichEditor::adoptLoadedDocument);
+    }
+    emit Change();
+    return r;
+}
+
+void TRichEditor::replaceDocument(QTextDocument *doc, std::optional<bool> rightToLeft)
+{
     // setDocument() frees a document its text control owns; one we made
     // for an earlier load is ours to free.
     QPointer<QTextDocument> old = document();
@@ -187,10 +209,50 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     // Laid out once, at the width the view has now.
     doc->setPageSize(old->pageSize());
     setDocument(doc);
-    attachDocument(doc);
+    attachDocument(doc, rightToLeft);
     if (ours && old) delete old;
+}
+
+void TRichEditor::SetProgressiveLoading(qsizetype fromBytes, int firstCharacters)
+{
+    m_progressiveBytes = fromBytes;
+    m_firstCharacters = firstCharacters;
+}
+
+bool TRichEditor::Loading() const
+{
+    return m_load && !m_load->finished();
+}
+
+void TRichEditor::FinishLoading()
+{
+    if (m_load) m_load->finish();
+}
+
+void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result, bool rightToLeft)
+{
+    // Freed once its signal has returned.
+    m_load.release()->deleteLater();
+    if (doc) {
+        // The beginning shown so far is the whole document's beginning: the caret, the
+        // selection and the view stay where the user put them.
+        const int anchor = textCursor().anchor();
+        const int position = textCursor().position();
+        const int vertical = verticalScrollBar()->value();
+        const int horizontal = horizontalScrollBar()->value();
+        const bool modified = Modified(); // a restored document is marked modified
+        doc->setParent(this);
+        doc->setModified(modified);
+        replaceDocument(doc, rightToLeft);
+        QTextCursor cursor(doc);
+        cursor.setPosition(qMin(anchor, doc->characterCount() - 1));
+        cursor.setPosition(qMin(position, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(vertical);
+        horizontalScrollBar()->setValue(horizontal);
+    }
     emit Change();
-    return r;
+    emit LoadFinished(result);
 }
 
 void TRichEditor::setPlainContent(const QString &text)

@@ -14,10 +14,13 @@
 #include <QRect>
 #include <QTextEdit>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
 class QPainter;
+class TBackgroundLoad;
 class THiddenTextHighlighter;
 class TTextOverlay;
 
@@ -53,6 +56,19 @@ public:
     TResult LoadFromStream(QIODevice &device, StreamFormat format);
     TResult SaveToStream(QIODevice &device, StreamFormat format) const;
     TResult LoadFromFile(const QString &path, StreamFormat format);
+
+    /// RTF content of at least fromBytes bytes is loaded progressively: its
+    /// paragraphs up to about firstCharacters are read and shown at once, the
+    /// whole document is read in a thread meanwhile and takes their place when
+    /// it is read (LoadFinished). fromBytes 0 (the default) loads at once.
+    void SetProgressiveLoading(qsizetype fromBytes, int firstCharacters);
+    /// True while a progressive load reads the rest of the document.
+    bool Loading() const;
+    /// Waits for a progressive load to end and shows the whole document now.
+    /// Any input the user gives while loading does so first.
+    void FinishLoading();
+    static constexpr qsizetype ProgressiveLoadingBytes = 2'000'000;
+    static constexpr int FirstPartCharacters = 60'000;
     /// Writes through QSaveFile: a failure leaves any previous file intact.
     TResult SaveToFile(const QString &path, StreamFormat format) const;
 
@@ -243,6 +259,9 @@ signals:
     void SearchReachedEnd(const QString &text, bool backward, bool &continueAtOtherEnd);
     /// Replace All replaced count matches of text.
     void TextReplaced(const QString &text, int count);
+    /// A progressive load has shown the whole document; result carries the
+    /// warnings of the whole read (the load's own result carried none).
+    void LoadFinished(const TResult &result);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -260,7 +279,9 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    void attachDocument(QTextDocument *document);
+    void attachDocument(QTextDocument *document, std::optional<bool> rightToLeft = {});
+    void replaceDocument(QTextDocument *document, std::optional<bool> rightToLeft = {});
+    void adoptLoadedDocument(QTextDocument *document, const TResult &result, bool rightToLeft);
     void resetUndoKinds();
     void undoCommandAdded();
     bool applyCharChanges(QTextCursor range, const TTextAttributes &attributes);
@@ -275,6 +296,9 @@ private:
     bool matchesSelection(const QString &text, SearchOptions options) const;
 
     StreamFormat m_streamFormat = StreamFormat::Rtf;
+    qsizetype m_progressiveBytes = 0;
+    int m_firstCharacters = FirstPartCharacters;
+    std::unique_ptr<TBackgroundLoad> m_load;
     TFormatRange m_formatRange;
     TLayoutPacer m_layoutPacer;
     TTextDirectionHint m_directionHint;

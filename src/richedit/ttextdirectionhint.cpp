@@ -49,7 +49,7 @@ bool TTextDirectionHint::hasRightToLeft(const QTextDocument &document)
     return rightToLeftIn(document.toRawText());
 }
 
-void TTextDirectionHint::setDocument(QTextDocument *document)
+void TTextDirectionHint::setDocument(QTextDocument *document, std::optional<bool> rightToLeft)
 {
     QObject::disconnect(m_connection);
     QObject::disconnect(m_destroyed);
@@ -58,7 +58,7 @@ void TTextDirectionHint::setDocument(QTextDocument *document)
     m_connection = QObject::connect(document, &QTextDocument::contentsChange,
         [this](int position, int, int added) { contentsChange(position, added); });
     m_destroyed = QObject::connect(document, &QObject::destroyed, [this] { setDocument(nullptr); });
-    m_rightToLeft = hasRightToLeft(*document);
+    m_rightToLeft = rightToLeft ? *rightToLeft : hasRightToLeft(*document);
     apply(m_rightToLeft);
 }
 

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <functional>
+#include <optional>
 
 class QTextDocument;
 
@@ -25,7 +26,8 @@ public:
     TTextDirectionHint &operator=(const TTextDirectionHint &) = delete;
 
     /// Follows @p document (nullptr: none) from now on, after one scan of its text.
-    void setDocument(QTextDocument *document);
+    /// rightToLeft, when given, is what hasRightToLeft() found in document already.
+    void setDocument(QTextDocument *document, std::optional<bool> rightToLeft = {});
 
     /// Whether @p document holds a strong right-to-left character.
     static bool hasRightToLeft(const QTextDocument &document);

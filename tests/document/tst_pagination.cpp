@@ -166,6 +166,7 @@ private slots:
     void backgroundLayoutTakesEditsOn();
     void documentEditedAtItsEndWhileItsStartIsLaidOut();
     void exportDuringBackgroundLayoutHasEveryPage();
+    void progressiveOpenCountsEveryPage();
     void thumbnailClickMovesCaret();
     void stripFollowsTheCaret();
     void settingsDefaults();
@@ -622,6 +623,32 @@ void TestPagination::exportDuringBackgroundLayoutHasEveryPage()
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(expected))),
         qPrintable(out));
+}
+
+// While a long document is read, the strip has the pages of its beginning and says it is
+// counting; asked for every page (as printing and the exports ask), it waits for the read.
+void TestPagination::progressiveOpenCountsEveryPage()
+{
+    const QString path = m_dir.filePath(QStringLiteral("long.rtf"));
+    TMDIChild written(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(written.Editor(), 200);
+    QVERIFY(written.Editor()->SaveToFile(path, StreamFormat::Rtf));
+    written.Repaginate();
+    const int expected = written.Pages().Preview()->PageCount();
+    QVERIFY(expected > 3);
+
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    window.Editor()->SetProgressiveLoading(1, 500);
+    QVERIFY(window.LoadDocument(path, false));
+    QVERIFY(window.Editor()->Loading());
+    QVERIFY(!window.Pages().LayoutComplete());
+    QVERIFY(window.Pages().Preview()->PageCount() < expected);
+    window.Pages().CompleteLayout();
+    QVERIFY(!window.Editor()->Loading());
+    QVERIFY(window.Pages().LayoutComplete());
+    QCOMPARE(window.Pages().Preview()->PageCount(), expected);
+    QCOMPARE(window.Pages().PageStarts(), written.Pages().PageStarts());
+    QVERIFY(!window.Editor()->Modified());
 }
 
 void TestPagination::stripFollowsTheCaret()

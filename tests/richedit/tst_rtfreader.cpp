@@ -42,6 +42,8 @@ private slots:
     void lists();
     void lastParagraphKeepsItsFormat_data();
     void lastParagraphKeepsItsFormat();
+    void beginning_data();
+    void beginning();
     void corpus_data();
     void corpus();
     void corpusContent_data();
@@ -660,6 +662,42 @@ void TestRtfReader::lastParagraphKeepsItsFormat()
     QCOMPARE(f.textIndent(), -18.0);
     if (last.previous().isValid()) QCOMPARE(last.previous().blockFormat().leftMargin(), 36.0);
     if (!rtf.contains("List 2")) QVERIFY(f.alignment() & Qt::AlignHCenter);
+}
+
+void TestRtfReader::beginning_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<QString>("expected"); // the beginning's text; empty: all of it
+    QTest::addColumn<int>("tables");
+    QTest::newRow("first paragraph") << 1 << "First paragraph." << 0;
+    // A table is never cut: the beginning ends after it.
+    QTest::newRow("inside the table") << 20 << "First paragraph.\nA\nB\nC\nD\nAfter." << 1;
+    QTest::newRow("the whole") << 100000 << QString() << 1;
+}
+
+// A long document's beginning is read alone: it ends at a paragraph's end outside
+// tables and is the beginning of the whole, in text and in format.
+void TestRtfReader::beginning()
+{
+    QFETCH(int, characters);
+    QFETCH(QString, expected);
+    QFETCH(int, tables);
+    const QByteArray rtf = "{\\rtf1\\ansi\\paperw11906\\paperh16838 {\\b First} paragraph.\\par "
+                           "\\trowd\\cellx2000\\cellx4000 A\\cell B\\cell\\row "
+                           "\\trowd\\cellx2000\\cellx4000 C\\cell D\\cell\\row "
+                           "After.\\par Last\\par}";
+    QTextDocument whole;
+    QVERIFY(RtfReader::read(rtf, whole));
+    QTextDocument doc;
+    bool complete = false;
+    const TResult r = RtfReader::readBeginning(rtf, doc, characters, &complete);
+    QVERIFY(r);
+    QVERIFY(r.warnings().isEmpty());
+    QCOMPARE(complete, expected.isEmpty());
+    QCOMPARE(doc.toPlainText(), expected.isEmpty() ? whole.toPlainText() : expected);
+    QCOMPARE(int(doc.rootFrame()->childFrames().size()), tables);
+    QVERIFY(doc.begin().begin().fragment().charFormat().fontWeight() == QFont::Bold);
+    QCOMPARE(TDocumentPageSetup::of(doc).paperWidth, 11906);
 }
 
 void TestRtfReader::corpus_data()

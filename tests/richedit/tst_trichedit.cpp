@@ -307,6 +307,65 @@ private slots:
         QCOMPARE(editor.LineCount(), 1);
     }
 
+    // A long document shows its beginning at once and the whole when it is read: the
+    // caret and selection stay, it is unmodified with nothing to undo, and the warnings
+    // come with the whole. Input meanwhile waits for the read and then goes to the whole
+    // document; an editor closed meanwhile waits for the read too.
+    void progressiveLoadShowsTheBeginningThenTheWhole()
+    {
+        // Text after the document's end: a warning only a read of all of it gives.
+        QByteArray rtf = longRtf(3000) + " trailing";
+        const auto load = [&rtf](TRichEditor &editor) {
+            QBuffer buffer(&rtf);
+            buffer.open(QIODevice::ReadOnly);
+            return editor.LoadFromStream(buffer, StreamFormat::Rtf);
+        };
+        TRichEditor whole;
+        const TResult wholeResult = load(whole);
+        QVERIFY(wholeResult);
+        QCOMPARE(wholeResult.warnings().size(), 1);
+        const QString text = whole.document()->toPlainText();
+
+        TRichEditor editor;
+        editor.SetProgressiveLoading(1, 2000);
+        QSignalSpy finished(&editor, &TRichEditor::LoadFinished);
+        const TResult first = load(editor);
+        QVERIFY(first);
+        QVERIFY(first.warnings().isEmpty());
+        QVERIFY(editor.Loading());
+        const QString beginning = editor.document()->toPlainText();
+        QVERIFY(beginning.size() >= 2000 && beginning.size() < 4000);
+        QVERIFY(text.startsWith(beginning + QChar(u'\n')));
+        QTextCursor selection(editor.document());
+        selection.setPosition(100);
+        selection.setPosition(110, QTextCursor::KeepAnchor);
+        editor.setTextCursor(selection);
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!editor.Loading());
+        QCOMPARE(editor.document()->toPlainText(), text);
+        QCOMPARE(finished.at(0).at(0).value<TResult>().warnings(), wholeResult.warnings());
+        QCOMPARE(editor.textCursor().anchor(), 100);
+        QCOMPARE(editor.textCursor().position(), 110);
+        QVERIFY(!editor.Modified());
+        QVERIFY(!editor.document()->isUndoAvailable());
+
+        TRichEditor typing;
+        typing.SetProgressiveLoading(1, 2000);
+        QVERIFY(load(typing));
+        QVERIFY(typing.Loading());
+        QTest::keyClick(&typing, Qt::Key_X);
+        QVERIFY(!typing.Loading());
+        QCOMPARE(typing.document()->toPlainText(), QLatin1Char('x') + text);
+        typing.undo();
+        QCOMPARE(typing.document()->toPlainText(), text);
+
+        auto closed = std::make_unique<TRichEditor>();
+        closed->SetProgressiveLoading(1, 2000);
+        QVERIFY(load(*closed));
+        closed.reset();
+    }
+
     // The caret's line needs the layout of the text before it only: a long document just
     // loaded is not laid out to its end for a caret at its start, and a caret further on
     // still counts every wrapped line before it.

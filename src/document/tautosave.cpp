@@ -183,7 +183,8 @@ void TAutosave::SaveChanged()
 {
     bool started = false;
     for (const auto &w : m_watched) {
-        if (!w->window) continue;
+        // A document still being read shows only its beginning: it is copied when read.
+        if (!w->window || w->window->Editor()->Loading()) continue;
         QTextDocument *doc = w->window->Editor()->document();
         if (!doc->isModified()) {
             removeFile(*w);

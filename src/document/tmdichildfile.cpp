@@ -146,6 +146,7 @@ bool TMDIChild::mayOverwriteFile()
 
 bool TMDIChild::SaveDocument()
 {
+    m_editor->FinishLoading(); // what is written is the whole document
     const int caret = m_editor->textCursor().position();
     const bool modified = m_editor->Modified();
     // A document without a file of its own (new, or made from a template) is
@@ -240,6 +241,7 @@ bool TMDIChild::saveAsInstead(const QString &extension, int filterIndex)
 
 bool TMDIChild::SaveDocumentAs()
 {
+    m_editor->FinishLoading();
     TFileDialog::Request request;
     request.save = true;
     request.title = QStringLiteral("Save File As");

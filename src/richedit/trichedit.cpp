@@ -167,8 +167,9 @@ void TRichEditor::undoCommandAdded()
 
 TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
 {
-    // A load still reading is replaced by this one.
-    m_load.reset();
+    // A load still reading ends first: should this one fail, the window keeps the whole
+    // of the document it shows, never only its beginning.
+    FinishLoading();
     QByteArray content;
     TResult r = TDocumentFile::readContent(device, format, &content);
     if (!r) return r;

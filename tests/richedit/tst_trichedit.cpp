@@ -310,7 +310,7 @@ private slots:
     // A long document shows its beginning at once and the whole when it is read: the
     // caret and selection stay, it is unmodified with nothing to undo, and the warnings
     // come with the whole. Input meanwhile waits for the read and then goes to the whole
-    // document; an editor closed meanwhile waits for the read too.
+    // document, and so does another load; an editor closed meanwhile waits for the read.
     void progressiveLoadShowsTheBeginningThenTheWhole()
     {
         // Text after the document's end: a warning only a read of all of it gives.
@@ -359,6 +359,15 @@ private slots:
         QCOMPARE(typing.document()->toPlainText(), QLatin1Char('x') + text);
         typing.undo();
         QCOMPARE(typing.document()->toPlainText(), text);
+
+        // A load that fails while another reads leaves the whole of the other.
+        TRichEditor failing;
+        failing.SetProgressiveLoading(1, 2000);
+        QVERIFY(load(failing));
+        QBuffer unreadable;
+        QVERIFY(!failing.LoadFromStream(unreadable, StreamFormat::Rtf));
+        QVERIFY(!failing.Loading());
+        QCOMPARE(failing.document()->toPlainText(), text);
 
         auto closed = std::make_unique<TRichEditor>();
         closed->SetProgressiveLoading(1, 2000);

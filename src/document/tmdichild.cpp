@@ -144,18 +144,15 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
     connect(clipboardMonitor, &TClipboardMonitor::OnChange, this, &TMDIChild::UpdatePasteState);
     connect(m_editor, &TRichEditor::KeyUp, this, &TMDIChild::EditorKeyUp);
     // A long document shows its beginning while the rest is read; when all of it is
-    // there, its pages are counted again and what the read skipped is said.
+    // there, the pages after that beginning are counted and what the read skipped is said.
     m_editor->SetProgressiveLoading(
         TRichEditor::ProgressiveLoadingBytes, TRichEditor::FirstPartCharacters);
-    connect(m_editor, &TRichEditor::LoadFinished, this, [this](const TResult &result) {
-        if (!result.warnings().isEmpty()) ShowLoadWarnings(result.warnings());
-        // After the event that showed the document, not in it: the window answers between
-        // (a timer: a queued call would run in the same round of events).
-        QTimer::singleShot(1, this, [this] {
-            m_pages->RepaginateInBackground(true);
+    connect(m_editor, &TRichEditor::LoadFinished, this,
+        [this](const TResult &result, int sharedBeginning) {
+            if (!result.warnings().isEmpty()) ShowLoadWarnings(result.warnings());
+            m_pages->DocumentReplaced(sharedBeginning);
             UpdateStatus();
         });
-    });
     connect(m_pages.get(), &TPageStrip::ZoomApplied, this,
         [this](const QString &status) { StatusBar1->SetText(TStatusPanels::Panel::Zoom, status); });
     connect(m_pages.get(), &TPageStrip::ZoomBarChanged, this, &TMDIChild::UpdateStatus);

@@ -301,17 +301,27 @@ void TPageStrip::Repaginate()
     emit Repaginated();
 }
 
-void TPageStrip::RepaginateInBackground(bool shown)
+void TPageStrip::RepaginateInBackground()
 {
     if (m_repaginating) return;
     // The pages come first; the editor lays out what it does not show when they are done.
     m_editor->layoutPacer().setHeld(true);
-    rebuild(shown ? m_sliceMs : m_firstSliceMs);
+    rebuild(m_firstSliceMs);
     if (LayoutComplete()) {
         Repaginate(); // nothing left: the same ending as a whole rebuild
         return;
     }
     FollowCaret();
+    reportProgress();
+    m_layoutTimer->start(0);
+}
+
+void TPageStrip::DocumentReplaced(int sharedBeginning)
+{
+    m_pageBuilder->ReplaceDocument(m_editor->document(), sharedBeginning);
+    // Its first pages are on screen: the rest is laid out in the background from the
+    // first page that changed, and nothing of it now, in the event that replaced it.
+    m_editor->layoutPacer().setHeld(true);
     reportProgress();
     m_layoutTimer->start(0);
 }

@@ -88,9 +88,13 @@ public:
     /// Rebuilds the pages as Repaginate() does, but lays out only the first ones now and
     /// the rest in short slices while the window is idle; the strip shows the pages laid
     /// out so far. Edits meanwhile are laid out again from their page on. For a document
-    /// just loaded. shown: its first pages are on screen already (the whole of a document
-    /// whose beginning was shown), so the first slice is as short as the later ones.
-    void RepaginateInBackground(bool shown = false);
+    /// just loaded.
+    void RepaginateInBackground();
+    /// The editor shows another document, whose characters before sharedBeginning (a
+    /// paragraph start) the last one had too (the whole of a document whose beginning
+    /// was shown): their pages stay, and the rest is laid out as RepaginateInBackground()
+    /// does, from the first of its slices on.
+    void DocumentReplaced(int sharedBeginning);
     /// Whether every page is laid out (no background layout is running).
     bool LayoutComplete() const;
     /// Lays out the pages the background layout has not reached yet, now, with the wait

@@ -43,6 +43,13 @@ TStatusPanels::TStatusPanels(QWidget *parent)
 {
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
+    m_countSlices = new QTimer(this);
+    m_countSlices->setInterval(0);
+    connect(m_countSlices, &QTimer::timeout, this, [this] {
+        if (!m_counter || !m_counter->CountSome(CountSliceMs)) return;
+        m_countSlices->stop();
+        SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
+    });
     setFixedHeight(19 + 4);
     for (int i = 0; i < PanelCount; ++i) {
         // The last panel takes what the others leave.
@@ -112,17 +119,15 @@ void TStatusPanels::ShowCounts(QTextDocument *document)
     if (!m_counter || m_counter->Document() != document) {
         delete m_counter;
         m_counter = new TWordCounter(document, this);
-        // A long document just loaded is counted a moment after the window has shown
-        // it, apart from the rest of the work a load brings (its first pages).
-        if (document && document->characterCount() > CountLaterCharacters) {
-            m_countPending = true;
-            QTimer::singleShot(CountLaterMs, m_counter, [this] {
-                m_countPending = false;
-                SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
-            });
+        // A long document just loaded is counted in slices, so that the window answers
+        // meanwhile; the counts show when they are whole.
+        m_countSlices->stop();
+        if (document && document->characterCount() > CountInSlicesCharacters) {
+            m_countSlices->start();
+            return;
         }
     }
-    if (m_countPending) return;
+    if (m_countSlices->isActive()) return;
     SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 
 class QLabel;
+class QTimer;
 class QTextDocument;
 
 /// The document window's status bar: ten fixed panels, each named by what it shows.
@@ -54,8 +55,8 @@ private:
     QLabel *m_pageCount = nullptr;
     /// Counts the shown document paragraph by paragraph; replaced when the document is.
     QPointer<TWordCounter> m_counter;
-    /// Set while the count of a long document just loaded waits for the event loop.
-    bool m_countPending = false;
-    static constexpr int CountLaterCharacters = 1'000'000;
-    static constexpr int CountLaterMs = 100;
+    /// Counts a long document just loaded a slice at a time.
+    QTimer *m_countSlices = nullptr;
+    static constexpr int CountInSlicesCharacters = 1'000'000;
+    static constexpr int CountSliceMs = 5;
 };

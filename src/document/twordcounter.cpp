@@ -1,5 +1,6 @@
 #include "twordcounter.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -25,6 +26,7 @@ TWordCounter::TWordCounter(QTextDocument *document, QObject *parent)
     if (!document) return;
     connect(document, &QTextDocument::contentsChange, this, &TWordCounter::contentsChange);
     connect(document, &QTextDocument::contentsChanged, this, [this] {
+        m_nextBlock = QTextBlock(); // a count taken in slices starts over
         if (!m_sawChange) m_valid = false;
         m_sawChange = false;
     });
@@ -40,8 +42,32 @@ TFormatRules::WordCount TWordCounter::Count()
     return total;
 }
 
+bool TWordCounter::CountSome(int budgetMs)
+{
+    if (!m_document) return true;
+    if (m_valid && int(m_blocks.size()) == m_document->blockCount()) return true;
+    if (!m_nextBlock.isValid()) {
+        m_blocks.clear();
+        m_sum = {};
+        m_nextBlock = m_document->begin();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int counted = 0;
+    while (m_nextBlock.isValid()) {
+        m_blocks.push_back(TFormatRules::CountWords(m_nextBlock.text()));
+        add(m_sum, m_blocks.back(), 1);
+        m_nextBlock = m_nextBlock.next();
+        if (++counted % 64 == 0 && clock.elapsed() >= budgetMs) return false;
+    }
+    m_valid = true;
+    m_changesSinceCount = 0;
+    return true;
+}
+
 void TWordCounter::recountAll()
 {
+    m_nextBlock = QTextBlock();
     m_blocks.clear();
     m_blocks.reserve(m_document->blockCount());
     m_sum = {};

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTextBlock>
 
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
 
     QTextDocument *Document() const { return m_document; }
     TFormatRules::WordCount Count();
+    /// Takes a count afresh a slice at a time: counts paragraphs for about budgetMs and
+    /// tells whether the count is whole, Count() then answering at once. An edit
+    /// meanwhile starts the slices over.
+    bool CountSome(int budgetMs);
 
 private:
     void contentsChange(int position, int removed, int added);
@@ -44,4 +49,6 @@ private:
     /// A document without a layout tells that it changed but not where; such a change
     /// is taken as a change of all.
     bool m_sawChange = false;
+    /// The next paragraph to count while a count is taken in slices.
+    QTextBlock m_nextBlock;
 };

@@ -49,6 +49,20 @@ void TPageBuilder::Invalidate()
     m_pages.clear();
 }
 
+void TPageBuilder::ReplaceDocument(QTextDocument *document, int sharedBeginning)
+{
+    std::vector<Page> pages;
+    pages.swap(m_pages);
+    attach(document);
+    m_pages = std::move(pages);
+    m_edited = true;
+    m_complete = false;
+    // A page's end depends on the paragraph after it too: that paragraph must be shared.
+    for (Page &page : m_pages) {
+        if (page.next >= sharedBeginning) page.valid = false;
+    }
+}
+
 void TPageBuilder::attach(QTextDocument *doc)
 {
     if (doc == m_document) return;

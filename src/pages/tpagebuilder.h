@@ -69,6 +69,10 @@ public:
 
     /// Forgets every kept picture; the next build renders all pages.
     void Invalidate();
+    /// The next build is of document instead of the one built so far, whose characters
+    /// before sharedBeginning (a paragraph start) document has too: the pages that end
+    /// before it stay, as after an edit there.
+    void ReplaceDocument(QTextDocument *document, int sharedBeginning);
 
     /// With deferred rendering on, a build only measures the pages it does not keep; each
     /// such page's picture is rendered when the page is first drawn (or its picture asked

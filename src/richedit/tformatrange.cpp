@@ -185,6 +185,25 @@ void TFormatRange::setSource(QTextDocument *source)
     }
 }
 
+void TFormatRange::replaceSource(QTextDocument *source, int sharedBeginning)
+{
+    size_t kept = 0;
+    if (!m_dirty && m_editFrom < 0) {
+        while (kept < m_chunks.size()
+            && m_chunks[kept].start + m_chunks[kept].length <= sharedBeginning)
+            ++kept;
+    }
+    std::vector<Chunk> chunks(std::make_move_iterator(m_chunks.begin()),
+        std::make_move_iterator(m_chunks.begin() + ptrdiff_t(kept)));
+    const size_t topsKnown = std::min(m_topsKnown, kept);
+    setSource(source);
+    if (kept == 0) return;
+    m_chunks = std::move(chunks);
+    m_plannedTo = m_chunks.back().start + m_chunks.back().length;
+    m_topsKnown = topsKnown;
+    m_dirty = false;
+}
+
 void TFormatRange::noteEdit(int position, int removed, int added)
 {
     m_sawEdit = true;
@@ -374,8 +393,8 @@ void TFormatRange::makeCopy(Chunk &chunk)
     copy->setIndentWidth(m_source->indentWidth());
     copy->setUseDesignMetrics(m_source->useDesignMetrics());
     // Pictures are resources of the source.
-    copy->setResourceProvider([source = m_source](const QUrl &name) {
-        return source ? source->resource(QTextDocument::ImageResource, name) : QVariant();
+    copy->setResourceProvider([this](const QUrl &name) {
+        return m_source ? m_source->resource(QTextDocument::ImageResource, name) : QVariant();
     });
     scaleHorizontalLengths(*copy, m_dpi / ReferenceDpi);
     if (!m_trueJustification) alignJustifiedLeft(*copy);

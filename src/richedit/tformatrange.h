@@ -42,6 +42,10 @@ public:
     TFormatRange &operator=(const TFormatRange &) = delete;
 
     void setSource(QTextDocument *source);
+    /// Follows source instead of the document followed so far, whose characters before
+    /// sharedBeginning (a paragraph start) source has too, in the same paragraphs and
+    /// formats: the chunks laid out from them stay.
+    void replaceSource(QTextDocument *source, int sharedBeginning);
 
     /// Renders positions [start, end) into layoutTwips (twips, 1/1440 inch, in
     /// the painter's device coordinates converted with the device's logical

@@ -132,9 +132,13 @@ TRichEditor::~TRichEditor()
     m_directionHint.setDocument(nullptr);
 }
 
-void TRichEditor::attachDocument(QTextDocument *doc, std::optional<bool> rightToLeft)
+void TRichEditor::attachDocument(
+    QTextDocument *doc, std::optional<bool> rightToLeft, int sharedBeginning)
 {
-    m_formatRange.setSource(doc);
+    if (sharedBeginning > 0)
+        m_formatRange.replaceSource(doc, sharedBeginning);
+    else
+        m_formatRange.setSource(doc);
     m_layoutPacer.setDocument(doc);
     m_layoutPacer.setHorizon(LayoutHorizonCharacters);
     m_directionHint.setDocument(doc, rightToLeft);
@@ -194,6 +198,9 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     if (!r) return r;
     replaceDocument(doc.release());
     if (!complete) {
+        m_firstPartChanged = false;
+        connect(document(), &QTextDocument::contentsChange, this,
+            [this] { m_firstPartChanged = true; });
         m_load = std::make_unique<TBackgroundLoad>(content, format, document()->defaultFont());
         connect(m_load.get(), &TBackgroundLoad::Finished, this, &TRichEditor::adoptLoadedDocument);
     }
@@ -201,7 +208,8 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     return r;
 }
 
-void TRichEditor::replaceDocument(QTextDocument *doc, std::optional<bool> rightToLeft)
+void TRichEditor::replaceDocument(
+    QTextDocument *doc, std::optional<bool> rightToLeft, int sharedBeginning)
 {
     // setDocument() frees a document its text control owns; one we made
     // for an earlier load is ours to free.
@@ -210,7 +218,7 @@ void TRichEditor::replaceDocument(QTextDocument *doc, std::optional<bool> rightT
     // Laid out once, at the width the view has now.
     doc->setPageSize(old->pageSize());
     setDocument(doc);
-    attachDocument(doc, rightToLeft);
+    attachDocument(doc, rightToLeft, sharedBeginning);
     if (ours && old) delete old;
 }
 
@@ -234,6 +242,9 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
 {
     // Freed once its signal has returned.
     m_load.release()->deleteLater();
+    // Up to its last paragraph, the beginning shown so far is the whole document's
+    // beginning, unless something changed it meanwhile.
+    const int shared = !m_firstPartChanged ? document()->lastBlock().position() : 0;
     if (doc) {
         // The beginning shown so far is the whole document's beginning: the caret, the
         // selection and the view stay where the user put them.
@@ -244,7 +255,7 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         const bool modified = Modified(); // a restored document is marked modified
         doc->setParent(this);
         doc->setModified(modified);
-        replaceDocument(doc, rightToLeft);
+        replaceDocument(doc, rightToLeft, shared);
         QTextCursor cursor(doc);
         cursor.setPosition(qMin(anchor, doc->characterCount() - 1));
         cursor.setPosition(qMin(position, doc->characterCount() - 1), QTextCursor::KeepAnchor);
@@ -253,7 +264,7 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         horizontalScrollBar()->setValue(horizontal);
     }
     emit Change();
-    emit LoadFinished(result);
+    emit LoadFinished(result, doc ? shared : 0);
 }
 
 void TRichEditor::setPlainContent(const QString &text)

@@ -68,7 +68,7 @@ public:
     /// Any input the user gives while loading does so first.
     void FinishLoading();
     static constexpr qsizetype ProgressiveLoadingBytes = 2'000'000;
-    static constexpr int FirstPartCharacters = 60'000;
+    static constexpr int FirstPartCharacters = 1'000'000;
     /// Writes through QSaveFile: a failure leaves any previous file intact.
     TResult SaveToFile(const QString &path, StreamFormat format) const;
 
@@ -260,8 +260,10 @@ signals:
     /// Replace All replaced count matches of text.
     void TextReplaced(const QString &text, int count);
     /// A progressive load has shown the whole document; result carries the
-    /// warnings of the whole read (the load's own result carried none).
-    void LoadFinished(const TResult &result);
+    /// warnings of the whole read (the load's own result carried none). Its
+    /// characters before sharedBeginning (a paragraph start) are those shown
+    /// before, in the same paragraphs and formats.
+    void LoadFinished(const TResult &result, int sharedBeginning);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -279,8 +281,10 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    void attachDocument(QTextDocument *document, std::optional<bool> rightToLeft = {});
-    void replaceDocument(QTextDocument *document, std::optional<bool> rightToLeft = {});
+    void attachDocument(
+        QTextDocument *document, std::optional<bool> rightToLeft = {}, int sharedBeginning = 0);
+    void replaceDocument(
+        QTextDocument *document, std::optional<bool> rightToLeft = {}, int sharedBeginning = 0);
     void adoptLoadedDocument(QTextDocument *document, const TResult &result, bool rightToLeft);
     void resetUndoKinds();
     void undoCommandAdded();
@@ -299,6 +303,7 @@ private:
     qsizetype m_progressiveBytes = 0;
     int m_firstCharacters = FirstPartCharacters;
     std::unique_ptr<TBackgroundLoad> m_load;
+    bool m_firstPartChanged = false; ///< the beginning shown while the rest is read changed
     TFormatRange m_formatRange;
     TLayoutPacer m_layoutPacer;
     TTextDirectionHint m_directionHint;

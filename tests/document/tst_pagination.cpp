@@ -627,27 +627,35 @@ void TestPagination::exportDuringBackgroundLayoutHasEveryPage()
 
 // While a long document is read, the strip has the pages of its beginning and says it is
 // counting; asked for every page (as printing and the exports ask), it waits for the read.
+// The pages of the beginning stay, and all pages end as those of a whole load.
 void TestPagination::progressiveOpenCountsEveryPage()
 {
     const QString path = m_dir.filePath(QStringLiteral("long.rtf"));
     TMDIChild written(nullptr, QStringLiteral("New Document"));
     fillParagraphs(written.Editor(), 200);
     QVERIFY(written.Editor()->SaveToFile(path, StreamFormat::Rtf));
-    written.Repaginate();
-    const int expected = written.Pages().Preview()->PageCount();
-    QVERIFY(expected > 3);
+    TMDIChild whole(nullptr, QStringLiteral("New Document"));
+    QVERIFY(whole.LoadDocument(path, false));
+    whole.Pages().CompleteLayout();
+    const int expected = whole.Pages().Preview()->PageCount();
+    QVERIFY(expected > 6);
 
+    // Chunks of the layout a few paragraphs long: the beginning's stay too.
+    TFormatRange::setChunkCharacters(1500);
+    const auto chunks = qScopeGuard([] { TFormatRange::setChunkCharacters(24000); });
     TMDIChild window(nullptr, QStringLiteral("New Document"));
-    window.Editor()->SetProgressiveLoading(1, 500);
+    window.Editor()->SetProgressiveLoading(1, 8000);
     QVERIFY(window.LoadDocument(path, false));
     QVERIFY(window.Editor()->Loading());
     QVERIFY(!window.Pages().LayoutComplete());
-    QVERIFY(window.Pages().Preview()->PageCount() < expected);
+    const int beginning = window.Pages().Preview()->PageCount();
+    QVERIFY(beginning > 2 && beginning < expected);
     window.Pages().CompleteLayout();
     QVERIFY(!window.Editor()->Loading());
     QVERIFY(window.Pages().LayoutComplete());
-    QCOMPARE(window.Pages().Preview()->PageCount(), expected);
-    QCOMPARE(window.Pages().PageStarts(), written.Pages().PageStarts());
+    QCOMPARE(window.Pages().PageStarts(), whole.Pages().PageStarts());
+    QCOMPARE(pageImages(window.Pages().Preview()->PageList()),
+        pageImages(whole.Pages().Preview()->PageList()));
     QVERIFY(!window.Editor()->Modified());
 }
 

@@ -50,6 +50,7 @@ private slots:
     void followsEdits_data();
     void followsEdits();
     void manyChangesAndALoad();
+    void countedInSlices();
 };
 
 void TestWordCounter::followsEdits_data()
@@ -143,6 +144,25 @@ void TestWordCounter::manyChangesAndALoad()
     c.endEditBlock();
     QCOMPARE(counter.Count(), fullCount(document));
     document.undo();
+    QCOMPARE(counter.Count(), fullCount(document));
+}
+
+void TestWordCounter::countedInSlices()
+{
+    // A count taken a slice at a time equals one taken at once, also when the document
+    // is edited between two slices; afterwards edits are followed as usual.
+    QTextDocument document;
+    QTextCursor c(&document);
+    for (int i = 0; i < 3000; ++i)
+        c.insertText(QStringLiteral("Paragraph %1 with a few words.\n").arg(i));
+    TWordCounter counter(&document);
+    QVERIFY(!counter.CountSome(0));
+    QTextCursor edit = at(document, 1);
+    edit.insertText(QStringLiteral(" more words here "));
+    QVERIFY(!counter.CountSome(0));
+    while (!counter.CountSome(0)) { }
+    QCOMPARE(counter.Count(), fullCount(document));
+    at(document, 2000).insertText(QStringLiteral("and two\nparagraphs "));
     QCOMPARE(counter.Count(), fullCount(document));
 }
 

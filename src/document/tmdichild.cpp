@@ -149,7 +149,10 @@ TMDIChild::TMDIChild(TDocumentHost *host, const QString &caption, QWidget *paren
         TRichEditor::ProgressiveLoadingBytes, TRichEditor::FirstPartCharacters);
     connect(m_editor, &TRichEditor::LoadFinished, this,
         [this](const TResult &result, int sharedBeginning) {
-            if (!result.warnings().isEmpty()) ShowLoadWarnings(result.warnings());
+            if (!result)
+                ShowLoadWarnings({ result.reason() });
+            else if (!result.warnings().isEmpty())
+                ShowLoadWarnings(result.warnings());
             m_pages->DocumentReplaced(sharedBeginning);
             UpdateStatus();
         });

@@ -59,6 +59,11 @@ void TMDIChild::SetParagraphDialog(ParagraphDialogFunction dialog)
 
 void TMDIChild::CountWords()
 {
+    // Only the beginning of a document being read is there to count.
+    if (m_editor->Loading()) {
+        StatusBar1->SetText(TStatusPanels::Panel::Counts, QString());
+        return;
+    }
     StatusBar1->ShowCounts(m_editor->document());
 }
 

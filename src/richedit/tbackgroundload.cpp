@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QTextDocument>
 #include <QThread>
+#include <QWidget>
 
 TBackgroundLoad::TBackgroundLoad(
     const QByteArray &content, DocumentKind kind, const QFont &defaultFont)
@@ -47,21 +48,34 @@ void TBackgroundLoad::finish()
 
 bool TBackgroundLoad::eventFilter(QObject *watched, QEvent *event)
 {
+    bool input = false;
     switch (event->type()) {
+    // Keys always: a shortcut is told of its key only through the override.
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
     case QEvent::InputMethod:
+        input = true;
+        break;
+    // Clicks and drops from the user, not those the program sends itself.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::Drop:
+        input = event->spontaneous();
+        break;
+    // A window closed, not a hint or a menu that hides.
     case QEvent::Close:
-        finish();
+        if (watched->isWidgetType()) {
+            const auto *widget = static_cast<const QWidget *>(watched);
+            const Qt::WindowType type = widget->windowType();
+            input = widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup;
+        }
         break;
     default:
         break;
     }
+    if (input) finish();
     return QObject::eventFilter(watched, event);
 }

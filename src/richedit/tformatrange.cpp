@@ -187,20 +187,38 @@ void TFormatRange::setSource(QTextDocument *source)
 
 void TFormatRange::replaceSource(QTextDocument *source, int sharedBeginning)
 {
-    size_t kept = 0;
-    if (!m_dirty && m_editFrom < 0) {
-        while (kept < m_chunks.size()
-            && m_chunks[kept].start + m_chunks[kept].length <= sharedBeginning)
-            ++kept;
-    }
-    std::vector<Chunk> chunks(std::make_move_iterator(m_chunks.begin()),
-        std::make_move_iterator(m_chunks.begin() + ptrdiff_t(kept)));
-    const size_t topsKnown = std::min(m_topsKnown, kept);
+    std::vector<Chunk> chunks;
+    chunks.swap(m_chunks);
+    const size_t topsKnown = m_topsKnown;
+    const bool usable = !m_dirty && m_editFrom < 0;
     setSource(source);
+    if (!usable || !source) return;
+    // What the new source shares may end earlier for the chunks: a list that goes on past
+    // the shared beginning joins its later items, and a picture is named anew by each
+    // read, so the chunks end before either.
+    int shared = sharedBeginning;
+    for (QTextBlock b = source->begin(); b.isValid() && b.position() < shared; b = b.next()) {
+        if (const QTextList *list = b.textList()) {
+            if (listReach(b) >= shared) shared = std::min(shared, list->item(0).position());
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat()) {
+                shared = std::min(shared, b.position());
+                break;
+            }
+        }
+    }
+    size_t kept = 0;
+    while (kept < chunks.size() && chunks[kept].start + chunks[kept].length <= shared)
+        ++kept;
+    // The next chunk starts where a chunk of the new source may start.
+    while (kept > 0 && !chunkMayStartAt(chunks[kept - 1].start + chunks[kept - 1].length))
+        --kept;
     if (kept == 0) return;
+    chunks.resize(kept);
     m_chunks = std::move(chunks);
     m_plannedTo = m_chunks.back().start + m_chunks.back().length;
-    m_topsKnown = topsKnown;
+    m_topsKnown = std::min(topsKnown, kept);
     m_dirty = false;
 }
 

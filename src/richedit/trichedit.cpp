@@ -252,6 +252,7 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         const int position = textCursor().position();
         const int vertical = verticalScrollBar()->value();
         const int horizontal = horizontalScrollBar()->value();
+        const int shownTo = cursorForPosition(QPoint(0, viewport()->height())).position();
         const bool modified = Modified(); // a restored document is marked modified
         doc->setParent(this);
         doc->setModified(modified);
@@ -260,8 +261,15 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         cursor.setPosition(qMin(anchor, doc->characterCount() - 1));
         cursor.setPosition(qMin(position, doc->characterCount() - 1), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
+        // The new document is laid out to the caret only: what was shown is laid out
+        // before the view goes back to it.
+        doc->documentLayout()->blockBoundingRect(doc->findBlock(shownTo));
         verticalScrollBar()->setValue(vertical);
         horizontalScrollBar()->setValue(horizontal);
+    } else {
+        // Cannot be for a document whose beginning was read, but should the whole fail,
+        // the beginning must not be taken for it and saved.
+        setReadOnly(true);
     }
     emit Change();
     emit LoadFinished(result, doc ? shared : 0);

@@ -633,6 +633,16 @@ void TestPagination::progressiveOpenCountsEveryPage()
     const QString path = m_dir.filePath(QStringLiteral("long.rtf"));
     TMDIChild written(nullptr, QStringLiteral("New Document"));
     fillParagraphs(written.Editor(), 200);
+    // Numbered headings every tenth paragraph, one list across the whole document, and a
+    // picture near the start: neither may be cut where the beginning ends.
+    QTextDocument *doc = written.Editor()->document();
+    QTextList *headings
+        = QTextCursor(doc->findBlockByNumber(10)).createList(QTextListFormat::ListDecimal);
+    for (int n = 20; n < 200; n += 10)
+        headings->add(doc->findBlockByNumber(n));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QTextCursor(doc->findBlockByNumber(3)).insertImage(picture);
     QVERIFY(written.Editor()->SaveToFile(path, StreamFormat::Rtf));
     TMDIChild whole(nullptr, QStringLiteral("New Document"));
     QVERIFY(whole.LoadDocument(path, false));

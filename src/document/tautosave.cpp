@@ -183,8 +183,10 @@ void TAutosave::SaveChanged()
 {
     bool started = false;
     for (const auto &w : m_watched) {
-        // A document still being read shows only its beginning: it is copied when read.
-        if (!w->window || w->window->Editor()->Loading()) continue;
+        // A document still being read shows only its beginning: it is copied when read
+        // (and never when the rest could not be read).
+        if (!w->window || w->window->Editor()->Loading() || w->window->Editor()->Incomplete())
+            continue;
         QTextDocument *doc = w->window->Editor()->document();
         if (!doc->isModified()) {
             removeFile(*w);

@@ -165,6 +165,8 @@ private:
     /// False when the document's file changed on disk since this window read or wrote it
     /// and the user does not want it overwritten.
     bool mayOverwriteFile();
+    /// False, after telling the user, when only the beginning of the document is there.
+    bool mayWriteDocument();
     /// The file the document was read from or written to is the one at m_documentName now.
     void stampFile();
     /// Shows the document just read (with its warnings) under name, from its start.

@@ -144,9 +144,19 @@ bool TMDIChild::mayOverwriteFile()
     return self && answer == QMessageBox::Yes;
 }
 
+bool TMDIChild::mayWriteDocument()
+{
+    if (!m_editor->Incomplete()) return true;
+    TMessageBox::error(this,
+        QStringLiteral("Only the beginning of \"%1\" could be read; it is not saved.")
+            .arg(QDir::toNativeSeparators(m_documentName)));
+    return false;
+}
+
 bool TMDIChild::SaveDocument()
 {
     m_editor->FinishLoading(); // what is written is the whole document
+    if (!mayWriteDocument()) return false;
     const int caret = m_editor->textCursor().position();
     const bool modified = m_editor->Modified();
     // A document without a file of its own (new, or made from a template) is
@@ -242,6 +252,7 @@ bool TMDIChild::saveAsInstead(const QString &extension, int filterIndex)
 bool TMDIChild::SaveDocumentAs()
 {
     m_editor->FinishLoading();
+    if (!mayWriteDocument()) return false;
     TFileDialog::Request request;
     request.save = true;
     request.title = QStringLiteral("Save File As");

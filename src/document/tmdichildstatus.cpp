@@ -61,7 +61,7 @@ void TMDIChild::CountWords()
 {
     // Only the beginning of a document being read is there to count.
     if (m_editor->Loading()) {
-        StatusBar1->SetText(TStatusPanels::Panel::Counts, QString());
+        StatusBar1->ClearCounts();
         return;
     }
     StatusBar1->ShowCounts(m_editor->document());

@@ -131,6 +131,13 @@ void TStatusPanels::ShowCounts(QTextDocument *document)
     SetText(Panel::Counts, TFormatRules::WordCountText(m_counter->Count()));
 }
 
+void TStatusPanels::ClearCounts()
+{
+    m_countSlices->stop();
+    delete m_counter;
+    SetText(Panel::Counts, QString());
+}
+
 void TStatusPanels::ShowPageCount(int pages, bool complete)
 {
     m_pageCount->setVisible(!complete);

@@ -45,6 +45,8 @@ public:
     /// last count are counted again, so neither a key nor a selection change costs the
     /// document's length.
     void ShowCounts(QTextDocument *document);
+    /// Shows no counts, and stops counting, until ShowCounts() is called again.
+    void ClearCounts();
     /// While the pages are still being laid out, says how many are known so far; the
     /// note goes once they are all there.
     void ShowPageCount(int pages, bool complete);

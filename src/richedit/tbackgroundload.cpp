@@ -65,9 +65,9 @@ bool TBackgroundLoad::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop:
         input = event->spontaneous();
         break;
-    // A window closed, not a hint or a menu that hides.
+    // A window the user closed, not a hint or a menu that hides.
     case QEvent::Close:
-        if (watched->isWidgetType()) {
+        if (event->spontaneous() && watched->isWidgetType()) {
             const auto *widget = static_cast<const QWidget *>(watched);
             const Qt::WindowType type = widget->windowType();
             input = widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup;

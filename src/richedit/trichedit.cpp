@@ -178,6 +178,8 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     TResult r = TDocumentFile::readContent(device, format, &content);
     if (!r) return r;
     if (!TDocumentFile::isRichContent(content, format)) {
+        m_incomplete = false;
+        setReadOnly(false);
         setPlainContent(TDocumentFile::decodePlainText(content));
         return r;
     }
@@ -196,13 +198,18 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
         r = TDocumentFile::loadContent(*doc, content, format);
     }
     if (!r) return r;
+    m_incomplete = false;
+    setReadOnly(false);
+    // Loading() holds already while the beginning takes its place.
+    if (!complete) {
+        m_load = std::make_unique<TBackgroundLoad>(content, format, doc->defaultFont());
+        connect(m_load.get(), &TBackgroundLoad::Finished, this, &TRichEditor::adoptLoadedDocument);
+    }
     replaceDocument(doc.release());
     if (!complete) {
         m_firstPartChanged = false;
         connect(document(), &QTextDocument::contentsChange, this,
             [this] { m_firstPartChanged = true; });
-        m_load = std::make_unique<TBackgroundLoad>(content, format, document()->defaultFont());
-        connect(m_load.get(), &TBackgroundLoad::Finished, this, &TRichEditor::adoptLoadedDocument);
     }
     emit Change();
     return r;
@@ -231,6 +238,11 @@ void TRichEditor::SetProgressiveLoading(qsizetype fromBytes, int firstCharacters
 bool TRichEditor::Loading() const
 {
     return m_load && !m_load->finished();
+}
+
+bool TRichEditor::Incomplete() const
+{
+    return m_incomplete;
 }
 
 void TRichEditor::FinishLoading()
@@ -263,12 +275,17 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         setTextCursor(cursor);
         // The new document is laid out to the caret only: what was shown is laid out
         // before the view goes back to it.
-        doc->documentLayout()->blockBoundingRect(doc->findBlock(shownTo));
-        verticalScrollBar()->setValue(vertical);
+        // The scroll range follows the layout only when the event loop runs.
+        const QTextBlock shown = doc->findBlock(shownTo);
+        doc->documentLayout()->blockBoundingRect(shown.next().isValid() ? shown.next() : shown);
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(bar->minimum(), qMax(bar->maximum(), vertical));
+        bar->setValue(vertical);
         horizontalScrollBar()->setValue(horizontal);
     } else {
         // Cannot be for a document whose beginning was read, but should the whole fail,
         // the beginning must not be taken for it and saved.
+        m_incomplete = true;
         setReadOnly(true);
     }
     emit Change();

@@ -64,6 +64,9 @@ public:
     void SetProgressiveLoading(qsizetype fromBytes, int firstCharacters);
     /// True while a progressive load reads the rest of the document.
     bool Loading() const;
+    /// True when the rest of a document whose beginning is shown could not be read: it
+    /// is shown read-only and must not be saved.
+    bool Incomplete() const;
     /// Waits for a progressive load to end and shows the whole document now.
     /// Any input the user gives while loading does so first.
     void FinishLoading();
@@ -303,7 +306,8 @@ private:
     qsizetype m_progressiveBytes = 0;
     int m_firstCharacters = FirstPartCharacters;
     std::unique_ptr<TBackgroundLoad> m_load;
-    bool m_firstPartChanged = false; ///< the beginning shown while the rest is read changed
+    bool m_firstPartChanged = false;
+    bool m_incomplete = false; ///< the beginning shown while the rest is read changed
     TFormatRange m_formatRange;
     TLayoutPacer m_layoutPacer;
     TTextDirectionHint m_directionHint;

@@ -166,6 +166,7 @@ private slots:
     void backgroundLayoutTakesEditsOn();
     void documentEditedAtItsEndWhileItsStartIsLaidOut();
     void exportDuringBackgroundLayoutHasEveryPage();
+    void progressiveOpenCountsEveryPage_data();
     void progressiveOpenCountsEveryPage();
     void thumbnailClickMovesCaret();
     void stripFollowsTheCaret();
@@ -625,24 +626,40 @@ void TestPagination::exportDuringBackgroundLayoutHasEveryPage()
         qPrintable(out));
 }
 
+void TestPagination::progressiveOpenCountsEveryPage_data()
+{
+    // Where the document has a picture, or a numbered list that goes on past the
+    // beginning shown while it is read (numbered headings, one list across the text).
+    QTest::addColumn<int>("picture"); // paragraph number, or -1
+    QTest::addColumn<int>("list"); // first item's paragraph number, or -1
+    QTest::newRow("plain") << -1 << -1;
+    QTest::newRow("picture") << 40 << -1;
+    QTest::newRow("list across") << -1 << 40;
+}
+
 // While a long document is read, the strip has the pages of its beginning and says it is
 // counting; asked for every page (as printing and the exports ask), it waits for the read.
-// The pages of the beginning stay, and all pages end as those of a whole load.
+// The layout of the beginning stays up to a picture or a list that goes on, and all pages
+// end as those of a whole load.
 void TestPagination::progressiveOpenCountsEveryPage()
 {
+    QFETCH(int, picture);
+    QFETCH(int, list);
     const QString path = m_dir.filePath(QStringLiteral("long.rtf"));
     TMDIChild written(nullptr, QStringLiteral("New Document"));
     fillParagraphs(written.Editor(), 200);
-    // Numbered headings every tenth paragraph, one list across the whole document, and a
-    // picture near the start: neither may be cut where the beginning ends.
     QTextDocument *doc = written.Editor()->document();
-    QTextList *headings
-        = QTextCursor(doc->findBlockByNumber(10)).createList(QTextListFormat::ListDecimal);
-    for (int n = 20; n < 200; n += 10)
-        headings->add(doc->findBlockByNumber(n));
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QTextCursor(doc->findBlockByNumber(3)).insertImage(picture);
+    if (list >= 0) {
+        QTextList *headings
+            = QTextCursor(doc->findBlockByNumber(list)).createList(QTextListFormat::ListDecimal);
+        for (int n = list + 10; n < 200; n += 10)
+            headings->add(doc->findBlockByNumber(n));
+    }
+    if (picture >= 0) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QTextCursor(doc->findBlockByNumber(picture)).insertImage(image);
+    }
     QVERIFY(written.Editor()->SaveToFile(path, StreamFormat::Rtf));
     TMDIChild whole(nullptr, QStringLiteral("New Document"));
     QVERIFY(whole.LoadDocument(path, false));
@@ -650,7 +667,7 @@ void TestPagination::progressiveOpenCountsEveryPage()
     const int expected = whole.Pages().Preview()->PageCount();
     QVERIFY(expected > 6);
 
-    // Chunks of the layout a few paragraphs long: the beginning's stay too.
+    // Chunks of the layout a few paragraphs long: some lie before the picture or list.
     TFormatRange::setChunkCharacters(1500);
     const auto chunks = qScopeGuard([] { TFormatRange::setChunkCharacters(24000); });
     TMDIChild window(nullptr, QStringLiteral("New Document"));
@@ -660,9 +677,12 @@ void TestPagination::progressiveOpenCountsEveryPage()
     QVERIFY(!window.Pages().LayoutComplete());
     const int beginning = window.Pages().Preview()->PageCount();
     QVERIFY(beginning > 2 && beginning < expected);
+    const int layouts = window.Editor()->formatRange().layoutCount();
     window.Pages().CompleteLayout();
     QVERIFY(!window.Editor()->Loading());
     QVERIFY(window.Pages().LayoutComplete());
+    // Laid out anew, the layout would count one more.
+    QCOMPARE(window.Editor()->formatRange().layoutCount(), layouts);
     QCOMPARE(window.Pages().PageStarts(), whole.Pages().PageStarts());
     QCOMPARE(pageImages(window.Pages().Preview()->PageList()),
         pageImages(whole.Pages().Preview()->PageList()));

@@ -327,14 +327,14 @@ private slots:
         const QString text = whole.document()->toPlainText();
 
         TRichEditor editor;
-        editor.SetProgressiveLoading(1, 20000);
+        editor.SetProgressiveLoading(1, 2000);
         QSignalSpy finished(&editor, &TRichEditor::LoadFinished);
         const TResult first = load(editor);
         QVERIFY(first);
         QVERIFY(first.warnings().isEmpty());
         QVERIFY(editor.Loading());
         const QString beginning = editor.document()->toPlainText();
-        QVERIFY(beginning.size() >= 20000 && beginning.size() < 22000);
+        QVERIFY(beginning.size() >= 2000 && beginning.size() < 4000);
         QVERIFY(text.startsWith(beginning + QChar(u'\n')));
         QTextCursor selection(editor.document());
         selection.setPosition(100);

@@ -274,8 +274,8 @@ void TRichEditor::adoptLoadedDocument(QTextDocument *doc, const TResult &result,
         cursor.setPosition(qMin(position, doc->characterCount() - 1), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
         // The new document is laid out to the caret only: what was shown is laid out
-        // before the view goes back to it.
-        // The scroll range follows the layout only when the event loop runs.
+        // before the view goes back to it, and the scroll range, which follows the layout
+        // only when the event loop runs, is widened to reach it.
         const QTextBlock shown = doc->findBlock(shownTo);
         doc->documentLayout()->blockBoundingRect(shown.next().isValid() ? shown.next() : shown);
         QScrollBar *bar = verticalScrollBar();

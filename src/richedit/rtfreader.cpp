@@ -404,7 +404,7 @@ public:
 
     void run(qsizetype start);
     /// Stops the read at the end of the first paragraph outside tables that ends at
-    /// characters or later; stopped() then tells that it did.
+    /// characters or later (never for a negative count); stopped() then tells that it did.
     void stopAt(int characters) { m_stopAt = characters; }
     bool stopped() const { return m_stopped; }
     /// What the read skipped or changed, each kind once, counted ones with their count.
@@ -2308,18 +2308,7 @@ TResult check(const QByteArray &data, qsizetype &start)
 
 TResult RtfReader::read(const QByteArray &data, QTextDocument &document)
 {
-    qsizetype start = 0;
-    TResult r = check(data, start);
-    if (!r) return r;
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    document.clear();
-    QTextCursor cursor(&document);
-    Parser parser(data, cursor, true);
-    parser.run(start);
-    r.addWarnings(parser.warnings());
-    document.setUndoRedoEnabled(undo);
-    return r;
+    return readBeginning(data, document, -1, nullptr);
 }
 
 TResult RtfReader::readBeginning(

@@ -22,7 +22,8 @@ public:
     static TResult read(QIODevice &device, QTextDocument &document);
     /// Reads only the document's beginning: its paragraphs up to the first one outside
     /// tables that ends at characters or later, as a long document's first pages are
-    /// shown while the whole is read. complete tells whether that was all of it.
+    /// shown while the whole is read (all of it for a negative count). complete, when
+    /// given, tells whether that was all of it.
     static TResult readBeginning(
         const QByteArray &data, QTextDocument &document, int characters, bool *complete);
 

@@ -90,6 +90,14 @@ QByteArray longRtf(int paragraphs)
     return rtf + "}";
 }
 
+/// Loads rtf into the editor as a file is loaded.
+TResult loadRtf(TRichEditor &editor, QByteArray rtf)
+{
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::ReadOnly);
+    return editor.LoadFromStream(buffer, StreamFormat::Rtf);
+}
+
 /// Counts the timer events its watched objects get.
 class TimerCount : public QObject {
 public:
@@ -314,12 +322,8 @@ private slots:
     void progressiveLoadShowsTheBeginningThenTheWhole()
     {
         // Text after the document's end: a warning only a read of all of it gives.
-        QByteArray rtf = longRtf(3000) + " trailing";
-        const auto load = [&rtf](TRichEditor &editor) {
-            QBuffer buffer(&rtf);
-            buffer.open(QIODevice::ReadOnly);
-            return editor.LoadFromStream(buffer, StreamFormat::Rtf);
-        };
+        const QByteArray rtf = longRtf(3000) + " trailing";
+        const auto load = [&rtf](TRichEditor &editor) { return loadRtf(editor, rtf); };
         TRichEditor whole;
         const TResult wholeResult = load(whole);
         QVERIFY(wholeResult);
@@ -385,12 +389,9 @@ private slots:
     // still counts every wrapped line before it.
     void caretLineLaysOutOnlyTheTextBeforeIt()
     {
-        QByteArray rtf = longRtf(3000);
-        QBuffer buffer(&rtf);
-        buffer.open(QIODevice::ReadOnly);
         TRichEditor editor;
         editor.resize(300, 400);
-        QVERIFY(editor.LoadFromStream(buffer, StreamFormat::Rtf));
+        QVERIFY(loadRtf(editor, longRtf(3000)));
         const QTextBlock last = editor.document()->lastBlock();
         QVERIFY(last.layout()->lineCount() == 0);
         int line = -1, column = -1;
@@ -416,13 +417,10 @@ private slots:
     // after an edit are moved at every key. What is shown is laid out all the same.
     void backgroundLayoutWaitsWhileHeldAndStopsBeyondTheCaret()
     {
-        QByteArray rtf = longRtf(8000);
-        QBuffer buffer(&rtf);
-        buffer.open(QIODevice::ReadOnly);
         TRichEditor editor;
         editor.resize(300, 400);
         editor.layoutPacer().setHeld(true);
-        QVERIFY(editor.LoadFromStream(buffer, StreamFormat::Rtf));
+        QVERIFY(loadRtf(editor, longRtf(8000)));
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTest::qWait(400); // time enough for Qt's own background layout of it all

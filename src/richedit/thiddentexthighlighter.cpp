@@ -114,6 +114,7 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         // only lays out again: the document's change signals would tell the
         // window its text changed and have the pages rebuilt for nothing.
         const QSignalBlocker blocker(relayout == Relayout::Quiet ? doc : nullptr);
+        if (m_beforeRelayout) m_beforeRelayout(dirtyFrom, dirtyTo - dirtyFrom);
         doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
         dirtyFrom = dirtyTo = -1;
     };

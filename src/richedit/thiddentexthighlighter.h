@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QTextDocument;
 class TTextOverlay;
 
@@ -30,6 +32,12 @@ public:
     /// The overlay must outlive this highlighter or be removed first.
     void setOverlay(TTextOverlay *overlay);
 
+    /// Called with the range of paragraphs just before they are laid out again.
+    void setBeforeRelayout(std::function<void(int from, int length)> call)
+    {
+        m_beforeRelayout = std::move(call);
+    }
+
     /// The overlay that hides a run.
     static QTextCharFormat hiddenFormat();
 
@@ -45,6 +53,7 @@ private:
 
     QPointer<QTextDocument> m_document;
     TTextOverlay *m_overlay = nullptr;
+    std::function<void(int, int)> m_beforeRelayout;
     QMetaObject::Connection m_connection;
     bool m_updating = false;
 };

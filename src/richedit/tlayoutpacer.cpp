@@ -1,9 +1,12 @@
 #include "tlayoutpacer.h"
 
+#include "tparagraphlayout.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimerEvent>
 
@@ -12,6 +15,13 @@ namespace {
 constexpr int StepCharacters = 4000;
 /// How often Qt's step timer ticks while the layout rests at the horizon.
 constexpr int RestingIntervalMs = 60000;
+/// How much is kept laid out ahead of Qt's layout before a change. Qt moves, after a
+/// change, the paragraphs up to a point at least 1,000 characters and then up to 2,000
+/// pixels beyond where it had got to; twice that, from the change's end when the change
+/// is itself beyond it.
+constexpr int AheadCharacters = 4000;
+constexpr qreal AheadHeight = 6000;
+constexpr int AheadParagraphs = 4;
 
 /// The interval of one of object's timers, or -1.
 int intervalOf(const QObject *object, int timerId)
@@ -42,14 +52,66 @@ bool TLayoutPacer::isStepTimer(const QObject *layout, const QTimerEvent *event)
 void TLayoutPacer::setDocument(QTextDocument *document)
 {
     if (m_layout) m_layout->removeEventFilter(this);
+    if (m_document && m_document != document) disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     m_layout = nullptr;
     m_position = 0;
+    m_frontier = 0;
     if (document) {
         connect(document, &QTextDocument::documentLayoutChanged, this, &TLayoutPacer::attachLayout,
             Qt::UniqueConnection);
+        // Emitted before the layout takes the change in.
+        connect(document, &QTextDocument::contentsChange, this, &TLayoutPacer::prepareChange,
+            Qt::UniqueConnection);
     }
     attachLayout();
+}
+
+void TLayoutPacer::prepareChange(int from, int removed, int added)
+{
+    if (m_frontier > from) m_frontier = std::max(from, m_frontier + added - removed);
+    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
+    if (!m_document || !m_layout || !layoutPending()) return;
+    const QTextDocument &doc = *m_document;
+    if (!TParagraphLayout::canLayOut(doc)) return;
+    const QTextFrame *root = doc.rootFrame();
+    const bool flat = root->childFrames().isEmpty();
+    // Paragraphs in tables are laid out with their table, by Qt, when it moves it.
+    const auto inFlow = [&](const QTextBlock &b) {
+        return b.isVisible() && (flat || doc.frameAt(b.position()) == root);
+    };
+    const auto laidOutByQt = [](const QTextBlock &b) {
+        return b.layout()->lineCount() > 0 && !TParagraphLayout::laidOutAhead(b);
+    };
+
+    // The paragraphs up to the change's end are laid out by the change itself. Qt's own
+    // layout covers the document from its start: where it ends is looked for from the
+    // change's end, or from where it ended last time if it goes on at least that far.
+    QTextBlock b = doc.findBlock(from + added).next();
+    if (!b.isValid()) return;
+    if (m_frontier > b.position()) {
+        const QTextBlock known = doc.findBlock(m_frontier);
+        const QTextBlock before = known.previous();
+        if (known.isValid() && before.isValid() && inFlow(before) && laidOutByQt(before)) b = known;
+    }
+    while (b.isValid() && (!inFlow(b) || laidOutByQt(b)))
+        b = b.next();
+    if (!b.isValid()) return;
+    m_frontier = b.position();
+
+    // Ahead of it, enough paragraphs for this change to move, laid out here.
+    const QPaintDevice *device = m_layout->paintDevice();
+    int characters = 0, paragraphs = 0;
+    qreal height = 0;
+    for (; b.isValid()
+         && (characters < AheadCharacters || height < AheadHeight || paragraphs < AheadParagraphs);
+         b = b.next()) {
+        characters += b.length();
+        if (!inFlow(b)) continue;
+        if (b.layout()->lineCount() == 0) TParagraphLayout::layOut(doc, b, device);
+        height += b.layout()->boundingRect().height();
+        ++paragraphs;
+    }
 }
 
 void TLayoutPacer::attachLayout()

@@ -24,6 +24,11 @@ class QTimerEvent;
 /// It lays out only up to a horizon (the caret and some pages after it, as its editor
 /// sets it): an edit makes Qt move every laid-out paragraph after it, so a long
 /// document laid out to its end would make every key cost more the longer it is.
+///
+/// Qt's layout moves, after an edit, a few more paragraphs than it has laid out, and
+/// takes those as laid out while they have no lines. Before each change the pacer lays
+/// out the paragraphs just beyond Qt's own ahead of it (TParagraphLayout), so that the
+/// ones it moves have their lines.
 class TLayoutPacer : public QObject {
 public:
     explicit TLayoutPacer(QObject *parent = nullptr);
@@ -41,6 +46,11 @@ public:
     bool complete() const;
     /// The longest a slice lays out for.
     void setSliceMs(int ms) { m_sliceMs = ms; }
+    /// Before the document's layout takes in a change of [from, from + removed) into
+    /// [from, from + added): lays out ahead the paragraphs that the change will move
+    /// beyond those laid out. Edits call it by themselves; whoever has the document laid
+    /// out again (markContentsDirty) calls it first.
+    void prepareChange(int from, int removed, int added);
 
     /// Whether event is the step timer of a text document layout, which runs every few
     /// milliseconds while the layout has more to do; its other timer (at once, and
@@ -62,6 +72,7 @@ private:
     QPointer<QAbstractTextDocumentLayout> m_layout;
     QTimer m_timer;
     int m_position = 0; ///< how far the last slice asked for
+    int m_frontier = 0; ///< where Qt's own layout had got to when last looked
     int m_horizon = -1;
     bool m_held = false;
     int m_sliceMs = 8;

@@ -108,6 +108,8 @@ TRichEditor::TRichEditor(QWidget *parent)
         [this] { m_layoutPacer.setHorizon(textCursor().position() + LayoutHorizonCharacters); });
     m_directionHint.setOnChanged([this] { m_layoutPacer.restart(); });
     m_hiddenText = new THiddenTextHighlighter(this);
+    m_hiddenText->setBeforeRelayout(
+        [this](int from, int length) { m_layoutPacer.prepareChange(from, length, length); });
     m_formatRange.setTrueJustification(m_advancedTypography);
     // The first document is laid out for the viewport, whose resolution the layout asks
     // for at every line it moves after an edit, through the widget's screen each time; an

@@ -2,6 +2,7 @@
 
 #include "richtextproperties.h"
 #include "thiddentexthighlighter.h"
+#include "tparagraphlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TUndoKind)
@@ -88,6 +90,117 @@ QByteArray longRtf(int paragraphs)
             + ": the quick brown fox jumps over the lazy dog, again and again, until "
               "the line wraps.\\par ";
     return rtf + "}";
+}
+
+/// Fills doc with paragraphs of one kind ("plain": no space between them, "spaced": space
+/// after each) or, for "mixed", of every kind the editor lays out: indents and hanging
+/// first lines, each alignment, right-to-left text, lists, a word longer than the line,
+/// tabs, each kind of line height, a large heading, lines that do not wrap, and tables.
+void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
+{
+    static const QStringList words = { QStringLiteral("quick"), QStringLiteral("brown"),
+        QStringLiteral("fox"), QStringLiteral("jumps"), QStringLiteral("over"),
+        QStringLiteral("the"), QStringLiteral("lazy"), QStringLiteral("dog") };
+    const auto text = [](int i, int count) {
+        QString t = QString::number(i);
+        for (int w = 0; w < count; ++w)
+            t += QLatin1Char(' ') + words.at((i * 7 + w * 3) % words.size());
+        return t;
+    };
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (int i = 0; i < paragraphs; ++i) {
+        QTextBlockFormat b;
+        QTextCharFormat ch;
+        QString t = text(i, 18 + i % 23);
+        if (kind == QLatin1String("spaced")) b.setBottomMargin(6);
+        if (kind == QLatin1String("mixed")) {
+            switch (i % 14) {
+            case 0:
+                b.setLeftMargin(30), b.setTextIndent(-20);
+                break;
+            case 1:
+                b.setRightMargin(40), b.setAlignment(Qt::AlignHCenter);
+                break;
+            case 2:
+                b.setAlignment(Qt::AlignRight), b.setTopMargin(12);
+                break;
+            case 3:
+                b.setAlignment(Qt::AlignJustify), b.setTextIndent(25);
+                break;
+            case 4:
+                t = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ")
+                        .repeated(6);
+                b.setLayoutDirection(Qt::RightToLeft);
+                break;
+            case 5:
+                t = QString(300, QLatin1Char('x')) + QStringLiteral(" end");
+                break;
+            case 6:
+                t.replace(QLatin1Char(' '), QLatin1Char('\t'));
+                b.setTabPositions({ QTextOption::Tab(40, QTextOption::LeftTab),
+                    QTextOption::Tab(120, QTextOption::RightTab) });
+                break;
+            case 7:
+                b.setLineHeight(22, QTextBlockFormat::FixedHeight);
+                break;
+            case 8:
+                b.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+                break;
+            case 9:
+                b.setLineHeight(24, QTextBlockFormat::MinimumHeight), b.setIndent(2);
+                break;
+            case 10:
+                ch.setFontPointSize(20), ch.setFontWeight(QFont::Bold);
+                break;
+            case 11:
+                b.setNonBreakableLines(true);
+                break;
+            default:
+                break;
+            }
+        }
+        if (i > 0)
+            c.insertBlock(b, ch);
+        else
+            c.setBlockFormat(b), c.setCharFormat(ch);
+        if (kind == QLatin1String("mixed") && i % 14 == 12) {
+            QTextListFormat list;
+            list.setStyle(QTextListFormat::ListDisc);
+            c.createList(list);
+        }
+        c.insertText(t, ch);
+        if (kind == QLatin1String("mixed") && i % 40 == 39) {
+            QTextTable *table = c.insertTable(2, 3);
+            table->cellAt(1, 1).firstCursorPosition().insertText(text(i, 9));
+            c.movePosition(QTextCursor::End);
+        }
+    }
+    c.endEditBlock();
+}
+
+/// Every paragraph of the main flow as the editor shows it: its top and its lines.
+QStringList linesOf(const QTextDocument &doc, bool withTops)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (doc.frameAt(b.position()) != doc.rootFrame()) continue;
+        const QTextLayout *l = b.layout();
+        QString s = QStringLiteral("%1:").arg(b.blockNumber());
+        if (withTops) s += QStringLiteral(" top %1").arg(l->position().y());
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            s += QStringLiteral(" [%1+%2 at %3,%4 w%5 h%6]")
+                     .arg(line.textStart())
+                     .arg(line.textLength())
+                     .arg(line.x())
+                     .arg(line.y())
+                     .arg(line.width())
+                     .arg(line.height());
+        }
+        out << s;
+    }
+    return out;
 }
 
 /// Loads rtf into the editor as a file is loaded.
@@ -410,6 +523,59 @@ private slots:
         QVERIFY(linesBefore > 40);
         QCOMPARE(line, linesBefore);
         QCOMPARE(column, 3);
+    }
+
+    // Qt's layout moves, after an edit, a few paragraphs more than it has laid out; the
+    // editor lays them out ahead of it, as Qt would, so that none of them is left without
+    // its lines (shown as blank space). After typing at the start, at the end of what is
+    // laid out and beyond it, every paragraph has the lines and place a layout of the
+    // whole document anew gives it; and each kind of paragraph laid out ahead has the
+    // lines Qt's layout gives it.
+    void editsBeforeTheLayoutEndsLeaveNoParagraphBlank_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no space between paragraphs") << QStringLiteral("plain");
+        QTest::newRow("space after paragraphs") << QStringLiteral("spaced");
+        QTest::newRow("every kind of paragraph") << QStringLiteral("mixed");
+    }
+    void editsBeforeTheLayoutEndsLeaveNoParagraphBlank()
+    {
+        QFETCH(QString, kind);
+        TRichEditor editor;
+        editor.resize(400, 500);
+        QTextDocument *doc = editor.document();
+        fillLong(doc, kind, 3000);
+        QVERIFY(doc->characterCount() > 350000);
+        editor.SetSelStart(0);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
+        QCOMPARE(doc->lastBlock().layout()->lineCount(), 0); // the rest is not laid out
+
+        editor.setFocus();
+        QTest::keyClicks(&editor, QStringLiteral("abc"));
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+        QTest::keyClicks(&editor, QStringLiteral(" de"));
+        // A change beyond what is laid out, and one again at the start.
+        QTextCursor far(doc);
+        far.setPosition(doc->characterCount() * 3 / 4);
+        far.insertText(QStringLiteral("far "));
+        QTest::keyClick(&editor, Qt::Key_F);
+
+        (void)doc->documentLayout()->documentSize(); // the rest laid out, as Qt does
+        const QStringList shown = linesOf(*doc, true);
+        doc->markContentsDirty(0, doc->characterCount());
+        (void)doc->documentLayout()->documentSize();
+        QCOMPARE(shown, linesOf(*doc, true));
+
+        const QStringList byQt = linesOf(*doc, false);
+        const QPaintDevice *device = doc->documentLayout()->paintDevice();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (doc->frameAt(b.position()) == doc->rootFrame())
+                TParagraphLayout::layOut(*doc, b, device);
+        }
+        QCOMPARE(linesOf(*doc, false), byQt);
     }
 
     // What the window does not show is laid out in the background only when the pacer

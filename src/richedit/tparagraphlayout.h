@@ -1,0 +1,24 @@
+#pragma once
+
+class QPaintDevice;
+class QTextBlock;
+class QTextDocument;
+
+/// Lays out one paragraph of a document's main flow on its own, with the lines, widths
+/// and places Qt's document layout gives it, without moving that layout on.
+///
+/// Qt's document layout, after an edit, moves the paragraphs after it down to where its
+/// background layout has got to and some way beyond. The paragraphs beyond that it has
+/// never laid out are moved as they are, empty, and then count as laid out: they would
+/// show as blank space until edited. A paragraph laid out here ahead of it has its
+/// lines and is moved with them.
+namespace TParagraphLayout {
+/// Whether the paragraphs of doc can be laid out here: it is laid out for a width and
+/// without pages, and its main frame has no floating frames or lengths of its own.
+bool canLayOut(const QTextDocument &doc);
+/// Lays block out (a visible paragraph of the main flow, not one in a table), for the
+/// layout's paint device (nullptr: none), and marks it laid out ahead.
+void layOut(const QTextDocument &doc, const QTextBlock &block, const QPaintDevice *device);
+/// Whether block was laid out here and not since by the document's layout.
+bool laidOutAhead(const QTextBlock &block);
+} // namespace TParagraphLayout

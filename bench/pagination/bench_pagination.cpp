@@ -3,9 +3,9 @@
 // rebuild its page strip: a full rebuild (layout and every page picture), the
 // rebuild after typing one word and a space on page 150, and each kind of key (a letter, a
 // space, Enter, Backspace) through the shown window's whole key path until the event loop
-// is idle again, with the peak memory. Sizes may be given as arguments; "--write FILE PAGES"
-// writes a benchmark document to a file instead, "--open PAGES" only opens one, "--keys PAGES"
-// leaves the open out. It never fails on timing.
+// is idle again, right away and after a thousand keys more, with the peak memory. Sizes may be
+// given as arguments; "--write FILE PAGES" writes a benchmark document to a file instead, "--open
+// PAGES" only opens one, "--keys PAGES" leaves the open out. It never fails on timing.
 #include "benchdocument.h"
 #include "rtfreader.h"
 #include "teditorsettings.h"
@@ -230,20 +230,41 @@ void run(int pages, bool keysOnly = false)
         { "space", Qt::Key_Space, QStringLiteral(" "), {} },
         { "Enter", Qt::Key_Return, QStringLiteral("\r"), {} },
         { "Backspace", Qt::Key_Backspace, QStringLiteral("\b"), {} } };
-    for (int round = 0; round < 11; ++round) {
-        for (Key &k : keys) {
-            const double cpu = cpuMs();
-            t.start();
-            key(window.Editor(), k.key, k.text);
-            drainEvents();
-            k.times.push_back(t.nsecsElapsed() / 1e6);
-            k.cpu.push_back(cpuMs() - cpu);
+    const auto measureKeys = [&](const char *when) {
+        for (Key &k : keys)
+            k.times.clear(), k.cpu.clear();
+        for (int round = 0; round < 11; ++round) {
+            for (Key &k : keys) {
+                const double cpu = cpuMs();
+                t.start();
+                key(window.Editor(), k.key, k.text);
+                drainEvents();
+                k.times.push_back(t.nsecsElapsed() / 1e6);
+                k.cpu.push_back(cpuMs() - cpu);
+            }
         }
+        for (const Key &k : keys)
+            std::printf("key path%s, %-9s %7.1f ms median, %7.1f ms worst of %zu "
+                        "(target at most 16 / 33 ms); CPU %.1f / %.1f ms\n",
+                when, k.name, median(k.times), worst(k.times), k.times.size(), median(k.cpu),
+                worst(k.cpu));
+    };
+    measureKeys("");
+    // A longer session: a thousand keys more (words, spaces and a new paragraph now and
+    // then), each until the event loop is idle, then the same keys measured again.
+    const QString typed = QStringLiteral("lorem ipsum dolor sit amet consectetur ");
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 80 == 79) {
+            key(window.Editor(), Qt::Key_Return, QStringLiteral("\r"));
+        } else {
+            const QChar ch = typed.at(i % typed.size());
+            key(window.Editor(),
+                ch == QLatin1Char(' ') ? int(Qt::Key_Space) : Qt::Key_A + (ch.unicode() - 'a'),
+                QString(ch));
+        }
+        drainEvents();
     }
-    for (const Key &k : keys)
-        std::printf("key path, %-9s      %7.1f ms median, %7.1f ms worst of %zu "
-                    "(target at most 16 / 33 ms); CPU %.1f / %.1f ms\n",
-            k.name, median(k.times), worst(k.times), k.times.size(), median(k.cpu), worst(k.cpu));
+    measureKeys(" after 1,000 keys");
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory so far: %ld MB (target at most 300 MB at 3,000 pages)\n",

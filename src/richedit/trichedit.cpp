@@ -33,6 +33,11 @@
 namespace {
 /// How far beyond the caret the editor lays out in the background: some 60 pages.
 constexpr int LayoutHorizonCharacters = 200000;
+/// Up to this many paragraphs the editor lays its document out to the end. Moving every
+/// paragraph after an edit then costs about a millisecond, less than keeping Qt's layout
+/// short of the end does: each change moves that end on by some 2,000 pixels, which are
+/// laid out ahead of it then.
+constexpr int ParagraphsLaidOutWhole = 5000;
 const QString RtfMimeTypes[] = { QStringLiteral("text/rtf"), QStringLiteral("application/rtf") };
 
 QString normalizeLineEnds(QString text)
@@ -102,10 +107,9 @@ TRichEditor::TRichEditor(QWidget *parent)
     setObjectName(QStringLiteral("Editor"));
     connect(this, &QTextEdit::textChanged, this, &TRichEditor::Change);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
-    // The editor lays out in the background only some pages beyond the caret: the
-    // paragraphs laid out after an edit are moved at every key.
-    connect(this, &QTextEdit::cursorPositionChanged, this,
-        [this] { m_layoutPacer.setHorizon(textCursor().position() + LayoutHorizonCharacters); });
+    // The editor lays a long document out in the background only some pages beyond the
+    // caret: the paragraphs laid out after an edit are moved at every key.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::updateLayoutHorizon);
     m_directionHint.setOnChanged([this] { m_layoutPacer.restart(); });
     m_hiddenText = new THiddenTextHighlighter(this);
     m_hiddenText->setBeforeRelayout(
@@ -134,6 +138,17 @@ TRichEditor::~TRichEditor()
     m_directionHint.setDocument(nullptr);
 }
 
+void TRichEditor::updateLayoutHorizon()
+{
+    setLayoutHorizon(*document(), textCursor().position());
+}
+
+void TRichEditor::setLayoutHorizon(const QTextDocument &doc, int caret)
+{
+    m_layoutPacer.setHorizon(
+        doc.blockCount() <= ParagraphsLaidOutWhole ? -1 : caret + LayoutHorizonCharacters);
+}
+
 void TRichEditor::attachDocument(
     QTextDocument *doc, std::optional<bool> rightToLeft, int sharedBeginning)
 {
@@ -142,7 +157,7 @@ void TRichEditor::attachDocument(
     else
         m_formatRange.setSource(doc);
     m_layoutPacer.setDocument(doc);
-    m_layoutPacer.setHorizon(LayoutHorizonCharacters);
+    setLayoutHorizon(*doc, 0);
     m_directionHint.setDocument(doc, rightToLeft);
     m_hiddenText->setDocument(doc);
     connect(doc, &QTextDocument::undoCommandAdded, this, &TRichEditor::undoCommandAdded,

@@ -290,6 +290,9 @@ private:
         QTextDocument *document, std::optional<bool> rightToLeft = {}, int sharedBeginning = 0);
     void adoptLoadedDocument(QTextDocument *document, const TResult &result, bool rightToLeft);
     void resetUndoKinds();
+    /// How far the document is laid out in the background, from its length and the caret.
+    void updateLayoutHorizon();
+    void setLayoutHorizon(const QTextDocument &doc, int caret);
     void undoCommandAdded();
     bool applyCharChanges(QTextCursor range, const TTextAttributes &attributes);
     bool protectedIn(int start, int end) const;

@@ -544,8 +544,8 @@ private slots:
         TRichEditor editor;
         editor.resize(400, 500);
         QTextDocument *doc = editor.document();
-        fillLong(doc, kind, 3000);
-        QVERIFY(doc->characterCount() > 350000);
+        fillLong(doc, kind, 6000);
+        QVERIFY(doc->characterCount() > 700000);
         editor.SetSelStart(0);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));

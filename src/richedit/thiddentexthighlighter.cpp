@@ -108,6 +108,9 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
             anyMarked = lookOf(i) != Plain;
     }
     int dirtyFrom = -1, dirtyTo = -1; // the blocks to lay out again, marked together
+    // Blocks not laid out whose formats changed: the document notes them as changed, and
+    // its layout takes them in with whatever change comes next, announced or not.
+    int pendingFrom = -1, pendingTo = -1;
     const auto layOutAgain = [&] {
         if (dirtyFrom < 0) return;
         // A quiet update (the second overlay, which changes without any edit)
@@ -116,6 +119,7 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         const QSignalBlocker blocker(relayout == Relayout::Quiet ? doc : nullptr);
         if (m_beforeRelayout) m_beforeRelayout(dirtyFrom, dirtyTo - dirtyFrom);
         doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        if (m_afterRelayout) m_afterRelayout();
         dirtyFrom = dirtyTo = -1;
     };
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
@@ -152,11 +156,15 @@ void THiddenTextHighlighter::update(int from, int to, Relayout relayout)
         // document, most of it).
         if (!laidOut) {
             layOutAgain();
+            if (pendingFrom < 0) pendingFrom = block.position();
+            pendingTo = block.position() + block.length();
             continue;
         }
         if (dirtyFrom < 0) dirtyFrom = block.position();
         dirtyTo = block.position() + block.length();
     }
     layOutAgain();
+    if (pendingFrom >= 0 && m_beforeRelayout)
+        m_beforeRelayout(pendingFrom, pendingTo - pendingFrom);
     m_updating = false;
 }

@@ -32,10 +32,15 @@ public:
     /// The overlay must outlive this highlighter or be removed first.
     void setOverlay(TTextOverlay *overlay);
 
-    /// Called with the range of paragraphs just before they are laid out again.
-    void setBeforeRelayout(std::function<void(int from, int length)> call)
+    /// before is called with the range of paragraphs just before they are laid out
+    /// again, after once it is done. Paragraphs not laid out yet whose look changed are
+    /// announced with before alone: the document's layout takes them in with a later
+    /// change.
+    void setRelayoutHooks(
+        std::function<void(int from, int length)> before, std::function<void()> after)
     {
-        m_beforeRelayout = std::move(call);
+        m_beforeRelayout = std::move(before);
+        m_afterRelayout = std::move(after);
     }
 
     /// The overlay that hides a run.
@@ -54,6 +59,7 @@ private:
     QPointer<QTextDocument> m_document;
     TTextOverlay *m_overlay = nullptr;
     std::function<void(int, int)> m_beforeRelayout;
+    std::function<void()> m_afterRelayout;
     QMetaObject::Connection m_connection;
     bool m_updating = false;
 };

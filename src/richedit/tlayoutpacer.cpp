@@ -15,13 +15,10 @@ namespace {
 constexpr int StepCharacters = 4000;
 /// How often Qt's step timer ticks while the layout rests at the horizon.
 constexpr int RestingIntervalMs = 60000;
-/// How much is kept laid out ahead of Qt's layout before a change. Qt moves, after a
-/// change, the paragraphs up to a point at least 1,000 characters and then up to 2,000
-/// pixels beyond where it had got to; twice that, from the change's end when the change
-/// is itself beyond it.
-constexpr int AheadCharacters = 4000;
-constexpr qreal AheadHeight = 6000;
-constexpr int AheadParagraphs = 4;
+/// How far Qt's layout, taking a change in, moves paragraphs beyond where it had got to:
+/// past this many characters, and then until it has gone this far down.
+constexpr int QtStepCharacters = 1000;
+constexpr qreal QtCheckpointPixels = 2000;
 
 /// The interval of one of object's timers, or -1.
 int intervalOf(const QObject *object, int timerId)
@@ -56,62 +53,160 @@ void TLayoutPacer::setDocument(QTextDocument *document)
     m_document = document;
     m_layout = nullptr;
     m_position = 0;
-    m_frontier = 0;
+    m_frontier = m_frontierRaw = m_changeFrom = -1;
     if (document) {
         connect(document, &QTextDocument::documentLayoutChanged, this, &TLayoutPacer::attachLayout,
             Qt::UniqueConnection);
-        // Emitted before the layout takes the change in.
+        // Emitted before the layout takes the change in, and after.
         connect(document, &QTextDocument::contentsChange, this, &TLayoutPacer::prepareChange,
+            Qt::UniqueConnection);
+        connect(document, &QTextDocument::contentsChanged, this, &TLayoutPacer::changeTakenIn,
             Qt::UniqueConnection);
     }
     attachLayout();
 }
 
+namespace {
+/// The paragraphs of a document's main flow: Qt lays out those in tables with their
+/// table, and hidden ones not at all.
+struct Flow {
+    const QTextDocument &doc;
+    const QTextFrame *root = doc.rootFrame();
+    bool flat = root->childFrames().isEmpty();
+    bool has(const QTextBlock &b) const
+    {
+        return b.isVisible() && (flat || doc.frameAt(b.position()) == root);
+    }
+};
+
+bool laidOutByQt(const QTextBlock &b)
+{
+    return b.layout()->lineCount() > 0 && !TParagraphLayout::laidOutAhead(b);
+}
+
+/// The first paragraph of the flow from b on that Qt's layout has not laid out.
+QTextBlock notLaidOutFrom(const Flow &flow, QTextBlock b)
+{
+    while (b.isValid() && (!flow.has(b) || laidOutByQt(b)))
+        b = b.next();
+    return b;
+}
+
+/// Whether Qt's layout ends at position: a paragraph of the flow starts there that it has
+/// not laid out, and the one before it, if any, it has.
+bool endsAt(const Flow &flow, int position)
+{
+    const QTextBlock b = flow.doc.findBlock(position);
+    if (!b.isValid() || b.position() != position || !flow.has(b) || laidOutByQt(b)) return false;
+    QTextBlock before = b.previous();
+    while (before.isValid() && !flow.has(before))
+        before = before.previous();
+    return !before.isValid() || laidOutByQt(before);
+}
+} // namespace
+
+bool TLayoutPacer::aheadPossible() const
+{
+    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
+    return m_document && m_layout && layoutPending() && TParagraphLayout::canLayOut(*m_document);
+}
+
+void TLayoutPacer::layOutAhead(const QTextBlock &from, int end)
+{
+    // Qt's layout, taking a change in, moves paragraphs on from its end until one that
+    // starts more than QtStepCharacters after it and more than QtCheckpointPixels below
+    // where it last noted a place; that one, and those after, it leaves. The next change
+    // goes on from there, and a change beyond the end first lays out up to a step past
+    // its own end: two steps are laid out, heights counted without the paragraphs'
+    // spacing (counting less only lays out more).
+    const Flow flow { *m_document };
+    const QPaintDevice *device = m_layout->paintDevice();
+    QTextBlock b = from;
+    for (int step = 0; step < 2 && b.isValid(); ++step) {
+        bool past = false;
+        qreal height = 0;
+        for (; b.isValid(); b = b.next()) {
+            if (!past && b.position() > end + QtStepCharacters) past = true;
+            if (past && height > QtCheckpointPixels) break;
+            if (!flow.has(b)) continue;
+            if (b.layout()->lineCount() == 0) TParagraphLayout::layOut(*m_document, b, device);
+            if (past) height += TParagraphLayout::advanceOf(b, device);
+        }
+        if (b.isValid()) end = b.position();
+    }
+}
+
 void TLayoutPacer::prepareChange(int from, int removed, int added)
 {
-    if (m_frontier > from) m_frontier = std::max(from, m_frontier + added - removed);
-    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
-    if (!m_document || !m_layout || !layoutPending()) return;
-    const QTextDocument &doc = *m_document;
-    if (!TParagraphLayout::canLayOut(doc)) return;
-    const QTextFrame *root = doc.rootFrame();
-    const bool flat = root->childFrames().isEmpty();
-    // Paragraphs in tables are laid out with their table, by Qt, when it moves it.
-    const auto inFlow = [&](const QTextBlock &b) {
-        return b.isVisible() && (flat || doc.frameAt(b.position()) == root);
-    };
-    const auto laidOutByQt = [](const QTextBlock &b) {
-        return b.layout()->lineCount() > 0 && !TParagraphLayout::laidOutAhead(b);
-    };
-
-    // The paragraphs up to the change's end are laid out by the change itself. Qt's own
-    // layout covers the document from its start: where it ends is looked for from the
-    // change's end, or from where it ended last time if it goes on at least that far.
-    QTextBlock b = doc.findBlock(from + added).next();
-    if (!b.isValid()) return;
-    if (m_frontier > b.position()) {
-        const QTextBlock known = doc.findBlock(m_frontier);
-        const QTextBlock before = known.previous();
-        if (known.isValid() && before.isValid() && inFlow(before) && laidOutByQt(before)) b = known;
+    // Where Qt's layout ends moves with the text; Qt itself keeps the number it had.
+    if (m_frontier >= from + removed)
+        m_frontier += added - removed;
+    else if (m_frontier > from)
+        m_frontier = -1;
+    m_changeFrom = from;
+    m_changeEnd = from + added;
+    m_frontierKnown = false;
+    if (!aheadPossible()) return;
+    const Flow flow { *m_document };
+    QTextBlock start;
+    int end = m_changeEnd;
+    const bool known = m_frontier >= 0 && endsAt(flow, m_frontier);
+    if (known && m_frontier > m_changeEnd) {
+        start = m_document->findBlock(m_frontier);
+        end = std::max(end, m_frontierRaw);
+    } else {
+        // The paragraphs up to the change's end are laid out by the change itself.
+        start = notLaidOutFrom(flow, m_document->findBlock(m_changeEnd).next());
+        if (!start.isValid()) return;
+        if (known) {
+            end = std::max(end, m_frontierRaw);
+        } else {
+            m_frontier = m_frontierRaw = start.position();
+            end = std::max(end, m_frontierRaw);
+        }
     }
-    while (b.isValid() && (!inFlow(b) || laidOutByQt(b)))
-        b = b.next();
-    if (!b.isValid()) return;
-    m_frontier = b.position();
+    // From the change's end to m_frontier Qt's layout has laid every paragraph out.
+    m_frontierKnown = m_frontier >= m_changeEnd;
+    layOutAhead(start, end);
+}
 
-    // Ahead of it, enough paragraphs for this change to move, laid out here.
-    const QPaintDevice *device = m_layout->paintDevice();
-    int characters = 0, paragraphs = 0;
-    qreal height = 0;
-    for (; b.isValid()
-         && (characters < AheadCharacters || height < AheadHeight || paragraphs < AheadParagraphs);
-         b = b.next()) {
-        characters += b.length();
-        if (!inFlow(b)) continue;
-        if (b.layout()->lineCount() == 0) TParagraphLayout::layOut(doc, b, device);
-        height += b.layout()->boundingRect().height();
-        ++paragraphs;
+void TLayoutPacer::changeTakenIn()
+{
+    const int from = m_changeFrom;
+    m_changeFrom = -1;
+    if (from < 0) return;
+    if (!aheadPossible()) {
+        m_frontier = m_frontierRaw = -1;
+        return;
     }
+    // Qt's layout now ends where its last move stopped: somewhere after the change's
+    // start, within the change (when it grew the text before the end) or after it. Past
+    // the change's end, the paragraphs up to where it ended before are still laid out.
+    const Flow flow { *m_document };
+    QTextBlock b = m_document->findBlock(from);
+    while (b.isValid() && (!flow.has(b) || laidOutByQt(b))) {
+        if (m_frontierKnown && b.position() > m_changeEnd && m_frontier > b.position()) {
+            b = m_document->findBlock(m_frontier);
+            m_frontierKnown = false;
+        } else {
+            b = b.next();
+        }
+    }
+    m_frontier = m_frontierRaw = b.isValid() ? b.position() : -1;
+}
+
+void TLayoutPacer::keepAhead()
+{
+    if (!aheadPossible()) return;
+    const Flow flow { *m_document };
+    if (m_frontier < 0 || !endsAt(flow, m_frontier)) {
+        // Qt's layout went on by itself since (or started again from the top).
+        QTextBlock known = m_frontier >= 0 ? m_document->findBlock(m_frontier) : QTextBlock();
+        if (known.isValid() && !laidOutByQt(known)) known = QTextBlock();
+        const QTextBlock b = notLaidOutFrom(flow, known.isValid() ? known : m_document->begin());
+        m_frontier = m_frontierRaw = b.isValid() ? b.position() : -1;
+    }
+    if (m_frontier >= 0) layOutAhead(m_document->findBlock(m_frontier), m_frontierRaw);
 }
 
 void TLayoutPacer::attachLayout()
@@ -201,5 +296,6 @@ void TLayoutPacer::slice()
         // Everything asked for: whatever is left is the last paragraph's end.
         m_layout->documentSize();
     }
+    keepAhead();
     if (m_position < stop && layoutPending()) m_timer.start();
 }

@@ -7,6 +7,7 @@
 
 class QAbstractTextDocumentLayout;
 class QTextDocument;
+class QTextBlock;
 class QTimerEvent;
 
 /// Lays out the part of an editor's document that is not shown yet in short slices
@@ -49,8 +50,14 @@ public:
     /// Before the document's layout takes in a change of [from, from + removed) into
     /// [from, from + added): lays out ahead the paragraphs that the change will move
     /// beyond those laid out. Edits call it by themselves; whoever has the document laid
-    /// out again (markContentsDirty) calls it first.
+    /// out again (markContentsDirty) calls it first, and changeTakenIn() after.
     void prepareChange(int from, int removed, int added);
+    /// After the layout took the change in: notes where it ends now.
+    void changeTakenIn();
+    /// After the layout went on by itself (a slice, the window painting what it shows):
+    /// lays out ahead of where it ends, for a change nobody announces (the document's
+    /// signals blocked).
+    void keepAhead();
 
     /// Whether event is the step timer of a text document layout, which runs every few
     /// milliseconds while the layout has more to do; its other timer (at once, and
@@ -67,12 +74,23 @@ private:
     void slice();
     /// Where the background layout stops.
     int stopAt() const;
+    /// Whether paragraphs can be laid out ahead of Qt's layout, and need to be.
+    bool aheadPossible() const;
+    /// Lays out the paragraphs from `from` that Qt's layout, ending at end as it holds
+    /// it, would move at the next two changes.
+    void layOutAhead(const QTextBlock &from, int end);
 
     QPointer<QTextDocument> m_document;
     QPointer<QAbstractTextDocumentLayout> m_layout;
     QTimer m_timer;
     int m_position = 0; ///< how far the last slice asked for
-    int m_frontier = 0; ///< where Qt's own layout had got to when last looked
+    /// Where Qt's layout ends (its first paragraph not laid out) in the text as it is,
+    /// and as Qt holds it: Qt does not move it with the text before it. -1: not known.
+    int m_frontier = -1;
+    int m_frontierRaw = -1;
+    bool m_frontierKnown = false; ///< m_frontier was where Qt's layout ended before the change
+    int m_changeFrom = -1; ///< the change being taken in, as it is after it
+    int m_changeEnd = -1;
     int m_horizon = -1;
     bool m_held = false;
     int m_sliceMs = 8;

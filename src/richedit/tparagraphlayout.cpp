@@ -55,15 +55,35 @@ struct Room {
     Fixed left, right;
 };
 
-Room roomOf(const QTextDocument &doc)
+qreal dpiScaleOf(const QPaintDevice *device)
+{
+    return device ? qreal(device->logicalDpiY()) / qreal(qt_defaultDpi()) : 1;
+}
+
+/// A frame length as the layout takes it: for the device, to whole pixels.
+Fixed frameLength(qreal length, qreal dpiScale)
+{
+    return { (Fixed::of(length * dpiScale).v + 32) & -64 };
+}
+
+Room roomOf(const QTextDocument &doc, qreal dpiScale)
 {
     const QTextFrameFormat f = doc.rootFrame()->frameFormat();
-    const Fixed border = Fixed::of(f.border()), padding = Fixed::of(f.padding());
-    const Fixed left = Fixed::of(f.leftMargin()), right = Fixed::of(f.rightMargin());
+    const Fixed border = frameLength(f.border(), dpiScale);
+    const Fixed padding = frameLength(f.padding(), dpiScale);
+    const Fixed left = frameLength(f.leftMargin(), dpiScale);
+    const Fixed right = frameLength(f.rightMargin(), dpiScale);
     const Fixed width = Fixed::of(std::max(qreal(0), doc.pageSize().width()));
     const Fixed inner = width - border - border - padding - padding - left - right;
     const Fixed x = left + border + padding;
     return { x, x + inner };
+}
+
+/// The scale of line heights given in points (only when the device is not at Qt's own
+/// resolution).
+qreal lineScaleOf(const QPaintDevice *device)
+{
+    return device && device->logicalDpiY() != qt_defaultDpi() ? dpiScaleOf(device) : 1;
 }
 
 struct LineHeights {
@@ -114,7 +134,7 @@ void TParagraphLayout::layOut(
     const QTextBlockFormat format = block.blockFormat();
     const Qt::LayoutDirection direction = block.textDirection();
     const bool rtl = direction == Qt::RightToLeft;
-    const qreal dpiScale = device ? qreal(device->logicalDpiY()) / qreal(qt_defaultDpi()) : 1;
+    const qreal dpiScale = dpiScaleOf(device);
 
     // Indentation: the paragraph's own levels and its list's.
     qreal levels = format.indent();
@@ -135,9 +155,9 @@ void TParagraphLayout::layOut(
     layout->setTextOption(option);
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    const Room room = roomOf(doc);
+    const Room room = roomOf(doc, dpiScale);
     const Fixed l = room.left + leftMargin, r = room.right - rightMargin;
-    const qreal lineScale = device && device->logicalDpiY() != qt_defaultDpi() ? dpiScale : 1;
+    const qreal lineScale = lineScaleOf(device);
     const Fixed firstIndent = Fixed::of(format.textIndent());
     Fixed y;
     bool first = true;
@@ -175,4 +195,16 @@ void TParagraphLayout::layOut(
     }
     layout->endLayout();
     layout->setPosition(QPointF(AheadX, AheadY));
+}
+
+qreal TParagraphLayout::advanceOf(const QTextBlock &block, const QPaintDevice *device)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout) return 0;
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal scale = lineScaleOf(device);
+    Fixed advance;
+    for (int i = 0; i < layout->lineCount(); ++i)
+        advance += heightsOf(format, layout->lineAt(i), scale).height;
+    return advance.toReal();
 }

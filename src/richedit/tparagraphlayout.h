@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QPaintDevice;
 class QTextBlock;
 class QTextDocument;
@@ -19,6 +21,9 @@ bool canLayOut(const QTextDocument &doc);
 /// Lays block out (a visible paragraph of the main flow, not one in a table), for the
 /// layout's paint device (nullptr: none), and marks it laid out ahead.
 void layOut(const QTextDocument &doc, const QTextBlock &block, const QPaintDevice *device);
+/// How far down the document's layout goes for block's lines (without the spacing
+/// between paragraphs), as laid out for device.
+qreal advanceOf(const QTextBlock &block, const QPaintDevice *device);
 /// Whether block was laid out here and not since by the document's layout.
 bool laidOutAhead(const QTextBlock &block);
 } // namespace TParagraphLayout

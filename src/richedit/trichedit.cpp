@@ -112,8 +112,9 @@ TRichEditor::TRichEditor(QWidget *parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::updateLayoutHorizon);
     m_directionHint.setOnChanged([this] { m_layoutPacer.restart(); });
     m_hiddenText = new THiddenTextHighlighter(this);
-    m_hiddenText->setBeforeRelayout(
-        [this](int from, int length) { m_layoutPacer.prepareChange(from, length, length); });
+    m_hiddenText->setRelayoutHooks(
+        [this](int from, int length) { m_layoutPacer.prepareChange(from, length, length); },
+        [this] { m_layoutPacer.changeTakenIn(); });
     m_formatRange.setTrueJustification(m_advancedTypography);
     // The first document is laid out for the viewport, whose resolution the layout asks
     // for at every line it moves after an edit, through the widget's screen each time; an
@@ -795,6 +796,12 @@ bool TRichEditor::rangeForKey(QKeyEvent *e, int *start, int *end) const
 }
 
 // ---- events -----------------------------------------------------------------
+
+void TRichEditor::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    m_layoutPacer.keepAhead();
+}
 
 void TRichEditor::keyPressEvent(QKeyEvent *e)
 {

@@ -1,6 +1,7 @@
 #include "trichedit.h"
 
 #include "richtextproperties.h"
+#include "rtfwriter.h"
 #include "thiddentexthighlighter.h"
 #include "tparagraphlayout.h"
 
@@ -93,9 +94,10 @@ QByteArray longRtf(int paragraphs)
 }
 
 /// Fills doc with paragraphs of one kind ("plain": no space between them, "spaced": space
-/// after each) or, for "mixed", of every kind the editor lays out: indents and hanging
-/// first lines, each alignment, right-to-left text, lists, a word longer than the line,
-/// tabs, each kind of line height, a large heading, lines that do not wrap, and tables.
+/// after each, "large": runs of a word each in a large font) or, for "mixed", of every kind the
+/// editor lays out: indents and hanging first lines, each alignment, right-to-left text,
+/// lists, a word longer than the line, tabs, each kind of line height, a large heading,
+/// lines that do not wrap, hidden text and tables.
 void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
 {
     static const QStringList words = { QStringLiteral("quick"), QStringLiteral("brown"),
@@ -114,6 +116,10 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
         QTextCharFormat ch;
         QString t = text(i, 18 + i % 23);
         if (kind == QLatin1String("spaced")) b.setBottomMargin(6);
+        if (kind == QLatin1String("large") && i % 280 < 80) {
+            t = text(i, 1);
+            ch.setFontPointSize(48);
+        }
         if (kind == QLatin1String("mixed")) {
             switch (i % 14) {
             case 0:
@@ -170,6 +176,11 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
             c.createList(list);
         }
         c.insertText(t, ch);
+        if (kind == QLatin1String("mixed") && i % 14 == 13) {
+            QTextCharFormat hidden = ch;
+            hidden.setProperty(RichTextProperty::Hidden, true);
+            c.insertText(QStringLiteral(" hidden words"), hidden);
+        }
         if (kind == QLatin1String("mixed") && i % 40 == 39) {
             QTextTable *table = c.insertTable(2, 3);
             table->cellAt(1, 1).firstCursorPosition().insertText(text(i, 9));
@@ -534,33 +545,56 @@ private slots:
     void editsBeforeTheLayoutEndsLeaveNoParagraphBlank_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("no space between paragraphs") << QStringLiteral("plain");
-        QTest::newRow("space after paragraphs") << QStringLiteral("spaced");
-        QTest::newRow("every kind of paragraph") << QStringLiteral("mixed");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("no space between paragraphs") << QStringLiteral("plain") << 1;
+        QTest::newRow("space after paragraphs") << QStringLiteral("spaced") << 1;
+        QTest::newRow("runs of short lines in a large font") << QStringLiteral("large") << 1;
+        QTest::newRow("every kind of paragraph") << QStringLiteral("mixed") << 1;
+        QTest::newRow("every kind, zoomed") << QStringLiteral("mixed") << 2;
     }
     void editsBeforeTheLayoutEndsLeaveNoParagraphBlank()
     {
         QFETCH(QString, kind);
+        QFETCH(int, zoom);
+        QTextDocument source;
+        fillLong(&source, kind, 6000);
         TRichEditor editor;
         editor.resize(400, 500);
+        QVERIFY(loadRtf(editor, RtfWriter::write(source))); // as a file is opened
         QTextDocument *doc = editor.document();
-        fillLong(doc, kind, 6000);
-        QVERIFY(doc->characterCount() > 700000);
+        QVERIFY(doc->blockCount() >= 6000);
+        if (zoom != 1) QVERIFY(editor.SetZoom(zoom, 1));
         editor.SetSelStart(0);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
         QCOMPARE(doc->lastBlock().layout()->lineCount(), 0); // the rest is not laid out
+        {
+            // A copy for the pages or an autosave reads the document in an empty edit
+            // block with its signals blocked: the layout takes in the changes noted
+            // before (the hidden text's look, set as the file was opened).
+            const QSignalBlocker quiet(doc);
+            QTextCursor empty(doc);
+            empty.beginEditBlock();
+            empty.endEditBlock();
+        }
 
         editor.setFocus();
         QTest::keyClicks(&editor, QStringLiteral("abc"));
         QTest::keyClick(&editor, Qt::Key_Return);
         QTest::keyClick(&editor, Qt::Key_Backspace);
         QTest::keyClicks(&editor, QStringLiteral(" de"));
-        // A change beyond what is laid out, and one again at the start.
-        QTextCursor far(doc);
-        far.setPosition(doc->characterCount() * 3 / 4);
-        far.insertText(QStringLiteral("far "));
+        // One change that grows the text before the layout's end (as Replace All does,
+        // the caret staying), one beyond that end, and a key again at the start.
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        for (int i = 0; i < 300; ++i) {
+            c.setPosition(std::min(doc->characterCount() - 1, i * 3000));
+            c.insertText(QStringLiteral("grown words "));
+        }
+        c.endEditBlock();
+        c.setPosition(doc->characterCount() * 3 / 4);
+        c.insertText(QStringLiteral("far "));
         QTest::keyClick(&editor, Qt::Key_F);
 
         (void)doc->documentLayout()->documentSize(); // the rest laid out, as Qt does

@@ -39,6 +39,9 @@ TLayoutPacer::TLayoutPacer(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &TLayoutPacer::slice);
+    m_aheadTimer.setSingleShot(true);
+    m_aheadTimer.setInterval(100);
+    connect(&m_aheadTimer, &QTimer::timeout, this, &TLayoutPacer::keepAhead);
 }
 
 bool TLayoutPacer::isStepTimer(const QObject *layout, const QTimerEvent *event)
@@ -197,7 +200,8 @@ void TLayoutPacer::changeTakenIn()
 
 void TLayoutPacer::keepAhead()
 {
-    if (!aheadPossible()) return;
+    // While slices are still to come they lay out what lies ahead anyway.
+    if (m_timer.isActive() || !aheadPossible()) return;
     const Flow flow { *m_document };
     if (m_frontier < 0 || !endsAt(flow, m_frontier)) {
         // Qt's layout went on by itself since (or started again from the top).
@@ -220,10 +224,12 @@ void TLayoutPacer::attachLayout()
 void TLayoutPacer::setHeld(bool held)
 {
     m_held = held;
-    if (held)
+    if (held) {
         m_timer.stop();
-    else if (layoutPending())
+        keepAhead();
+    } else if (layoutPending()) {
         m_timer.start();
+    }
 }
 
 bool TLayoutPacer::layoutPending() const
@@ -296,6 +302,8 @@ void TLayoutPacer::slice()
         // Everything asked for: whatever is left is the last paragraph's end.
         m_layout->documentSize();
     }
-    keepAhead();
-    if (m_position < stop && layoutPending()) m_timer.start();
+    if (m_position < stop && layoutPending())
+        m_timer.start();
+    else
+        keepAhead();
 }

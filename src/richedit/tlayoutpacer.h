@@ -54,10 +54,12 @@ public:
     void prepareChange(int from, int removed, int added);
     /// After the layout took the change in: notes where it ends now.
     void changeTakenIn();
-    /// After the layout went on by itself (a slice, the window painting what it shows):
-    /// lays out ahead of where it ends, for a change nobody announces (the document's
-    /// signals blocked).
+    /// After the layout went on by itself (the last slice for now, the window painting
+    /// what it shows): lays out ahead of where it ends, for a change nobody announces
+    /// (the document's signals blocked).
     void keepAhead();
+    /// keepAhead() once the window has rested a moment (it paints at every scroll step).
+    void keepAheadSoon() { m_aheadTimer.start(); }
 
     /// Whether event is the step timer of a text document layout, which runs every few
     /// milliseconds while the layout has more to do; its other timer (at once, and
@@ -83,6 +85,7 @@ private:
     QPointer<QTextDocument> m_document;
     QPointer<QAbstractTextDocumentLayout> m_layout;
     QTimer m_timer;
+    QTimer m_aheadTimer;
     int m_position = 0; ///< how far the last slice asked for
     /// Where Qt's layout ends (its first paragraph not laid out) in the text as it is,
     /// and as Qt holds it: Qt does not move it with the text before it. -1: not known.

@@ -800,7 +800,7 @@ bool TRichEditor::rangeForKey(QKeyEvent *e, int *start, int *end) const
 void TRichEditor::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
-    m_layoutPacer.keepAhead();
+    m_layoutPacer.keepAheadSoon();
 }
 
 void TRichEditor::keyPressEvent(QKeyEvent *e)

@@ -149,6 +149,7 @@ void TLayoutPacer::prepareChange(int from, int removed, int added)
     m_changeFrom = from;
     m_changeEnd = from + added;
     m_frontierKnown = false;
+    m_changePending = true;
     if (!aheadPossible()) return;
     const Flow flow { *m_document };
     QTextBlock start;
@@ -164,8 +165,12 @@ void TLayoutPacer::prepareChange(int from, int removed, int added)
         if (known) {
             end = std::max(end, m_frontierRaw);
         } else {
-            m_frontier = m_frontierRaw = start.position();
-            end = std::max(end, m_frontierRaw);
+            // Qt still holds its end as a place in the text before the change: at most
+            // as far back as the change moved this paragraph (those between it and the
+            // change are laid out).
+            m_frontier = start.position();
+            m_frontierRaw = start.position() - (added - removed);
+            end = std::max({ end, m_frontier, m_frontierRaw });
         }
     }
     // From the change's end to m_frontier Qt's layout has laid every paragraph out.
@@ -175,6 +180,7 @@ void TLayoutPacer::prepareChange(int from, int removed, int added)
 
 void TLayoutPacer::changeTakenIn()
 {
+    m_changePending = false;
     const int from = m_changeFrom;
     m_changeFrom = -1;
     if (from < 0) return;
@@ -200,8 +206,10 @@ void TLayoutPacer::changeTakenIn()
 
 void TLayoutPacer::keepAhead()
 {
-    // While slices are still to come they lay out what lies ahead anyway.
-    if (m_timer.isActive() || !aheadPossible()) return;
+    // While slices are still to come they lay out what lies ahead anyway; not if a
+    // change announced is still to be taken in, which a copy of the document may pass
+    // on at any moment.
+    if ((m_timer.isActive() && !m_changePending) || !aheadPossible()) return;
     const Flow flow { *m_document };
     if (m_frontier < 0 || !endsAt(flow, m_frontier)) {
         // Qt's layout went on by itself since (or started again from the top).
@@ -302,8 +310,7 @@ void TLayoutPacer::slice()
         // Everything asked for: whatever is left is the last paragraph's end.
         m_layout->documentSize();
     }
-    if (m_position < stop && layoutPending())
-        m_timer.start();
-    else
-        keepAhead();
+    const bool more = m_position < stop && layoutPending();
+    if (more) m_timer.start();
+    if (!more || m_changePending) keepAhead();
 }

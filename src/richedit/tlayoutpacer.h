@@ -58,8 +58,15 @@ public:
     /// what it shows): lays out ahead of where it ends, for a change nobody announces
     /// (the document's signals blocked).
     void keepAhead();
-    /// keepAhead() once the window has rested a moment (it paints at every scroll step).
-    void keepAheadSoon() { m_aheadTimer.start(); }
+    /// keepAhead() once the window has rested a moment (it paints at every scroll step);
+    /// at once while an announced change is still to be taken in.
+    void keepAheadSoon()
+    {
+        if (m_changePending)
+            keepAhead();
+        else
+            m_aheadTimer.start();
+    }
 
     /// Whether event is the step timer of a text document layout, which runs every few
     /// milliseconds while the layout has more to do; its other timer (at once, and
@@ -92,6 +99,8 @@ private:
     int m_frontier = -1;
     int m_frontierRaw = -1;
     bool m_frontierKnown = false; ///< m_frontier was where Qt's layout ended before the change
+    /// A change was announced (prepareChange()) and not yet taken in (changeTakenIn()).
+    bool m_changePending = false;
     int m_changeFrom = -1; ///< the change being taken in, as it is after it
     int m_changeEnd = -1;
     int m_horizon = -1;

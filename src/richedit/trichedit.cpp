@@ -31,8 +31,10 @@
 #include <algorithm>
 
 namespace {
-/// How far beyond the caret the editor lays out in the background: some 60 pages.
+/// How far beyond the caret the editor lays out in the background: some 60 pages, and
+/// no more paragraphs than those.
 constexpr int LayoutHorizonCharacters = 200000;
+constexpr int LayoutHorizonParagraphs = 1000;
 /// Up to this many paragraphs the editor lays its document out to the end. Moving every
 /// paragraph after an edit then costs about a millisecond, less than keeping Qt's layout
 /// short of the end does: each change moves that end on by some 2,000 pixels, which are
@@ -146,8 +148,15 @@ void TRichEditor::updateLayoutHorizon()
 
 void TRichEditor::setLayoutHorizon(const QTextDocument &doc, int caret)
 {
-    m_layoutPacer.setHorizon(
-        doc.blockCount() <= ParagraphsLaidOutWhole ? -1 : caret + LayoutHorizonCharacters);
+    if (doc.blockCount() <= ParagraphsLaidOutWhole) {
+        m_layoutPacer.setHorizon(-1);
+        return;
+    }
+    // Short paragraphs are moved one by one too: the horizon counts them as well.
+    const QTextBlock far
+        = doc.findBlockByNumber(doc.findBlock(caret).blockNumber() + LayoutHorizonParagraphs);
+    const int horizon = caret + LayoutHorizonCharacters;
+    m_layoutPacer.setHorizon(far.isValid() ? std::min(horizon, far.position()) : horizon);
 }
 
 void TRichEditor::attachDocument(

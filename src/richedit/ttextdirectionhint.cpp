@@ -53,6 +53,7 @@ void TTextDirectionHint::setDocument(QTextDocument *document, std::optional<bool
 {
     QObject::disconnect(m_connection);
     QObject::disconnect(m_destroyed);
+    QObject::disconnect(m_pendingApply);
     m_document = document;
     if (!document) return;
     m_connection = QObject::connect(document, &QTextDocument::contentsChange,
@@ -73,7 +74,12 @@ void TTextDirectionHint::contentsChange(int position, int added)
         qMin(position + added, m_document->characterCount() - 1), QTextCursor::KeepAnchor);
     if (!rightToLeftIn(c.selectedText())) return;
     m_rightToLeft = true;
-    apply(true);
+    // A new direction lays the document out anew from the top: once the layout has taken
+    // this change in. Now it would clear every paragraph's lines before the layout moves
+    // the paragraphs after the change, and those would stay without lines.
+    m_pendingApply = QObject::connect(
+        m_document, &QTextDocument::contentsChanged, m_document, [this] { apply(true); },
+        Qt::SingleShotConnection);
 }
 
 void TTextDirectionHint::apply(bool rightToLeft)

@@ -42,6 +42,7 @@ private:
     QTextDocument *m_document = nullptr;
     QMetaObject::Connection m_connection;
     QMetaObject::Connection m_destroyed;
+    QMetaObject::Connection m_pendingApply;
     bool m_rightToLeft = false;
     std::function<void()> m_changed;
 };

@@ -596,6 +596,19 @@ private slots:
         c.setPosition(doc->characterCount() * 3 / 4);
         c.insertText(QStringLiteral("far "));
         QTest::keyClick(&editor, Qt::Key_F);
+        // One that removes text from before where the paragraphs laid out end to past it.
+        QTextBlock laid = doc->begin();
+        while (laid.isValid() && laid.layout()->lineCount() > 0)
+            laid = laid.next();
+        QVERIFY(laid.isValid());
+        c.setPosition(std::max(0, laid.position() - 10000));
+        c.setPosition(laid.position() + 20000, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        QTest::keyClick(&editor, Qt::Key_G);
+        // The first right-to-left letter in a document that had none (a new text
+        // direction for the whole document).
+        QKeyEvent alef(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x05D0)));
+        QApplication::sendEvent(&editor, &alef);
 
         (void)doc->documentLayout()->documentSize(); // the rest laid out, as Qt does
         const QStringList shown = linesOf(*doc, true);
@@ -627,6 +640,10 @@ private slots:
         QTextDocument *doc = editor.document();
         const auto laidOut
             = [doc](int position) { return doc->findBlock(position).layout()->lineCount() > 0; };
+        // Some 900 paragraphs further on: within the horizon (counted in paragraphs too).
+        const auto further = [doc](int position) {
+            return doc->findBlockByNumber(doc->findBlock(position).blockNumber() + 900).position();
+        };
         const int end = doc->characterCount() - 1;
         QVERIFY(end > 600000);
         QVERIFY(laidOut(0));
@@ -635,7 +652,7 @@ private slots:
 
         editor.layoutPacer().setHeld(false);
         QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
-        QVERIFY(laidOut(150000));
+        QVERIFY(laidOut(further(0)));
         QVERIFY(!laidOut(end));
         // Resting at the horizon, the layout's timers leave the program asleep.
         TimerCount ticks;
@@ -647,7 +664,7 @@ private slots:
         // Past the horizon the caret takes it along.
         editor.SetSelStart(end / 2);
         QTRY_VERIFY_WITH_TIMEOUT(editor.layoutPacer().complete(), 20000);
-        QVERIFY(laidOut(end / 2 + 150000));
+        QVERIFY(laidOut(further(end / 2)));
         QVERIFY(!laidOut(end));
     }
 

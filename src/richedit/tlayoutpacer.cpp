@@ -15,6 +15,8 @@ namespace {
 constexpr int StepCharacters = 4000;
 /// How often Qt's step timer ticks while the layout rests at the horizon.
 constexpr int RestingIntervalMs = 60000;
+/// How far the horizon may move before the layout follows it.
+constexpr int HorizonSlack = 20000;
 /// How far Qt's layout, taking a change in, moves paragraphs beyond where it had got to:
 /// past this many characters, and then until it has gone this far down.
 constexpr int QtStepCharacters = 1000;
@@ -252,6 +254,10 @@ bool TLayoutPacer::layoutPending() const
 
 void TLayoutPacer::setHorizon(int position)
 {
+    // Typing moves the caret, and the horizon with it, a character at a time: laying out
+    // that character's worth more at every key would lay out again, each time, what was
+    // laid out ahead of Qt's layout for it.
+    if (m_horizon >= 0 && position >= 0 && std::abs(position - m_horizon) < HorizonSlack) return;
     m_horizon = position;
     if (!m_held && !m_timer.isActive() && !complete()) m_timer.start();
 }

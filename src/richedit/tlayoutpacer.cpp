@@ -108,15 +108,10 @@ bool endsAt(const Flow &flow, int position)
         before = before.previous();
     return !before.isValid() || laidOutByQt(before);
 }
-} // namespace
 
-bool TLayoutPacer::aheadPossible() const
-{
-    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
-    return m_document && m_layout && layoutPending() && TParagraphLayout::canLayOut(*m_document);
-}
-
-void TLayoutPacer::layOutAhead(const QTextBlock &from, int end)
+/// Lays out ahead, from b on, the paragraphs that Qt's layout, ending at end as it holds
+/// it, would move at the next two changes.
+void layOutAhead(const Flow &flow, const QPaintDevice *device, QTextBlock b, int end)
 {
     // Qt's layout, taking a change in, moves paragraphs on from its end until one that
     // starts more than QtStepCharacters after it and more than QtCheckpointPixels below
@@ -124,9 +119,6 @@ void TLayoutPacer::layOutAhead(const QTextBlock &from, int end)
     // goes on from there, and a change beyond the end first lays out up to a step past
     // its own end: two steps are laid out, heights counted without the paragraphs'
     // spacing (counting less only lays out more).
-    const Flow flow { *m_document };
-    const QPaintDevice *device = m_layout->paintDevice();
-    QTextBlock b = from;
     for (int step = 0; step < 2 && b.isValid(); ++step) {
         bool past = false;
         qreal height = 0;
@@ -134,11 +126,18 @@ void TLayoutPacer::layOutAhead(const QTextBlock &from, int end)
             if (!past && b.position() > end + QtStepCharacters) past = true;
             if (past && height > QtCheckpointPixels) break;
             if (!flow.has(b)) continue;
-            if (b.layout()->lineCount() == 0) TParagraphLayout::layOut(*m_document, b, device);
+            if (b.layout()->lineCount() == 0) TParagraphLayout::layOut(flow.doc, b, device);
             if (past) height += TParagraphLayout::advanceOf(b, device);
         }
         if (b.isValid()) end = b.position();
     }
+}
+} // namespace
+
+bool TLayoutPacer::aheadPossible() const
+{
+    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
+    return m_document && m_layout && layoutPending() && TParagraphLayout::canLayOut(*m_document);
 }
 
 void TLayoutPacer::prepareChange(int from, int removed, int added)
@@ -155,29 +154,25 @@ void TLayoutPacer::prepareChange(int from, int removed, int added)
     if (!aheadPossible()) return;
     const Flow flow { *m_document };
     QTextBlock start;
-    int end = m_changeEnd;
     const bool known = m_frontier >= 0 && endsAt(flow, m_frontier);
     if (known && m_frontier > m_changeEnd) {
         start = m_document->findBlock(m_frontier);
-        end = std::max(end, m_frontierRaw);
     } else {
         // The paragraphs up to the change's end are laid out by the change itself.
         start = notLaidOutFrom(flow, m_document->findBlock(m_changeEnd).next());
         if (!start.isValid()) return;
-        if (known) {
-            end = std::max(end, m_frontierRaw);
-        } else {
+        if (!known) {
             // Qt still holds its end as a place in the text before the change: at most
             // as far back as the change moved this paragraph (those between it and the
             // change are laid out).
             m_frontier = start.position();
             m_frontierRaw = start.position() - (added - removed);
-            end = std::max({ end, m_frontier, m_frontierRaw });
         }
     }
     // From the change's end to m_frontier Qt's layout has laid every paragraph out.
     m_frontierKnown = m_frontier >= m_changeEnd;
-    layOutAhead(start, end);
+    layOutAhead(
+        flow, m_layout->paintDevice(), start, std::max({ m_changeEnd, m_frontier, m_frontierRaw }));
 }
 
 void TLayoutPacer::changeTakenIn()
@@ -220,7 +215,9 @@ void TLayoutPacer::keepAhead()
         const QTextBlock b = notLaidOutFrom(flow, known.isValid() ? known : m_document->begin());
         m_frontier = m_frontierRaw = b.isValid() ? b.position() : -1;
     }
-    if (m_frontier >= 0) layOutAhead(m_document->findBlock(m_frontier), m_frontierRaw);
+    if (m_frontier >= 0)
+        layOutAhead(
+            flow, m_layout->paintDevice(), m_document->findBlock(m_frontier), m_frontierRaw);
 }
 
 void TLayoutPacer::attachLayout()

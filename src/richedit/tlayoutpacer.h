@@ -7,7 +7,6 @@
 
 class QAbstractTextDocumentLayout;
 class QTextDocument;
-class QTextBlock;
 class QTimerEvent;
 
 /// Lays out the part of an editor's document that is not shown yet in short slices
@@ -85,9 +84,6 @@ private:
     int stopAt() const;
     /// Whether paragraphs can be laid out ahead of Qt's layout, and need to be.
     bool aheadPossible() const;
-    /// Lays out the paragraphs from `from` that Qt's layout, ending at end as it holds
-    /// it, would move at the next two changes.
-    void layOutAhead(const QTextBlock &from, int end);
 
     QPointer<QTextDocument> m_document;
     QPointer<QAbstractTextDocumentLayout> m_layout;

@@ -79,15 +79,8 @@ Room roomOf(const QTextDocument &doc, qreal dpiScale)
     return { x, x + inner };
 }
 
-/// The scale of line heights given in points (only when the device is not at Qt's own
-/// resolution).
-qreal lineScaleOf(const QPaintDevice *device)
-{
-    return device && device->logicalDpiY() != qt_defaultDpi() ? dpiScaleOf(device) : 1;
-}
-
 struct LineHeights {
-    Fixed height, bottom, adjustment;
+    Fixed height, adjustment;
 };
 
 LineHeights heightsOf(const QTextBlockFormat &format, const QTextLine &line, qreal scale)
@@ -95,7 +88,6 @@ LineHeights heightsOf(const QTextBlockFormat &format, const QTextLine &line, qre
     const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
     LineHeights h;
     h.height = Fixed::of(format.lineHeight(raw, scale));
-    h.bottom = Fixed::of(format.lineHeight(line.height(), scale));
     const int type = format.lineHeightType();
     if (type == QTextBlockFormat::FixedHeight) {
         const Fixed fifths { h.height.v * 4 / 5 };
@@ -157,7 +149,6 @@ void TParagraphLayout::layOut(
 
     const Room room = roomOf(doc, dpiScale);
     const Fixed l = room.left + leftMargin, r = room.right - rightMargin;
-    const qreal lineScale = lineScaleOf(device);
     const Fixed firstIndent = Fixed::of(format.textIndent());
     Fixed y;
     bool first = true;
@@ -189,7 +180,7 @@ void TParagraphLayout::layOut(
                 }
             }
         }
-        const LineHeights h = heightsOf(format, line, lineScale);
+        const LineHeights h = heightsOf(format, line, dpiScale);
         line.setPosition(QPointF((left - room.left).toReal(), (y - h.adjustment).toReal()));
         y += h.height;
     }
@@ -202,7 +193,7 @@ qreal TParagraphLayout::advanceOf(const QTextBlock &block, const QPaintDevice *d
     const QTextLayout *layout = block.layout();
     if (!layout) return 0;
     const QTextBlockFormat format = block.blockFormat();
-    const qreal scale = lineScaleOf(device);
+    const qreal scale = dpiScaleOf(device);
     Fixed advance;
     for (int i = 0; i < layout->lineCount(); ++i)
         advance += heightsOf(format, layout->lineAt(i), scale).height;

@@ -111,7 +111,8 @@ TRichEditor::TRichEditor(QWidget *parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
     // The editor lays a long document out in the background only some pages beyond the
     // caret: the paragraphs laid out after an edit are moved at every key.
-    connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::updateLayoutHorizon);
+    connect(this, &QTextEdit::cursorPositionChanged, this,
+        [this] { setLayoutHorizon(*document(), textCursor().position()); });
     m_directionHint.setOnChanged([this] { m_layoutPacer.restart(); });
     m_hiddenText = new THiddenTextHighlighter(this);
     m_hiddenText->setRelayoutHooks(
@@ -139,11 +140,6 @@ TRichEditor::~TRichEditor()
     m_formatRange.setSource(nullptr);
     m_layoutPacer.setDocument(nullptr);
     m_directionHint.setDocument(nullptr);
-}
-
-void TRichEditor::updateLayoutHorizon()
-{
-    setLayoutHorizon(*document(), textCursor().position());
 }
 
 void TRichEditor::setLayoutHorizon(const QTextDocument &doc, int caret)

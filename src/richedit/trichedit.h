@@ -294,7 +294,6 @@ private:
     void adoptLoadedDocument(QTextDocument *document, const TResult &result, bool rightToLeft);
     void resetUndoKinds();
     /// How far the document is laid out in the background, from its length and the caret.
-    void updateLayoutHorizon();
     void setLayoutHorizon(const QTextDocument &doc, int caret);
     void undoCommandAdded();
     bool applyCharChanges(QTextCursor range, const TTextAttributes &attributes);
@@ -312,8 +311,8 @@ private:
     qsizetype m_progressiveBytes = 0;
     int m_firstCharacters = FirstPartCharacters;
     std::unique_ptr<TBackgroundLoad> m_load;
-    bool m_firstPartChanged = false;
-    bool m_incomplete = false; ///< the beginning shown while the rest is read changed
+    bool m_firstPartChanged = false; ///< the beginning shown while the rest is read changed
+    bool m_incomplete = false; ///< the rest of a document shown in part could not be read
     TFormatRange m_formatRange;
     TLayoutPacer m_layoutPacer;
     TTextDirectionHint m_directionHint;

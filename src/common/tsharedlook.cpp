@@ -1,8 +1,8 @@
 #include "tsharedlook.h"
 
+#include "tquietscrollbar.h"
 #include <QAbstractScrollArea>
 #include <QList>
-#include <QScrollBar>
 
 namespace {
 // A window's looks are a handful (the panels' grey, the editor's colour); the editor's
@@ -26,6 +26,6 @@ QPalette TSharedLook::Palette(const QPalette &palette)
 
 void TSharedLook::ShareScrollBars(QAbstractScrollArea *area)
 {
-    area->setHorizontalScrollBar(new Control<QScrollBar>(Qt::Horizontal));
-    area->setVerticalScrollBar(new Control<QScrollBar>(Qt::Vertical));
+    area->setHorizontalScrollBar(new Control<TQuietScrollBar>(Qt::Horizontal));
+    area->setVerticalScrollBar(new Control<TQuietScrollBar>(Qt::Vertical));
 }

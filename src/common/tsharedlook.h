@@ -33,8 +33,9 @@ public:
         }
     };
 
-    /// Gives area scroll bars that draw with the shared palettes, keeping their range,
-    /// steps, value and policies. The area's former scroll bars are deleted, so this must
-    /// come before anything connects to them.
+    /// Gives area scroll bars that draw with the shared palettes and repaint only when what
+    /// they show changes (TQuietScrollBar), keeping their range, steps, value and policies.
+    /// The area's former scroll bars are deleted, so this must come before anything
+    /// connects to them.
     static void ShareScrollBars(QAbstractScrollArea *area);
 };

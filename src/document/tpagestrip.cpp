@@ -199,6 +199,7 @@ TPageStrip::TPageStrip(QWidget *window, TRichEditor *editor, TDocumentHost *host
 
 TPageStrip::~TPageStrip()
 {
+    if (m_zoomUncommitted) commitZoom();
     // Without a frame the window's own settings are written when it goes, as a frame
     // writes its shared ones at exit.
     if (m_ownSettings) m_ownSettings->Save();
@@ -235,6 +236,9 @@ void TPageStrip::SetUp(const Panels &panels)
 {
     m_panels = panels;
     connect(m_zoomBar, &QSlider::valueChanged, this, &TPageStrip::ZoomBarChange);
+    connect(m_zoomBar, &QSlider::sliderReleased, this, [this] {
+        if (m_zoomUncommitted) commitZoom();
+    });
     connect(m_pageButtons.at(0), &QToolButton::clicked, this, &TPageStrip::btnStartPageClick);
     connect(m_pageButtons.at(1), &QToolButton::clicked, this, &TPageStrip::btnPriorPageClick);
     connect(m_pageButtons.at(2), &QToolButton::clicked, this, &TPageStrip::btnNextPageClick);
@@ -620,12 +624,16 @@ void TPageStrip::ZoomBarChange(int position)
     ApplyZoom(position);
     m_zoomPosition = position;
     m_zoomBar->setToolTip(QStringLiteral("Document Zoom - %1").arg(position));
-    commitZoom();
+    if (m_zoomBar->isSliderDown())
+        m_zoomUncommitted = true;
+    else
+        commitZoom();
     emit ZoomBarChanged();
 }
 
 void TPageStrip::commitZoom()
 {
+    m_zoomUncommitted = false;
     TSharedSettings &shared = Settings();
     TEditorSettings s = shared.Values();
     s.Zoom = m_zoomBar->value();

@@ -203,6 +203,9 @@ private:
     bool m_followThumbnails = true;
     bool m_paperChanging = false;
     int m_zoomPosition = 100;
+    /// A drag of the zoom bar writes its position to the settings when the bar is let go,
+    /// not at every step.
+    bool m_zoomUncommitted = false;
     bool m_repaginating = false;
     bool m_followingCaret = false;
     bool m_rebuildingAfterTyping = false;

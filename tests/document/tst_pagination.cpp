@@ -847,7 +847,18 @@ void TestPagination::settingsFileText()
     {
         TMDIChild window(nullptr, QStringLiteral("New Document"));
         QCOMPARE(window.Pages().Settings().Values().LeftMarginMm, 30);
-        window.Pages().ZoomBar()->setValue(130);
+        // A drag through the zoom steps writes the file when the bar is let go.
+        QSlider *bar = window.Pages().ZoomBar();
+        bar->setSliderDown(true);
+        for (int zoom = 101; zoom <= 120; ++zoom)
+            bar->setValue(zoom);
+        QCOMPARE(zoomInFile(m_ini), 100);
+        bar->setSliderDown(false);
+        QCOMPARE(zoomInFile(m_ini), 120);
+        // A window closed during a drag writes the zoom as it goes.
+        bar->setSliderDown(true);
+        bar->setValue(125);
+        bar->setValue(130);
     }
     QFile f(m_ini);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -149,28 +149,16 @@ void TPageBuilder::place(TPgPageList &pages, Page &page, TPgPage *target) const
     page.page = target;
     page.object = dynamic_cast<TPgGraphicObject *>(object);
     if (page.deferred && page.object) {
-        page.object->SetDeferredPicture(
-            [context = std::weak_ptr<Context>(m_context),
-                deferred = page.deferred]() -> TPgGraphic {
-                const std::shared_ptr<Context> with = context.lock();
-                if (!deferred->done) {
-                    if (!with || !with->range) return TPgGraphic();
-                    deferred->picture = render(*with, deferred->start, deferred->next);
-                    deferred->done = true;
-                }
-                return TPgGraphic::FromPicture(deferred->picture);
-            },
-            [context = std::weak_ptr<Context>(m_context), deferred = page.deferred](
-                QPainter &painter, const QRect &target) {
-                const std::shared_ptr<Context> with = context.lock();
-                if (!with || !with->range || with->frame.isEmpty()) return;
-                // The picture's frame stretched into the target, as the picture would be.
-                painter.translate(target.topLeft());
-                painter.scale(double(target.width()) / with->frame.width(),
-                    double(target.height()) / with->frame.height());
-                with->range->render(
-                    &painter, with->layout, deferred->start, deferred->next, true, PictureDpi);
-            });
+        page.object->SetDeferredPicture([context = std::weak_ptr<Context>(m_context),
+                                            deferred = page.deferred]() -> TPgGraphic {
+            const std::shared_ptr<Context> with = context.lock();
+            if (!deferred->done) {
+                if (!with || !with->range) return TPgGraphic();
+                deferred->picture = render(*with, deferred->start, deferred->next);
+                deferred->done = true;
+            }
+            return TPgGraphic::FromPicture(deferred->picture);
+        });
     }
 }
 

@@ -29,11 +29,9 @@ QPainter::CompositionMode compositionFor(quint32 rop)
 
 } // namespace
 
-void TPgGraphicObject::SetDeferredPicture(
-    std::function<TPgGraphic()> make, std::function<void(QPainter &, const QRect &)> drawNow)
+void TPgGraphicObject::SetDeferredPicture(std::function<TPgGraphic()> make)
 {
     m_make = std::move(make);
-    m_drawNow = std::move(drawNow);
     m_picture = nullptr;
     Changed();
 }
@@ -63,7 +61,6 @@ void TPgGraphicObject::makePicture() const
 void TPgGraphicObject::SetPicture(const TPgGraphic &graphic)
 {
     m_make = nullptr;
-    m_drawNow = nullptr;
     m_picture = Resources() ? Resources()->Graphics().AddGraphic(graphic) : nullptr;
     if (m_picture && m_picture->kind() == TPgGraphic::Bitmap)
         m_pixelFormat = m_picture->image().format();
@@ -79,10 +76,8 @@ void TPgGraphicObject::SetCopyMode(quint32 mode)
 
 void TPgGraphicObject::Draw(QPainter &painter, int ppiX, int ppiY, bool) const
 {
-    const bool window = painter.device() && painter.device()->devType() == QInternal::Widget;
-    const bool drawNow = m_make && m_drawNow && window;
-    if (!drawNow) makePicture();
-    if (!drawNow && !m_picture) return;
+    makePicture();
+    if (!m_picture) return;
     const QRect target = DeviceRect(ppiX, ppiY);
     painter.save();
     // Raster operations exist only on raster targets; elsewhere the picture is copied.
@@ -90,11 +85,6 @@ void TPgGraphicObject::Draw(QPainter &painter, int ppiX, int ppiY, bool) const
         = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     painter.setCompositionMode(
         raster ? compositionFor(m_copyMode) : QPainter::CompositionMode_SourceOver);
-    if (drawNow) {
-        m_drawNow(painter, target);
-        painter.restore();
-        return;
-    }
     const bool printer = painter.device() && painter.device()->devType() == QInternal::Printer;
     if (printer && m_picture->kind() != TPgGraphic::Metafile
         && m_picture->image().format() != m_pixelFormat) {

@@ -27,13 +27,7 @@ public:
     /// Leaves the picture to @p make, called once when the object is first drawn or its
     /// picture is asked for: for pictures that are costly to make and often never seen.
     /// What @p make returns is stored without a search for an identical stored picture.
-    ///
-    /// @p drawNow, when given, draws what the picture will show straight into a rectangle
-    /// (device coordinates) of a painter: a window showing the object before its picture
-    /// is made draws through it, which costs less than making the picture and playing it.
-    /// Printers and other devices always get the picture.
-    void SetDeferredPicture(std::function<TPgGraphic()> make,
-        std::function<void(QPainter &, const QRect &)> drawNow = {});
+    void SetDeferredPicture(std::function<TPgGraphic()> make);
     /// Whether the picture is still to be made.
     bool PictureDeferred() const { return bool(m_make); }
     const TPgGraphic *Picture() const;
@@ -50,7 +44,6 @@ private:
     void makePicture() const;
 
     mutable std::function<TPgGraphic()> m_make;
-    std::function<void(QPainter &, const QRect &)> m_drawNow;
     mutable const TPgGraphic *m_picture = nullptr;
     quint32 m_copyMode = SourceCopy;
     mutable QImage::Format m_pixelFormat = QImage::Format_Indexed8;

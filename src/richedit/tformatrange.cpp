@@ -736,12 +736,11 @@ int TFormatRange::measure(int dpiX, int dpiY, const QRect &layoutTwips, int star
         qreal(layoutTwips.height()) * dpi / TwipsPerInch, start, end, &top, &bottom, &lastChunk);
 }
 
-int TFormatRange::render(
-    QPainter *painter, const QRect &layoutTwips, int start, int end, bool draw, int dpi)
+int TFormatRange::render(QPainter *painter, const QRect &layoutTwips, int start, int end, bool draw)
 {
     QPaintDevice *device = painter ? painter->device() : nullptr;
-    const int dpiX = validDpi(dpi > 0 ? dpi : device ? device->logicalDpiX() : 0);
-    const int dpiY = validDpi(dpi > 0 ? dpi : device ? device->logicalDpiY() : 0);
+    const int dpiX = validDpi(device ? device->logicalDpiX() : 0);
+    const int dpiY = validDpi(device ? device->logicalDpiY() : 0);
     if (!m_source) return qMax(start, 0);
     const int len = length();
     if (end < 0 || end > len) end = len;

@@ -55,12 +55,8 @@ public:
     /// even one taller than the rectangle, so the result is always beyond start
     /// while start < end; with start >= end nothing is drawn and end is
     /// returned. A start inside a line renders that whole line. painter may be
-    /// null or render false to measure only (at 96 dpi without a painter). A dpi above
-    /// zero lays out and draws at that resolution instead of the painter device's, so that
-    /// a page can be drawn straight onto a device of another resolution through the
-    /// painter's scale, with the lines of its picture.
-    int render(QPainter *painter, const QRect &layoutTwips, int start, int end, bool draw = true,
-        int dpi = 0);
+    /// null or render false to measure only (at 96 dpi without a painter).
+    int render(QPainter *painter, const QRect &layoutTwips, int start, int end, bool draw = true);
 
     /// Same as render() at the given resolution without drawing.
     int measure(int dpiX, int dpiY, const QRect &layoutTwips, int start, int end);

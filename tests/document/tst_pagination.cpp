@@ -94,27 +94,6 @@ QString samePages(const TPgPageList &a, const TPgPageList &b)
     return QString();
 }
 
-// A window that shows one page, drawn at 100 dpi as pageImages() draws it on an image.
-class PageWindow : public QWidget {
-public:
-    explicit PageWindow(const TPgPage *page)
-        : m_page(page)
-    {
-        resize(qRound(page->PageSize().width * 100), qRound(page->PageSize().height * 100));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        m_page->DrawPage(painter, 100, 100, false);
-    }
-
-private:
-    const TPgPage *m_page;
-};
-
 // The box around the dark pixels of an image.
 QRect inkBox(const QImage &image)
 {
@@ -202,7 +181,6 @@ private slots:
     void pagesFillTheirPaper();
     void printedPageMatchesTheStrip_data();
     void printedPageMatchesTheStrip();
-    void windowDrawsAPageBeforeItsPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -1038,66 +1016,6 @@ void TestPagination::printedPageMatchesTheStrip()
                        .arg(b.y())
                        .arg(b.width())
                        .arg(b.height())));
-}
-
-// A window shows a page whose picture is not made yet straight from the layout, which
-// costs a key less than making the picture and playing it back; it looks as the picture
-// will, and the picture is left to be made later.
-void TestPagination::windowDrawsAPageBeforeItsPicture()
-{
-    TMDIChild window(nullptr, QStringLiteral("New Document"));
-    fillParagraphs(window.Editor(), 80);
-    window.Repaginate();
-    const TPgPageList &pages = window.Pages().Preview()->PageList();
-    QVERIFY(pages.PageCount() >= 2);
-    const TPgPage *page = pages.GetPage(2);
-    const TPgGraphicObject *object = nullptr;
-    for (int i = 0; i < page->ObjectCount() && !object; ++i)
-        object = dynamic_cast<const TPgGraphicObject *>(page->Object(i));
-    QVERIFY(object);
-    QVERIFY(object->PictureDeferred());
-
-    PageWindow shown(page);
-    const QImage drawn = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QVERIFY(object->PictureDeferred());
-    const QImage pictured = pageImages(pages).at(1).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!object->PictureDeferred());
-
-    // The same lines in the same places: the ink agrees to a pixel, and the dark pixels of
-    // one drawing lie on or beside those of the other.
-    const QRect a = inkBox(drawn), b = inkBox(pictured);
-    QVERIFY(!b.isEmpty());
-    QVERIFY2((a.topLeft() - b.topLeft()).manhattanLength() <= 2
-            && (a.bottomRight() - b.bottomRight()).manhattanLength() <= 2,
-        qPrintable(QStringLiteral("ink %1,%2 %3x%4 against %5,%6 %7x%8")
-                       .arg(a.x())
-                       .arg(a.y())
-                       .arg(a.width())
-                       .arg(a.height())
-                       .arg(b.x())
-                       .arg(b.y())
-                       .arg(b.width())
-                       .arg(b.height())));
-    const auto darkNear = [](const QImage &image, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const QPoint p(x + dx, y + dy);
-                if (image.rect().contains(p) && qGray(image.pixel(p)) < 160) return true;
-            }
-        }
-        return false;
-    };
-    int dark = 0, apart = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (qGray(drawn.pixel(x, y)) >= 96) continue;
-            ++dark;
-            if (!darkNear(pictured, x, y)) ++apart;
-        }
-    }
-    QVERIFY(dark > 1000);
-    QVERIFY2(apart * 100 <= dark,
-        qPrintable(QStringLiteral("%1 of %2 dark pixels apart").arg(apart).arg(dark)));
 }
 
 QTEST_MAIN(TestPagination)

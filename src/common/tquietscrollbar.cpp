@@ -23,6 +23,7 @@ TQuietScrollBar::Look TQuietScrollBar::look() const
     now.atMaximum = value() == maximum();
     now.enabled = isEnabled();
     now.palette = option.palette.cacheKey();
+    now.colourGroup = int(option.palette.currentColorGroup());
     return now;
 }
 

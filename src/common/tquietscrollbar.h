@@ -33,6 +33,8 @@ private:
         bool atMaximum = false;
         bool enabled = true;
         qint64 palette = 0;
+        /// Active or inactive colours: a palette's key does not tell them apart.
+        int colourGroup = 0;
         bool operator==(const Look &) const = default;
     };
     Look look() const;

@@ -1,6 +1,7 @@
 #include "tquietscrollbar.h"
 
 #include <QProxyStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 namespace {
@@ -15,6 +16,24 @@ protected:
     {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
+    }
+};
+
+/// Fusion with the scroll bar's buttons and groove in another colour: the parts stay where
+/// they are.
+class ColouringStyle : public QProxyStyle {
+public:
+    ColouringStyle()
+        : QProxyStyle(QStringLiteral("Fusion"))
+    {
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+        QPainter *painter, const QWidget *widget) const override
+    {
+        QStyleOptionSlider coloured(*qstyleoption_cast<const QStyleOptionSlider *>(option));
+        coloured.palette.setColor(QPalette::Button, QColor(200, 40, 40));
+        coloured.palette.setColor(QPalette::Window, QColor(200, 40, 40));
+        QProxyStyle::drawComplexControl(control, &coloured, painter, widget);
     }
 };
 
@@ -91,19 +110,58 @@ private slots:
         }
     }
 
-    void aNewStyleIsDrawnAnew()
+    // What the bar shows changes while its handle stays: it is drawn anew, like a plain
+    // bar in the same state.
+    void aChangedLookIsDrawnAnew_data()
     {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a style that only colours") << 0;
+        QTest::newRow("a new palette") << 1;
+        QTest::newRow("the window no longer active") << 2;
+    }
+
+    void aChangedLookIsDrawnAnew()
+    {
+        QFETCH(int, change);
         QWidget window;
+        window.resize(400, 120);
+        QPalette inactiveGreen = window.palette();
+        for (const QPalette::ColorRole role : { QPalette::Button, QPalette::Window })
+            inactiveGreen.setColor(QPalette::Inactive, role, QColor(40, 160, 40));
+        window.setPalette(inactiveGreen);
         TQuietScrollBar bar(Qt::Horizontal, &window);
         QScrollBar plain(Qt::Horizontal, &window);
-        bar.resize(300, 14);
+        bar.setGeometry(20, 20, 300, 14);
+        plain.move(20, 60);
         bar.setRange(0, 100);
+        QWidget other;
+        other.show();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         const QImage before = drawing(bar);
-        QProxyStyle style(QStringLiteral("Windows"));
-        bar.setStyle(&style);
+
+        ColouringStyle style;
+        switch (change) {
+        case 0:
+            bar.setStyle(&style);
+            plain.setStyle(&style);
+            break;
+        case 1: {
+            QPalette red = bar.palette();
+            red.setColor(QPalette::Button, Qt::red);
+            bar.setPalette(red);
+            plain.setPalette(red);
+            break;
+        }
+        default:
+            QApplication::setActiveWindow(&other);
+            QTRY_VERIFY(!window.isActiveWindow());
+            break;
+        }
+        QCoreApplication::processEvents();
         const QImage after = drawing(bar);
         QVERIFY(after != before);
-        plain.setStyle(&style);
         QVERIFY(sameLook(after, plainDrawing(plain, bar)));
     }
 };

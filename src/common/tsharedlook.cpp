@@ -1,6 +1,7 @@
 #include "tsharedlook.h"
 
 #include "tquietscrollbar.h"
+
 #include <QAbstractScrollArea>
 #include <QList>
 

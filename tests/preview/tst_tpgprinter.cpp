@@ -3,6 +3,7 @@
 // starts its own cupsd with a PDF queue); the no-printer tests need none (they run again
 // with CUPS pointed at a server that does not exist). No call opens a message box: the
 // reasons come back to the caller.
+#include "printqueue.h"
 #include "tpgcanvas.h"
 #include "tpgpreview.h"
 #include "tpgprinter.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-bool havePrinter()
-{
-    return !TPgPrinterInfo::PrinterNames().isEmpty();
-}
+using namespace PrintQueue;
 
 // Page pictures are recorded at 600 per inch, as the page builder records them.
 class Picture600 : public QPicture {
@@ -64,23 +62,6 @@ void fillPages(TPgPreview &preview, int pages)
     preview.EndUpdate();
 }
 
-QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(60000)) return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &path)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), { path });
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// Where the PDF queue writes its files: cups-pdf puts them in the job owner's ~/PDF.
 /// The "print-quality" CUPS recorded for the job titled @p title in the private server's
 /// spool (beside its socket): the IPP value, -1 when the job has none, -2 without a spool.
 int spooledPrintQuality(const QString &title)
@@ -102,31 +83,6 @@ int spooledPrintQuality(const QString &title)
         return (v[2] << 24) | (v[3] << 16) | (v[4] << 8) | v[5];
     }
     return -2;
-}
-
-QString queueOutputDir()
-{
-    const QByteArray env = qgetenv("TESSARY_PRINT_OUTPUT");
-    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/PDF") : QString::fromLocal8Bit(env);
-}
-
-// Waits for the queue's file whose name starts with @p title (the queue works on its own
-// time; a missing file after two minutes is a failure, not a hang).
-QString waitForQueueOutput(const QString &title)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 120000) {
-        const QStringList files
-            = QDir(queueOutputDir()).entryList({ title + QStringLiteral("*.pdf") }, QDir::Files);
-        if (!files.isEmpty()) {
-            const QString path = queueOutputDir() + QLatin1Char('/') + files.first();
-            // The backend writes the file in steps; take it once pdfinfo can read it.
-            if (pdfPages(path) > 0) return path;
-        }
-        QThread::msleep(200);
-    }
-    return QString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // property controls following the preview, the margins dialog's checks and texts, the
 // header/footer dialog's bands, and printing from the window to the private CUPS PDF
 // queue (scripts/test.sh starts it; without a printer those tests skip).
+#include "printqueue.h"
 #include "theaderfooterform.h"
 #include "tinputbox.h"
 #include "tmarginsform.h"
@@ -37,48 +38,7 @@
 
 namespace {
 
-bool havePrinter()
-{
-    return !TPgPrinterInfo::PrinterNames().isEmpty();
-}
-
-QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(60000)) return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &path)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                          .match(runTool(QStringLiteral("pdfinfo"), { path }));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString queueOutputDir()
-{
-    const QByteArray env = qgetenv("TESSARY_PRINT_OUTPUT");
-    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/PDF") : QString::fromLocal8Bit(env);
-}
-
-// The queue's file whose name starts with @p title, once pdfinfo can read it.
-QString waitForQueueOutput(const QString &title)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 120000) {
-        const QStringList files
-            = QDir(queueOutputDir()).entryList({ title + QStringLiteral("*.pdf") }, QDir::Files);
-        if (!files.isEmpty()) {
-            const QString path = queueOutputDir() + QLatin1Char('/') + files.first();
-            if (pdfPages(path) > 0) return path;
-        }
-        QThread::msleep(200);
-    }
-    return QString();
-}
+using namespace PrintQueue;
 
 // A document of @p pages pages, each a paragraph that starts a new page.
 void fillDocument(QTextDocument &doc, int pages)

@@ -1,5 +1,6 @@
 #include "tlayoutpacer.h"
 
+#include "teditorlayout.h"
 #include "tparagraphlayout.h"
 
 #include <QAbstractEventDispatcher>
@@ -136,8 +137,10 @@ void layOutAhead(const Flow &flow, const QPaintDevice *device, QTextBlock b, int
 
 bool TLayoutPacer::aheadPossible() const
 {
-    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs.
-    return m_document && m_layout && layoutPending() && TParagraphLayout::canLayOut(*m_document);
+    // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs;
+    // the editor's own layout moves none.
+    return m_document && m_layout && !qobject_cast<TEditorLayout *>(m_layout) && layoutPending()
+        && TParagraphLayout::canLayOut(*m_document);
 }
 
 void TLayoutPacer::prepareChange(int from, int removed, int added)
@@ -242,6 +245,8 @@ void TLayoutPacer::setHeld(bool held)
 bool TLayoutPacer::layoutPending() const
 {
     if (!m_layout) return false;
+    if (const auto *own = qobject_cast<const TEditorLayout *>(m_layout))
+        return own->laidOutTo() < m_document->characterCount();
     const QAbstractEventDispatcher *dispatcher
         = QAbstractEventDispatcher::instance(m_layout->thread());
     if (!dispatcher) return false;

@@ -68,15 +68,8 @@ Fixed frameLength(qreal length, qreal dpiScale)
 
 Room roomOf(const QTextDocument &doc, qreal dpiScale)
 {
-    const QTextFrameFormat f = doc.rootFrame()->frameFormat();
-    const Fixed border = frameLength(f.border(), dpiScale);
-    const Fixed padding = frameLength(f.padding(), dpiScale);
-    const Fixed left = frameLength(f.leftMargin(), dpiScale);
-    const Fixed right = frameLength(f.rightMargin(), dpiScale);
-    const Fixed width = Fixed::of(std::max(qreal(0), doc.pageSize().width()));
-    const Fixed inner = width - border - border - padding - padding - left - right;
-    const Fixed x = left + border + padding;
-    return { x, x + inner };
+    const TParagraphLayout::Frame f = TParagraphLayout::frameOf(doc, dpiScale);
+    return { { f.left }, { f.right } };
 }
 
 struct LineHeights {
@@ -98,6 +91,48 @@ LineHeights heightsOf(const QTextBlockFormat &format, const QTextLine &line, qre
     return h;
 }
 } // namespace
+
+TParagraphLayout::Frame TParagraphLayout::frameOf(const QTextDocument &doc, qreal dpiScale)
+{
+    const QTextFrameFormat f = doc.rootFrame()->frameFormat();
+    const Fixed border = frameLength(f.border(), dpiScale);
+    const Fixed padding = frameLength(f.padding(), dpiScale);
+    const Fixed left = frameLength(f.leftMargin(), dpiScale);
+    const Fixed right = frameLength(f.rightMargin(), dpiScale);
+    const Fixed width = Fixed::of(std::max(qreal(0), doc.pageSize().width()));
+    const Fixed inner = width - border - border - padding - padding - left - right;
+    Frame frame;
+    frame.marginLeft = left.v;
+    frame.marginRight = right.v;
+    frame.left = (left + border + padding).v;
+    frame.right = frame.left + inner.v;
+    frame.top = (frameLength(f.topMargin(), dpiScale) + border + padding).v;
+    frame.bottom = (frameLength(f.bottomMargin(), dpiScale) + border + padding).v;
+    frame.width = width.v;
+    return frame;
+}
+
+qreal TParagraphLayout::dpiScale(const QPaintDevice *device)
+{
+    return dpiScaleOf(device);
+}
+
+int TParagraphLayout::extentOf(const QTextBlock &block, const QPaintDevice *device)
+{
+    // As the document's layout stacks lines: each goes down by its line height, and the
+    // paragraph ends no higher than its last line's bottom.
+    const QTextLayout *layout = block.layout();
+    if (!layout) return 0;
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal scale = dpiScaleOf(device);
+    Fixed y, bottom;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        bottom = y + Fixed::of(format.lineHeight(line.height(), scale));
+        y += heightsOf(format, line, scale).height;
+    }
+    return std::max(y, bottom).v;
+}
 
 bool TParagraphLayout::canLayOut(const QTextDocument &doc)
 {

@@ -7,6 +7,7 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "tbackgroundload.h"
+#include "teditorlayout.h"
 #include "thiddentexthighlighter.h"
 #include "trtfcode.h"
 
@@ -108,6 +109,13 @@ TRichEditor::TRichEditor(QWidget *parent)
 {
     setObjectName(QStringLiteral("Editor"));
     connect(this, &QTextEdit::textChanged, this, &TRichEditor::Change);
+    // A document that had a table or a floating picture gets the editor's own layout
+    // back once it has none.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!qobject_cast<TEditorLayout *>(document()->documentLayout())
+            && TEditorLayout::suits(*document()))
+            chooseLayoutSoon();
+    });
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
     // The editor lays a long document out in the background only some pages beyond the
     // caret: the paragraphs laid out after an edit are moved at every key.
@@ -158,6 +166,9 @@ void TRichEditor::setLayoutHorizon(const QTextDocument &doc, int caret)
 void TRichEditor::attachDocument(
     QTextDocument *doc, std::optional<bool> rightToLeft, int sharedBeginning)
 {
+    // Before anything follows the document's changes: a new layout announces the whole
+    // text as changed.
+    chooseLayout();
     if (sharedBeginning > 0)
         m_formatRange.replaceSource(doc, sharedBeginning);
     else
@@ -371,9 +382,55 @@ QString TRichEditor::TextRange(int from, int to) const
     return TDocumentFile::plainCharacters(c.selectedText());
 }
 
+void TRichEditor::chooseLayout()
+{
+    m_layoutChoicePending = false;
+    QTextDocument *doc = document();
+    QAbstractTextDocumentLayout *current = doc->documentLayout();
+    const bool suits = TEditorLayout::suits(*doc);
+    if (bool(qobject_cast<TEditorLayout *>(current)) == suits) return;
+    QPaintDevice *device = current->paintDevice();
+    const QVariant cursorWidth = current->property("cursorWidth");
+    if (suits) {
+        auto *layout = new TEditorLayout(doc);
+        layout->setPaintDevice(device);
+        layout->setProperty("cursorWidth", cursorWidth);
+        connect(layout, &TEditorLayout::unsuited, this, &TRichEditor::chooseLayoutSoon);
+        doc->setDocumentLayout(layout);
+    } else {
+        // Without a layout of its own the document makes Qt's.
+        doc->setDocumentLayout(nullptr);
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        layout->setProperty("cursorWidth", cursorWidth);
+        if (device) {
+            layout->setPaintDevice(device);
+            doc->markContentsDirty(0, doc->characterCount());
+        }
+    }
+    m_layoutPacer.restart();
+    viewport()->update();
+}
+
+void TRichEditor::chooseLayoutSoon()
+{
+    // Not in the middle of the change that called for it: the layout goes with it.
+    if (m_layoutChoicePending) return;
+    m_layoutChoicePending = true;
+    QMetaObject::invokeMethod(this, &TRichEditor::chooseLayout, Qt::QueuedConnection);
+}
+
+void TRichEditor::layOutWhole() const
+{
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    if (const auto *own = qobject_cast<const TEditorLayout *>(layout))
+        own->layOutTo(document()->characterCount());
+    else
+        (void)layout->documentSize();
+}
+
 int TRichEditor::LineCount() const
 {
-    (void)document()->documentLayout()->documentSize();
+    layOutWhole();
     int count = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         count += qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
@@ -382,7 +439,7 @@ int TRichEditor::LineCount() const
 
 QString TRichEditor::LineText(int index) const
 {
-    (void)document()->documentLayout()->documentSize();
+    layOutWhole();
     if (index < 0) return {};
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
@@ -423,7 +480,7 @@ void TRichEditor::lineOf(int position, int *line, int *column) const
     if (target.isValid())
         (void)document()->documentLayout()->blockBoundingRect(target);
     else
-        (void)document()->documentLayout()->documentSize();
+        layOutWhole();
     for (QTextBlock b = document()->begin(); b.isValid() && b != target; b = b.next())
         index += qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
     int col = position - target.position();
@@ -440,7 +497,7 @@ void TRichEditor::lineOf(int position, int *line, int *column) const
 
 int TRichEditor::lineTop(int line) const
 {
-    (void)document()->documentLayout()->documentSize();
+    layOutWhole();
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
         const QRectF r = document()->documentLayout()->blockBoundingRect(b);

@@ -302,6 +302,11 @@ private:
     bool selectionAllowed();
     void setPlainContent(const QString &text);
     void applyZoom();
+    /// Gives the document the editor's own layout when it suits it, Qt's otherwise.
+    void chooseLayout();
+    void chooseLayoutSoon();
+    /// Lays the whole document out (to count or find lines).
+    void layOutWhole() const;
     void skipHiddenText(int from);
     void lineOf(int position, int *line, int *column) const;
     int lineTop(int line) const;
@@ -327,6 +332,7 @@ private:
     QImage m_zoomDevice;
     /// Stands in for the viewport as the first document's layout device, at its resolution.
     QImage m_screenDevice;
+    bool m_layoutChoicePending = false;
     THiddenTextHighlighter *m_hiddenText = nullptr;
     QPointer<TFindDialog> m_findDialog;
     QPointer<TFindDialog> m_replaceDialog;

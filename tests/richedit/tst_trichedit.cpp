@@ -2,6 +2,7 @@
 
 #include "richtextproperties.h"
 #include "rtfwriter.h"
+#include "teditorlayout.h"
 #include "thiddentexthighlighter.h"
 #include "tparagraphlayout.h"
 
@@ -97,7 +98,7 @@ QByteArray longRtf(int paragraphs)
 /// after each, "large": runs of a word each in a large font) or, for "mixed", of every kind the
 /// editor lays out: indents and hanging first lines, each alignment, right-to-left text,
 /// lists, a word longer than the line, tabs, each kind of line height, a large heading,
-/// lines that do not wrap, hidden text and tables.
+/// lines that do not wrap, hidden text and tables; "flat" is all of those but tables.
 void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
 {
     static const QStringList words = { QStringLiteral("quick"), QStringLiteral("brown"),
@@ -109,6 +110,7 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
             t += QLatin1Char(' ') + words.at((i * 7 + w * 3) % words.size());
         return t;
     };
+    const bool mixed = kind == QLatin1String("mixed") || kind == QLatin1String("flat");
     QTextCursor c(doc);
     c.beginEditBlock();
     for (int i = 0; i < paragraphs; ++i) {
@@ -120,7 +122,7 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
             t = text(i, 1);
             ch.setFontPointSize(48);
         }
-        if (kind == QLatin1String("mixed")) {
+        if (mixed) {
             switch (i % 14) {
             case 0:
                 b.setLeftMargin(30), b.setTextIndent(-20);
@@ -170,13 +172,13 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
             c.insertBlock(b, ch);
         else
             c.setBlockFormat(b), c.setCharFormat(ch);
-        if (kind == QLatin1String("mixed") && i % 14 == 12) {
+        if (mixed && i % 14 == 12) {
             QTextListFormat list;
             list.setStyle(QTextListFormat::ListDisc);
             c.createList(list);
         }
         c.insertText(t, ch);
-        if (kind == QLatin1String("mixed") && i % 14 == 13) {
+        if (mixed && i % 14 == 13) {
             QTextCharFormat hidden = ch;
             hidden.setProperty(RichTextProperty::Hidden, true);
             c.insertText(QStringLiteral(" hidden words"), hidden);
@@ -190,9 +192,22 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
     c.endEditBlock();
 }
 
+/// Lays out the whole of doc, and places every paragraph where its layout puts it.
+void layOutWhole(const QTextDocument &doc)
+{
+    if (const auto *own = qobject_cast<const TEditorLayout *>(doc.documentLayout())) {
+        own->layOutTo(doc.characterCount());
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            (void)own->blockBoundingRect(b);
+    } else {
+        (void)doc.documentLayout()->documentSize();
+    }
+}
+
 /// Every paragraph of the main flow as the editor shows it: its top and its lines.
 QStringList linesOf(const QTextDocument &doc, bool withTops)
 {
+    layOutWhole(doc);
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (doc.frameAt(b.position()) != doc.rootFrame()) continue;
@@ -551,6 +566,8 @@ private slots:
         QTest::newRow("runs of short lines in a large font") << QStringLiteral("large") << 1;
         QTest::newRow("every kind of paragraph") << QStringLiteral("mixed") << 1;
         QTest::newRow("every kind, zoomed") << QStringLiteral("mixed") << 2;
+        QTest::newRow("every kind but tables") << QStringLiteral("flat") << 1;
+        QTest::newRow("every kind but tables, zoomed") << QStringLiteral("flat") << 2;
     }
     void editsBeforeTheLayoutEndsLeaveNoParagraphBlank()
     {
@@ -613,8 +630,22 @@ private slots:
         (void)doc->documentLayout()->documentSize(); // the rest laid out, as Qt does
         const QStringList shown = linesOf(*doc, true);
         doc->markContentsDirty(0, doc->characterCount());
-        (void)doc->documentLayout()->documentSize();
         QCOMPARE(shown, linesOf(*doc, true));
+        // Without tables the editor lays out with its own layout, which must stack every
+        // line exactly where Qt's own layout of the same document does.
+        QAbstractTextDocumentLayout *own = doc->documentLayout();
+        QCOMPARE(bool(qobject_cast<TEditorLayout *>(own)), kind != QLatin1String("mixed"));
+        if (kind != QLatin1String("mixed")) {
+            const QSizeF ownSize = own->documentSize();
+            QPaintDevice *device = own->paintDevice();
+            const QVariant cursorWidth = own->property("cursorWidth");
+            doc->setDocumentLayout(nullptr);
+            doc->documentLayout()->setPaintDevice(device);
+            doc->markContentsDirty(0, doc->characterCount());
+            QCOMPARE(linesOf(*doc, true), shown);
+            QCOMPARE(doc->documentLayout()->documentSize(), ownSize);
+            QCOMPARE(doc->documentLayout()->property("cursorWidth"), cursorWidth);
+        }
 
         const QStringList byQt = linesOf(*doc, false);
         const QPaintDevice *device = doc->documentLayout()->paintDevice();

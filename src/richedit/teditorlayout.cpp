@@ -138,7 +138,10 @@ TEditorLayout::TEditorLayout(QTextDocument *doc)
 
 bool TEditorLayout::suits(const QTextDocument &doc)
 {
-    return TParagraphLayout::canLayOut(doc) && doc.rootFrame()->childFrames().isEmpty();
+    // Without a page size yet (an editor not shown so far) nothing is laid out; the size
+    // it gets decides.
+    return (doc.pageSize().isNull() || TParagraphLayout::canLayOut(doc))
+        && doc.rootFrame()->childFrames().isEmpty();
 }
 
 bool TEditorLayout::checkSuited()
@@ -203,7 +206,7 @@ void TEditorLayout::layOutEntry(int index, const QTextBlock &block) const
     Entry &e = m_entries[index];
     e.laidOut = true;
     touched(index);
-    if (!block.isVisible()) {
+    if (!block.isVisible() || document()->pageSize().isNull()) {
         e.spacing = e.extent = 0;
         return;
     }

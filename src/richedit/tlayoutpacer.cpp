@@ -181,6 +181,9 @@ void TLayoutPacer::prepareChange(int from, int removed, int added)
 void TLayoutPacer::changeTakenIn()
 {
     m_changePending = false;
+    // The editor's own layout leaves a long change to be laid out again later.
+    if (qobject_cast<TEditorLayout *>(m_layout) && !m_held && !m_timer.isActive() && !complete())
+        m_timer.start();
     const int from = m_changeFrom;
     m_changeFrom = -1;
     if (from < 0) return;
@@ -272,7 +275,10 @@ int TLayoutPacer::stopAt() const
 
 bool TLayoutPacer::complete() const
 {
-    return !layoutPending() || (m_horizon >= 0 && m_position >= stopAt());
+    // The editor's own layout tells how far it has got; Qt's does not.
+    const auto *own = qobject_cast<const TEditorLayout *>(m_layout);
+    const int reached = own ? own->laidOutTo() : m_position;
+    return !layoutPending() || (m_horizon >= 0 && reached >= stopAt());
 }
 
 bool TLayoutPacer::eventFilter(QObject *watched, QEvent *event)
@@ -308,6 +314,8 @@ void TLayoutPacer::slice()
     clock.start();
     const int end = m_document->characterCount() - 1;
     const int stop = stopAt();
+    if (const auto *own = qobject_cast<const TEditorLayout *>(m_layout))
+        m_position = std::min(own->laidOutTo(), end);
     // Asking for a paragraph laid out already costs nothing; one after the laid-out ones
     // lays out up to it. Each step asks a few thousand characters further on.
     while (m_position < stop && clock.elapsed() < m_sliceMs) {

@@ -111,11 +111,7 @@ TRichEditor::TRichEditor(QWidget *parent)
     connect(this, &QTextEdit::textChanged, this, &TRichEditor::Change);
     // A document that had a table or a floating picture gets the editor's own layout
     // back once it has none.
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!qobject_cast<TEditorLayout *>(document()->documentLayout())
-            && TEditorLayout::suits(*document()))
-            chooseLayoutSoon();
-    });
+    connect(this, &QTextEdit::textChanged, this, &TRichEditor::followLayoutSuitability);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEditor::SelectionChange);
     // The editor lays a long document out in the background only some pages beyond the
     // caret: the paragraphs laid out after an edit are moved at every key.
@@ -409,6 +405,12 @@ void TRichEditor::chooseLayout()
     }
     m_layoutPacer.restart();
     viewport()->update();
+}
+
+void TRichEditor::followLayoutSuitability()
+{
+    const bool own = qobject_cast<TEditorLayout *>(document()->documentLayout());
+    if (own != TEditorLayout::suits(*document())) chooseLayoutSoon();
 }
 
 void TRichEditor::chooseLayoutSoon()
@@ -1251,6 +1253,7 @@ void TRichEditor::resizeEvent(QResizeEvent *event)
     QTextEdit::resizeEvent(event);
     // A new width lays the document out again from its top.
     m_layoutPacer.restart();
+    followLayoutSuitability();
 }
 
 void TRichEditor::applyZoom()

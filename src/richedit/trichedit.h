@@ -305,6 +305,8 @@ private:
     /// Gives the document the editor's own layout when it suits it, Qt's otherwise.
     void chooseLayout();
     void chooseLayoutSoon();
+    /// chooseLayoutSoon() when the document's layout is not the one that suits it.
+    void followLayoutSuitability();
     /// Lays the whole document out (to count or find lines).
     void layOutWhole() const;
     void skipHiddenText(int from);

@@ -1,6 +1,7 @@
 #include "tdocumentexporter.h"
 
 #include "tbitmapwriter.h"
+#include "teditorlayout.h"
 #include "temfdevice.h"
 #include "tformatrange.h"
 #include "tgifanimation.h"
@@ -326,7 +327,7 @@ QStringList TDocumentExporter::TextLines(const QTextDocument &document)
         (void)laidOut->documentLayout()->documentSize();
         source = laidOut.get();
     } else {
-        (void)document.documentLayout()->documentSize();
+        TEditorLayout::layOutWhole(document);
     }
     QStringList lines;
     for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {

@@ -144,6 +144,14 @@ bool TEditorLayout::suits(const QTextDocument &doc)
         && doc.rootFrame()->childFrames().isEmpty();
 }
 
+void TEditorLayout::layOutWhole(const QTextDocument &doc)
+{
+    if (const auto *own = qobject_cast<const TEditorLayout *>(doc.documentLayout()))
+        own->layOutTo(doc.characterCount());
+    else
+        (void)doc.documentLayout()->documentSize();
+}
+
 bool TEditorLayout::checkSuited()
 {
     if (suits(*document())) {
@@ -184,17 +192,25 @@ void TEditorLayout::resetAll()
     const QFontMetricsF metrics(doc.defaultFont(), paintDevice());
     m_lineEstimate = int(toFixed(metrics.lineSpacing()));
     const qreal room = std::max(toReal(frame.right - frame.left), qreal(1));
-    m_perCharacter = std::max<qint64>(1, qint64(m_lineEstimate * metrics.averageCharWidth() / room));
+    m_perCharacter
+        = std::max<qint64>(1, qint64(m_lineEstimate * metrics.averageCharWidth() / room));
     m_sumCharacters = m_sumExtents = 0;
     // Paragraphs keep their old heights as estimates when their number did not change (a
     // new width, a new zoom): the scroll range stays near where it was.
     const bool keep = int(m_entries.size()) == doc.blockCount();
     if (!keep) m_entries.assign(doc.blockCount(), Entry {});
+    // Laid out for another resolution (a zoom), the old heights grow or shrink with it.
+    const qreal scale = TParagraphLayout::dpiScale(paintDevice());
+    const qreal ratio = m_dpiScale > 0 ? scale / m_dpiScale : 1;
+    m_dpiScale = scale;
     int i = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i) {
         Entry &e = m_entries[i];
         e.laidOut = false;
-        if (!keep || !b.isVisible()) e.spacing = 0, e.extent = estimate(b);
+        if (!keep || !b.isVisible())
+            e.spacing = 0, e.extent = estimate(b);
+        else if (ratio != 1)
+            e.spacing = int(e.spacing * ratio), e.extent = int(e.extent * ratio);
     }
     m_frontier = 0;
     m_runsValid = 0;
@@ -217,8 +233,7 @@ void TEditorLayout::layOutEntry(int index, const QTextBlock &block) const
     const QTextBlockFormat format = block.blockFormat();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
-        m_widest = std::max(m_widest,
-            toReal(m_frame.left) + line.x() + line.naturalTextWidth() + format.rightMargin());
+        m_widest = std::max(m_widest, line.x() + line.naturalTextWidth() + format.rightMargin());
     }
     // What paragraphs laid out so far take, a character, estimates those still to come.
     m_sumCharacters += block.length();
@@ -308,7 +323,8 @@ void TEditorLayout::layOutToY(qint64 y) const
 
 void TEditorLayout::layOutTo(int position) const
 {
-    const QTextBlock b = document()->findBlock(position);
+    const int last = document()->characterCount() - 1;
+    const QTextBlock b = document()->findBlock(std::clamp(position, 0, std::max(0, last)));
     if (b.isValid()) layOutToEntry(b.blockNumber());
 }
 
@@ -399,8 +415,7 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // What moved is shown again: the changed paragraphs, and all below if they moved.
     const qint64 top = topOf(first);
     const qreal bottom = newExtent == oldExtent ? toReal(top + newExtent) : qreal(INT_MAX);
-    const qreal width = std::max(toReal(m_frame.width), m_widest);
-    emit update(QRectF(0, toReal(top), width, bottom - toReal(top)));
+    emit update(QRectF(0, toReal(top), documentSize().width(), bottom - toReal(top)));
     reportSize();
 }
 
@@ -456,7 +471,10 @@ void TEditorLayout::reportSizeSoon() const
 
 QSizeF TEditorLayout::documentSize() const
 {
-    return QSizeF(std::max(toReal(m_frame.width), m_widest), toReal(flowHeight()));
+    // Lines wider than the frame (that do not wrap) widen it.
+    const qreal inner = toReal(m_frame.right - m_frame.left);
+    const qreal width = toReal(m_frame.width) + std::max(qreal(0), m_widest - inner);
+    return QSizeF(width, toReal(flowHeight()));
 }
 
 QRectF TEditorLayout::frameBoundingRect(QTextFrame *frame) const
@@ -485,6 +503,19 @@ int TEditorLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) c
     reportSizeSoon();
     int index = entryAt(y);
     QTextBlock block = document()->findBlockByNumber(index);
+    if (index > 0) {
+        // Qt answers with the first paragraph whose lines reach down to the point: the
+        // one before still does at its very bottom.
+        const QTextBlock before = block.previous();
+        if (before.isVisible() && m_entries[index - 1].laidOut) {
+            place(before, index - 1);
+            const QTextLayout *layout = before.layout();
+            if (point.y() <= layout->position().y() + layout->boundingRect().bottom()) {
+                block = before;
+                --index;
+            }
+        }
+    }
     // A hidden paragraph takes no room: the point is on the next one shown, or after
     // the last.
     while (block.isValid() && !block.isVisible()) {
@@ -546,9 +577,16 @@ void TEditorLayout::draw(QPainter *painter, const PaintContext &context)
     if (m_frontierMoved) reportSize();
 
     const QSizeF size = documentSize();
-    const QRectF frameClip = QRectF(QPointF(0, 0), size)
-                                 .adjusted(toReal(m_frame.marginLeft), 0, -toReal(m_frame.marginRight), 0);
+    const QRectF frameClip
+        = QRectF(QPointF(0, 0), size)
+              .adjusted(toReal(m_frame.marginLeft), 0, -toReal(m_frame.marginRight), 0);
     const QRectF textClip = clip.isValid() ? (clip & frameClip) : frameClip;
+    // A background of the whole document (an HTML page's colour).
+    const QBrush background = doc.rootFrame()->frameFormat().background();
+    if (background != Qt::NoBrush)
+        fillBackground(painter,
+            clip.isValid() ? (clip & QRectF(QPointF(0, 0), size)) : QRectF(QPointF(0, 0), size),
+            background);
     int index = clip.isValid() ? entryAt(toFixed(clip.top())) : 0;
     // A paragraph's lines may reach above its place (a fixed line height): start a
     // paragraph early.
@@ -574,7 +612,8 @@ void TEditorLayout::drawBlock(QPainter *painter, const PaintContext &context,
     const QTextLayout *layout = block.layout();
     QRectF r = layout->boundingRect();
     r.translate(layout->position());
-    if (context.clip.isValid() && (r.bottom() < context.clip.y() || r.top() > context.clip.bottom()))
+    if (context.clip.isValid()
+        && (r.bottom() < context.clip.y() || r.top() > context.clip.bottom()))
         return;
     const QTextBlockFormat format = block.blockFormat();
     const QBrush background = format.background();
@@ -616,8 +655,8 @@ void TEditorLayout::drawBlock(QPainter *painter, const PaintContext &context,
         layout->drawCursor(painter, QPointF(), at, m_cursorWidth);
     }
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
-        const qreal width
-            = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(r.width());
+        const qreal width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+                                .value(r.width());
         painter->setPen(context.palette.color(QPalette::Dark));
         const qreal y = length == 1 ? r.top() + r.height() / 2 : r.bottom();
         const qreal middle = r.left() + r.width() / 2;

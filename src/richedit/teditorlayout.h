@@ -33,6 +33,9 @@ public:
 
     /// Whether doc's layout can be this one.
     static bool suits(const QTextDocument &doc);
+    /// Lays out the whole of doc, whichever layout it has (Qt's lays out all when asked
+    /// for its size; this one only estimates the part below what it was asked for).
+    static void layOutWhole(const QTextDocument &doc);
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -103,12 +106,13 @@ private:
     mutable std::vector<qint64> m_runs; ///< the sum of each run's extents
     mutable int m_runsValid = 0; ///< runs before this one are summed
     mutable int m_frontier = 0; ///< entries before this one are all laid out
-    mutable qreal m_widest = 0; ///< the widest line's right end, margins included
+    mutable qreal m_widest = 0; ///< the widest line's right end and right margin, in the frame
     mutable qint64 m_perCharacter = 0; ///< estimate: 64ths of a pixel per character
     mutable qint64 m_sumCharacters = 0; ///< of the paragraphs laid out, for the estimate
     mutable qint64 m_sumExtents = 0;
     mutable bool m_frontierMoved = false; ///< laid out further since the size was told
     int m_lineEstimate = 0;
+    qreal m_dpiScale = 0; ///< of the device the entries were laid out for
     int m_cursorWidth = 1;
     QBasicTimer m_sizeTimer;
     QSizeF m_reportedSize;

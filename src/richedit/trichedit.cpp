@@ -421,18 +421,9 @@ void TRichEditor::chooseLayoutSoon()
     QMetaObject::invokeMethod(this, &TRichEditor::chooseLayout, Qt::QueuedConnection);
 }
 
-void TRichEditor::layOutWhole() const
-{
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    if (const auto *own = qobject_cast<const TEditorLayout *>(layout))
-        own->layOutTo(document()->characterCount());
-    else
-        (void)layout->documentSize();
-}
-
 int TRichEditor::LineCount() const
 {
-    layOutWhole();
+    TEditorLayout::layOutWhole(*document());
     int count = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         count += qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
@@ -441,7 +432,7 @@ int TRichEditor::LineCount() const
 
 QString TRichEditor::LineText(int index) const
 {
-    layOutWhole();
+    TEditorLayout::layOutWhole(*document());
     if (index < 0) return {};
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
@@ -482,7 +473,7 @@ void TRichEditor::lineOf(int position, int *line, int *column) const
     if (target.isValid())
         (void)document()->documentLayout()->blockBoundingRect(target);
     else
-        layOutWhole();
+        TEditorLayout::layOutWhole(*document());
     for (QTextBlock b = document()->begin(); b.isValid() && b != target; b = b.next())
         index += qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
     int col = position - target.position();
@@ -499,7 +490,7 @@ void TRichEditor::lineOf(int position, int *line, int *column) const
 
 int TRichEditor::lineTop(int line) const
 {
-    layOutWhole();
+    TEditorLayout::layOutWhole(*document());
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const int lines = qMax(b.layout() ? b.layout()->lineCount() : 0, 1);
         const QRectF r = document()->documentLayout()->blockBoundingRect(b);

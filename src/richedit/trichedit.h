@@ -307,8 +307,6 @@ private:
     void chooseLayoutSoon();
     /// chooseLayoutSoon() when the document's layout is not the one that suits it.
     void followLayoutSuitability();
-    /// Lays the whole document out (to count or find lines).
-    void layOutWhole() const;
     void skipHiddenText(int from);
     void lineOf(int position, int *line, int *column) const;
     int lineTop(int line) const;

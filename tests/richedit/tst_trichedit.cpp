@@ -195,12 +195,10 @@ void fillLong(QTextDocument *doc, const QString &kind, int paragraphs)
 /// Lays out the whole of doc, and places every paragraph where its layout puts it.
 void layOutWhole(const QTextDocument &doc)
 {
-    if (const auto *own = qobject_cast<const TEditorLayout *>(doc.documentLayout())) {
-        own->layOutTo(doc.characterCount());
+    TEditorLayout::layOutWhole(doc);
+    if (qobject_cast<const TEditorLayout *>(doc.documentLayout())) {
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            (void)own->blockBoundingRect(b);
-    } else {
-        (void)doc.documentLayout()->documentSize();
+            (void)doc.documentLayout()->blockBoundingRect(b);
     }
 }
 
@@ -654,6 +652,97 @@ private slots:
                 TParagraphLayout::layOut(*doc, b, device);
         }
         QCOMPARE(linesOf(*doc, false), byQt);
+    }
+
+    // The editor's own layout draws and answers as Qt's layout of the same document does:
+    // every pixel of a part with a selection across paragraphs, lists, right-to-left
+    // text and each kind of line height, and the place of every point of a grid.
+    void ownLayoutDrawsAndHitsAsQtDoes()
+    {
+        QTextDocument doc;
+        fillLong(&doc, QStringLiteral("flat"), 60);
+        QTextBlockFormat shaded;
+        shaded.setBackground(QColor(255, 240, 200));
+        QTextCursor(doc.findBlockByNumber(3)).mergeBlockFormat(shaded);
+        doc.setPageSize(QSizeF(420, -1));
+        QVERIFY(TEditorLayout::suits(doc));
+
+        const auto picture = [&doc](int from, int to) {
+            QImage image(440, 1400, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(0, -from);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, from, 440, to - from);
+            context.cursorPosition = 700;
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = QTextCursor(&doc);
+            selection.cursor.setPosition(500);
+            selection.cursor.setPosition(2600, QTextCursor::KeepAnchor);
+            selection.format.setBackground(Qt::darkBlue);
+            selection.format.setForeground(Qt::white);
+            context.selections = { selection };
+            doc.documentLayout()->draw(&painter, context);
+            return image;
+        };
+        const auto places = [&doc] {
+            QList<int> out;
+            for (int y = -10; y < 3000; y += 7) {
+                for (int x : { -5, 3, 60, 200, 415, 500 }) {
+                    out << doc.documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit)
+                        << doc.documentLayout()->hitTest(QPointF(x, y), Qt::ExactHit);
+                }
+            }
+            return out;
+        };
+
+        auto *own = new TEditorLayout(&doc);
+        doc.setDocumentLayout(own);
+        // Asked for a point first and drawn after, as a window asks.
+        const QList<int> ownPlaces = places();
+        const QImage ownTop = picture(0, 1400);
+        const QImage ownLower = picture(1200, 2600);
+        own->layOutTo(doc.characterCount());
+        const QSizeF ownSize = own->documentSize();
+
+        doc.setDocumentLayout(nullptr);
+        (void)doc.documentLayout()->documentSize();
+        QCOMPARE(ownSize, doc.documentLayout()->documentSize());
+        QCOMPARE(ownPlaces, places());
+        QCOMPARE(ownTop, picture(0, 1400));
+        QCOMPARE(ownLower, picture(1200, 2600));
+    }
+
+    // A table or a floating picture takes the editor to Qt's layout; without them again,
+    // it goes back to its own, and the text is where it was.
+    void editorKeepsItsOwnLayoutWhileItSuits()
+    {
+        TRichEditor editor;
+        editor.resize(400, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextDocument *doc = editor.document();
+        const auto own
+            = [doc] { return bool(qobject_cast<TEditorLayout *>(doc->documentLayout())); };
+        QVERIFY(own());
+        editor.setPlainText(QStringLiteral("one\ntwo\nthree"));
+        QVERIFY(own());
+        QTextCursor c(doc->findBlockByNumber(1));
+        c.insertTable(2, 2);
+        QTRY_VERIFY(!own());
+        QVERIFY(doc->documentLayout()->documentSize().height() > 0);
+        QCOMPARE(doc->documentLayout()->property("cursorWidth"), QVariant(1));
+        doc->undo();
+        QTRY_VERIFY(own());
+        QCOMPARE(editor.toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        const QRectF three = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(2));
+        QVERIFY(three.top() > doc->documentLayout()->blockBoundingRect(doc->begin()).bottom());
+        QCOMPARE(editor
+                     .cursorForPosition(
+                         editor.cursorRect(QTextCursor(doc->findBlockByNumber(2))).center())
+                     .block()
+                     .blockNumber(),
+            2);
     }
 
     // What the window does not show is laid out in the background only when the pacer
@@ -1217,13 +1306,18 @@ private slots:
         editor.resize(400, 300);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        const qreal plainHeight = editor.document()->documentLayout()->documentSize().height();
+        // The height of the text laid out: as far as shown, estimated below that.
+        const auto laidOutHeight = [&editor] {
+            TEditorLayout::layOutWhole(*editor.document());
+            return editor.document()->documentLayout()->documentSize().height();
+        };
+        const qreal plainHeight = laidOutHeight();
         QCOMPARE(editor.SetZoom(num, den), accepted);
         if (accepted) {
             QCOMPARE(editor.ZoomNumerator(), num);
             QCOMPARE(editor.ZoomDenominator(), den);
         }
-        const qreal height = editor.document()->documentLayout()->documentSize().height();
+        const qreal height = laidOutHeight();
         if (accepted && num > den)
             QVERIFY2(height > plainHeight * 1.3,
                 qPrintable(QStringLiteral("%1 vs %2").arg(height).arg(plainHeight)));

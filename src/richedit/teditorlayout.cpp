@@ -351,8 +351,12 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool whole = charsRemoved == 0 && charsAdded == doc.characterCount();
     const TParagraphLayout::Frame frame
         = TParagraphLayout::frameOf(doc, TParagraphLayout::dpiScale(paintDevice()));
+    // Without a page size (an editor not shown yet) nothing is laid out or told, as with
+    // Qt's layout: telling a size would have the editor take its width as it is now.
+    const bool unsized = doc.pageSize().isNull();
     if (whole || m_entries.empty() || frame != m_frame) {
         resetAll();
+        if (unsized) return;
         emit update(QRectF(0, 0, INT_MAX, INT_MAX));
         reportSize();
         return;
@@ -412,6 +416,7 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     for (int i = first; i < first + newSpan + (withNext ? 1 : 0); ++i)
         newExtent += m_entries[i].extent;
 
+    if (unsized) return;
     // What moved is shown again: the changed paragraphs, and all below if they moved.
     const qint64 top = topOf(first);
     const qreal bottom = newExtent == oldExtent ? toReal(top + newExtent) : qreal(INT_MAX);
@@ -443,6 +448,7 @@ void TEditorLayout::resizeInlineObject(
 void TEditorLayout::reportSize()
 {
     m_frontierMoved = false;
+    if (document()->pageSize().isNull()) return;
     const QSizeF size = documentSize();
     if (size == m_reportedSize) return;
     m_reportedSize = size;
@@ -471,6 +477,7 @@ void TEditorLayout::reportSizeSoon() const
 
 QSizeF TEditorLayout::documentSize() const
 {
+    if (document()->pageSize().isNull()) return {};
     // Lines wider than the frame (that do not wrap) widen it.
     const qreal inner = toReal(m_frame.right - m_frame.left);
     const qreal width = toReal(m_frame.width) + std::max(qreal(0), m_widest - inner);

@@ -29,6 +29,9 @@ class QTimerEvent;
 /// takes those as laid out while they have no lines. Before each change the pacer lays
 /// out the paragraphs just beyond Qt's own ahead of it (TParagraphLayout), so that the
 /// ones it moves have their lines.
+///
+/// The editor's own layout (TEditorLayout) moves nothing after an edit and says how far
+/// it has got: for it the pacer only lays out, in slices, up to the horizon.
 class TLayoutPacer : public QObject {
 public:
     explicit TLayoutPacer(QObject *parent = nullptr);

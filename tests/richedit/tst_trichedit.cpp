@@ -713,6 +713,91 @@ private slots:
         QCOMPARE(ownLower, picture(1200, 2600));
     }
 
+    // Whatever edits come, and whatever was asked of the layout in between (so that some
+    // paragraphs are laid out and some estimated), the editor's own layout puts every
+    // line where Qt's layout of the same document does: typing, new paragraphs, joined
+    // paragraphs, removals across paragraphs, two changes far apart in one step, undo and
+    // redo, spacing changes, and a new width.
+    void ownLayoutFollowsEveryKindOfEdit()
+    {
+        QTextDocument doc;
+        fillLong(&doc, QStringLiteral("flat"), 200);
+        doc.setPageSize(QSizeF(360, -1));
+        auto *own = new TEditorLayout(&doc);
+        doc.setDocumentLayout(own);
+        QRandomGenerator random(20261213);
+        const auto at = [&] { return int(random.bounded(doc.characterCount() - 1)); };
+        const auto compareWithQt = [&doc](int step) {
+            std::unique_ptr<QTextDocument> byQt(doc.clone());
+            byQt->setPageSize(doc.pageSize());
+            const QStringList ours = linesOf(doc, true);
+            const QStringList qts = linesOf(*byQt, true);
+            if (ours != qts) {
+                for (int i = 0; i < std::min(ours.size(), qts.size()); ++i) {
+                    if (ours[i] != qts[i])
+                        return QStringLiteral("step %1: %2 / %3").arg(step).arg(ours[i], qts[i]);
+                }
+                return QStringLiteral("step %1: %2 / %3 paragraphs")
+                    .arg(step)
+                    .arg(ours.size())
+                    .arg(qts.size());
+            }
+            return QString();
+        };
+        for (int step = 0; step < 300; ++step) {
+            QTextCursor c(&doc);
+            c.setPosition(at());
+            switch (random.bounded(9)) {
+            case 0:
+                c.insertText(QStringLiteral("typed words "));
+                break;
+            case 1:
+                c.insertBlock();
+                break;
+            case 2: // a removal that may join paragraphs
+                c.setPosition(
+                    std::min(c.position() + int(random.bounded(400)), doc.characterCount() - 1),
+                    QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                break;
+            case 3: { // two changes far apart in one step
+                c.beginEditBlock();
+                c.insertText(QStringLiteral("one "));
+                QTextCursor far(&doc);
+                far.setPosition(at());
+                far.insertBlock();
+                far.insertText(QStringLiteral("two"));
+                c.endEditBlock();
+                break;
+            }
+            case 4:
+                doc.undo();
+                break;
+            case 5:
+                doc.redo();
+                break;
+            case 6: {
+                QTextBlockFormat spaced;
+                spaced.setTopMargin(random.bounded(20));
+                spaced.setBottomMargin(random.bounded(20));
+                c.mergeBlockFormat(spaced);
+                break;
+            }
+            case 7:
+                own->layOutTo(at());
+                break;
+            default:
+                (void)own->hitTest(QPointF(50, random.bounded(20000)), Qt::FuzzyHit);
+                break;
+            }
+            if (step == 150) doc.setPageSize(QSizeF(300, -1));
+            if (step % 50 == 49) {
+                const QString difference = compareWithQt(step);
+                QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            }
+        }
+    }
+
     // A table or a floating picture takes the editor to Qt's layout; without them again,
     // it goes back to its own, and the text is where it was.
     void editorKeepsItsOwnLayoutWhileItSuits()

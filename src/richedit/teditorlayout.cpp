@@ -140,8 +140,15 @@ bool TEditorLayout::suits(const QTextDocument &doc)
 {
     // Without a page size yet (an editor not shown so far) nothing is laid out; the size
     // it gets decides.
-    return (doc.pageSize().isNull() || TParagraphLayout::canLayOut(doc))
-        && doc.rootFrame()->childFrames().isEmpty();
+    if (!(doc.pageSize().isNull() || TParagraphLayout::canLayOut(doc))
+        || !doc.rootFrame()->childFrames().isEmpty())
+        return false;
+    // Check boxes of task lists (from Markdown) are drawn by Qt's layout alone.
+    const QList<QTextFormat> formats = doc.allFormats();
+    return std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat()
+            && f.toBlockFormat().marker() != QTextBlockFormat::MarkerType::NoMarker;
+    });
 }
 
 void TEditorLayout::layOutWhole(const QTextDocument &doc)

@@ -819,6 +819,12 @@ private slots:
         QCOMPARE(doc->documentLayout()->property("cursorWidth"), QVariant(1));
         doc->undo();
         QTRY_VERIFY(own());
+        {
+            // Task lists' check boxes are Qt's to draw.
+            QTextDocument tasks;
+            tasks.setMarkdown(QStringLiteral("- [x] done\n- [ ] to do\n"));
+            QVERIFY(!TEditorLayout::suits(tasks));
+        }
         QCOMPARE(editor.toPlainText(), QStringLiteral("one\ntwo\nthree"));
         const QRectF three = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(2));
         QVERIFY(three.top() > doc->documentLayout()->blockBoundingRect(doc->begin()).bottom());

@@ -136,19 +136,30 @@ TEditorLayout::TEditorLayout(QTextDocument *doc)
     }
 }
 
+namespace {
+/// Whether doc's main flow has only paragraphs, laid out for a width without pages (or
+/// not laid out yet: without a page size, the size it gets decides).
+bool flowSuits(const QTextDocument &doc)
+{
+    return (doc.pageSize().isNull() || TParagraphLayout::canLayOut(doc))
+        && doc.rootFrame()->childFrames().isEmpty();
+}
+
+/// Check boxes of task lists (from Markdown) are drawn by Qt's layout alone.
+bool hasMarker(const QTextBlockFormat &format)
+{
+    return format.marker() != QTextBlockFormat::MarkerType::NoMarker;
+}
+} // namespace
+
 bool TEditorLayout::suits(const QTextDocument &doc)
 {
-    // Without a page size yet (an editor not shown so far) nothing is laid out; the size
-    // it gets decides.
-    if (!(doc.pageSize().isNull() || TParagraphLayout::canLayOut(doc))
-        || !doc.rootFrame()->childFrames().isEmpty())
-        return false;
-    // Check boxes of task lists (from Markdown) are drawn by Qt's layout alone.
+    if (!flowSuits(doc)) return false;
+    // Any format the document holds, so as not to go through every paragraph (one no
+    // longer used counts too).
     const QList<QTextFormat> formats = doc.allFormats();
-    return std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat()
-            && f.toBlockFormat().marker() != QTextBlockFormat::MarkerType::NoMarker;
-    });
+    return std::none_of(formats.begin(), formats.end(),
+        [](const QTextFormat &f) { return f.isBlockFormat() && hasMarker(f.toBlockFormat()); });
 }
 
 void TEditorLayout::layOutWhole(const QTextDocument &doc)
@@ -159,9 +170,13 @@ void TEditorLayout::layOutWhole(const QTextDocument &doc)
         (void)doc.documentLayout()->documentSize();
 }
 
-bool TEditorLayout::checkSuited()
+bool TEditorLayout::checkSuited(const QTextBlock &first, int count)
 {
-    if (suits(*document())) {
+    bool suited = flowSuits(*document());
+    QTextBlock b = first;
+    for (int i = 0; suited && i < count && b.isValid(); ++i, b = b.next())
+        suited = !hasMarker(b.blockFormat());
+    if (suited) {
         m_unsuited = false;
         return true;
     }
@@ -177,7 +192,9 @@ bool TEditorLayout::checkSuited()
 int TEditorLayout::estimate(const QTextBlock &block) const
 {
     if (!block.isVisible()) return 0;
-    return int(std::max<qint64>(m_lineEstimate, block.length() * m_perCharacter));
+    // A paragraph's estimate stays within what an int holds, in 64ths of a pixel.
+    constexpr qint64 Most = 1 << 28;
+    return int(std::clamp<qint64>(block.length() * m_perCharacter, m_lineEstimate, Most));
 }
 
 int TEditorLayout::spacingAbove(const QTextBlock &block) const
@@ -203,8 +220,11 @@ void TEditorLayout::resetAll()
         = std::max<qint64>(1, qint64(m_lineEstimate * metrics.averageCharWidth() / room));
     m_sumCharacters = m_sumExtents = 0;
     // Paragraphs keep their old heights as estimates when their number did not change (a
-    // new width, a new zoom): the scroll range stays near where it was.
-    const bool keep = int(m_entries.size()) == doc.blockCount();
+    // new width, a new zoom): the scroll range stays near where it was. Heights from
+    // before there was a width are no estimate at all.
+    const bool sized = !doc.pageSize().isNull();
+    const bool keep = int(m_entries.size()) == doc.blockCount() && m_sized && sized;
+    m_sized = sized;
     if (!keep) m_entries.assign(doc.blockCount(), Entry {});
     // Laid out for another resolution (a zoom), the old heights grow or shrink with it.
     const qreal scale = TParagraphLayout::dpiScale(paintDevice());
@@ -214,6 +234,10 @@ void TEditorLayout::resetAll()
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i) {
         Entry &e = m_entries[i];
         e.laidOut = false;
+        e.right = 0;
+        // As Qt's layout does: lines of another width or text must not be taken for
+        // the paragraph's (a cursor moving up or down reads them).
+        b.clearLayout();
         if (!keep || !b.isVisible())
             e.spacing = 0, e.extent = estimate(b);
         else if (ratio != 1)
@@ -222,6 +246,7 @@ void TEditorLayout::resetAll()
     m_frontier = 0;
     m_runsValid = 0;
     m_widest = 0;
+    m_widestKnown = true;
 }
 
 void TEditorLayout::layOutEntry(int index, const QTextBlock &block) const
@@ -238,10 +263,13 @@ void TEditorLayout::layOutEntry(int index, const QTextBlock &block) const
     e.extent = e.spacing + TParagraphLayout::extentOf(block, paintDevice());
     const QTextLayout *layout = block.layout();
     const QTextBlockFormat format = block.blockFormat();
+    qreal right = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
-        m_widest = std::max(m_widest, line.x() + line.naturalTextWidth() + format.rightMargin());
+        right = std::max(right, line.x() + line.naturalTextWidth() + format.rightMargin());
     }
+    e.right = int(toFixed(right));
+    m_widest = std::max(m_widest, e.right);
     // What paragraphs laid out so far take, a character, estimates those still to come.
     m_sumCharacters += block.length();
     m_sumExtents += e.extent;
@@ -308,9 +336,12 @@ void TEditorLayout::layOutToEntry(int index) const
 {
     index = std::min(index, int(m_entries.size()) - 1);
     if (m_frontier > index) return;
+    qint64 top = topOf(m_frontier);
     QTextBlock b = document()->findBlockByNumber(m_frontier);
     for (; m_frontier <= index && b.isValid(); ++m_frontier, b = b.next()) {
         if (!m_entries[m_frontier].laidOut) layOutEntry(m_frontier, b);
+        placeAt(b, top + m_entries[m_frontier].spacing);
+        top += m_entries[m_frontier].extent;
     }
     m_frontierMoved = true;
 }
@@ -323,6 +354,7 @@ void TEditorLayout::layOutToY(qint64 y) const
     QTextBlock b = document()->findBlockByNumber(m_frontier);
     for (; m_frontier < count && b.isValid() && top <= y; ++m_frontier, b = b.next()) {
         if (!m_entries[m_frontier].laidOut) layOutEntry(m_frontier, b);
+        placeAt(b, top + m_entries[m_frontier].spacing);
         top += m_entries[m_frontier].extent;
     }
     m_frontierMoved = true;
@@ -343,7 +375,12 @@ int TEditorLayout::laidOutTo() const
 
 void TEditorLayout::place(const QTextBlock &block, int index) const
 {
-    const QPointF at(toReal(m_frame.left), toReal(topOf(index) + m_entries[index].spacing));
+    placeAt(block, topOf(index) + m_entries[index].spacing);
+}
+
+void TEditorLayout::placeAt(const QTextBlock &block, qint64 y) const
+{
+    const QPointF at(toReal(m_frame.left), toReal(y));
     QTextLayout *layout = block.layout();
     if (layout->position() != at) layout->setPosition(at);
 }
@@ -353,7 +390,6 @@ void TEditorLayout::place(const QTextBlock &block, int index) const
 void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     const QTextDocument &doc = *document();
-    checkSuited();
     const int count = doc.blockCount();
     const bool whole = charsRemoved == 0 && charsAdded == doc.characterCount();
     const TParagraphLayout::Frame frame
@@ -361,7 +397,9 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // Without a page size (an editor not shown yet) nothing is laid out or told, as with
     // Qt's layout: telling a size would have the editor take its width as it is now.
     const bool unsized = doc.pageSize().isNull();
-    if (whole || m_entries.empty() || frame != m_frame) {
+    const bool newDevice = TParagraphLayout::dpiScale(paintDevice()) != m_dpiScale;
+    if (whole || m_entries.empty() || frame != m_frame || newDevice) {
+        checkSuited(doc.begin(), count);
         resetAll();
         if (unsized) return;
         emit update(QRectF(0, 0, INT_MAX, INT_MAX));
@@ -371,9 +409,22 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const int length = doc.characterCount();
     const QTextBlock firstBlock = doc.findBlock(std::clamp(from, 0, length - 1));
     const int first = firstBlock.blockNumber();
-    const int lastNew = doc.findBlock(std::clamp(from + charsAdded, 0, length - 1)).blockNumber();
+    QTextBlock lastBlock = doc.findBlock(std::clamp(from + charsAdded, 0, length - 1));
+    // The range Qt reports can stop short of a paragraph the change made (an undo that
+    // splits paragraphs in a list): a paragraph after it without lines whose entry says
+    // laid out is a new one.
+    const int shift = int(m_entries.size()) - count;
+    for (QTextBlock n = lastBlock.next(); n.isValid(); n = n.next()) {
+        const int old = n.blockNumber() + shift;
+        if (old < 0 || old >= int(m_entries.size()) || !m_entries[old].laidOut || !n.isVisible()
+            || n.layout()->lineCount() > 0)
+            break;
+        lastBlock = n;
+    }
+    const int lastNew = lastBlock.blockNumber();
     const int newSpan = lastNew - first + 1;
-    const int oldSpan = newSpan + int(m_entries.size()) - count;
+    const int oldSpan = newSpan + shift;
+    checkSuited(firstBlock, newSpan);
     if (first < 0 || oldSpan < 1 || first + oldSpan > int(m_entries.size())) {
         resetAll();
         emit update(QRectF(0, 0, INT_MAX, INT_MAX));
@@ -388,6 +439,9 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         oldExtent += m_entries[i].extent;
     const bool laidOutBefore = first < m_frontier;
     const int oldFrontier = m_frontier;
+    for (int i = first; i < first + oldSpan; ++i) {
+        if (m_entries[i].right >= m_widest) m_widestKnown = false;
+    }
 
     // The paragraphs changed are new ones; those after shift along.
     if (newSpan > oldSpan)
@@ -399,8 +453,9 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     for (int i = first; i < first + newSpan; ++i, b = b.next()) {
         Entry &e = m_entries[i];
         e.laidOut = false;
-        e.spacing = 0;
+        e.spacing = e.right = 0;
         e.extent = estimate(b);
+        b.clearLayout();
     }
     if (laidOutBefore) {
         // Laid out as far as it had been, the changed paragraphs are laid out again at
@@ -486,8 +541,14 @@ QSizeF TEditorLayout::documentSize() const
 {
     if (document()->pageSize().isNull()) return {};
     // Lines wider than the frame (that do not wrap) widen it.
-    const qreal inner = toReal(m_frame.right - m_frame.left);
-    const qreal width = toReal(m_frame.width) + std::max(qreal(0), m_widest - inner);
+    if (!m_widestKnown) {
+        m_widest = 0;
+        for (const Entry &e : m_entries)
+            m_widest = std::max(m_widest, e.right);
+        m_widestKnown = true;
+    }
+    const int inner = m_frame.right - m_frame.left;
+    const qreal width = toReal(m_frame.width + std::max(0, m_widest - inner));
     return QSizeF(width, toReal(flowHeight()));
 }
 
@@ -588,7 +649,7 @@ void TEditorLayout::draw(QPainter *painter, const PaintContext &context)
         layOutToY(toFixed(clip.bottom()));
     else
         layOutToEntry(int(m_entries.size()) - 1);
-    if (m_frontierMoved) reportSize();
+    reportSizeSoon();
 
     const QSizeF size = documentSize();
     const QRectF frameClip
@@ -631,7 +692,9 @@ void TEditorLayout::drawBlock(QPainter *painter, const PaintContext &context,
         return;
     const QTextBlockFormat format = block.blockFormat();
     const QBrush background = format.background();
-    if (background != Qt::NoBrush) fillBackground(painter, r, background);
+    const bool rule = format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    // A rule takes its paragraph's background as its colour.
+    if (background != Qt::NoBrush && !rule) fillBackground(painter, r, background);
 
     // The selections in this paragraph; a whole-line one needs no selected text.
     QList<QTextLayout::FormatRange> selections;
@@ -668,10 +731,11 @@ void TEditorLayout::drawBlock(QPainter *painter, const PaintContext &context,
             at -= start;
         layout->drawCursor(painter, QPointF(), at, m_cursorWidth);
     }
-    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+    if (rule) {
         const qreal width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
                                 .value(r.width());
-        painter->setPen(context.palette.color(QPalette::Dark));
+        painter->setPen(
+            background != Qt::NoBrush ? background.color() : context.palette.color(QPalette::Dark));
         const qreal y = length == 1 ? r.top() + r.height() / 2 : r.bottom();
         const qreal middle = r.left() + r.width() / 2;
         painter->drawLine(QLineF(middle - width / 2, y, middle + width / 2, y));

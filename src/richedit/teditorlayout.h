@@ -69,6 +69,7 @@ private:
     struct Entry {
         int spacing = 0; ///< the space above its lines
         int extent = 0;
+        int right = 0; ///< its widest line's right end and right margin, in the frame
         bool laidOut = false;
     };
     /// Paragraphs in a run whose extents are summed together.
@@ -91,6 +92,7 @@ private:
     void layOutToY(qint64 y) const;
     /// Places block's lines where the flow puts them now.
     void place(const QTextBlock &block, int index) const;
+    void placeAt(const QTextBlock &block, qint64 y) const;
     void sumRuns() const;
     void touched(int index) const;
     qint64 flowHeight() const;
@@ -98,7 +100,9 @@ private:
     void reportSizeSoon() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
         const QRectF &textClip) const;
-    bool checkSuited();
+    /// Whether the document still suits, count paragraphs from first changed; tells
+    /// unsuited() once when it does not.
+    bool checkSuited(const QTextBlock &first, int count);
 
     QTextDocument m_imageSource; ///< lends Qt's own picture handler
     TParagraphLayout::Frame m_frame;
@@ -106,7 +110,8 @@ private:
     mutable std::vector<qint64> m_runs; ///< the sum of each run's extents
     mutable int m_runsValid = 0; ///< runs before this one are summed
     mutable int m_frontier = 0; ///< entries before this one are all laid out
-    mutable qreal m_widest = 0; ///< the widest line's right end and right margin, in the frame
+    mutable int m_widest = 0; ///< the largest right end of the entries
+    mutable bool m_widestKnown = true; ///< false: the entry that had it changed
     mutable qint64 m_perCharacter = 0; ///< estimate: 64ths of a pixel per character
     mutable qint64 m_sumCharacters = 0; ///< of the paragraphs laid out, for the estimate
     mutable qint64 m_sumExtents = 0;
@@ -117,4 +122,5 @@ private:
     QBasicTimer m_sizeTimer;
     QSizeF m_reportedSize;
     bool m_unsuited = false;
+    bool m_sized = false; ///< the entries' heights were estimated for a width
 };

@@ -60,6 +60,11 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
     update(0, document->characterCount());
 }
 
+void THiddenTextHighlighter::refresh()
+{
+    if (m_document) update(0, m_document->characterCount());
+}
+
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)
 {
     // Laying out again (markContentsDirty) reports a change too; it is ours.

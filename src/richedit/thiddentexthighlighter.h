@@ -27,6 +27,9 @@ public:
 
     /// Follows document from now on; its hidden text is hidden at once.
     void setDocument(QTextDocument *document);
+    /// Sets the look of every paragraph again: their layouts were made anew (the
+    /// document got another layout).
+    void refresh();
 
     /// Merges overlay's ranges into the layouts from now on (nullptr: none).
     /// The overlay must outlive this highlighter or be removed first.

@@ -378,39 +378,48 @@ QString TRichEditor::TextRange(int from, int to) const
     return TDocumentFile::plainCharacters(c.selectedText());
 }
 
-void TRichEditor::chooseLayout()
+bool TRichEditor::chooseLayout()
 {
-    m_layoutChoicePending = false;
     QTextDocument *doc = document();
     QAbstractTextDocumentLayout *current = doc->documentLayout();
     const bool suits = TEditorLayout::suits(*doc);
-    if (bool(qobject_cast<TEditorLayout *>(current)) == suits) return;
+    if (bool(qobject_cast<TEditorLayout *>(current)) == suits) return false;
     QPaintDevice *device = current->paintDevice();
     const QVariant cursorWidth = current->property("cursorWidth");
-    if (suits) {
-        auto *layout = new TEditorLayout(doc);
-        layout->setPaintDevice(device);
-        layout->setProperty("cursorWidth", cursorWidth);
-        connect(layout, &TEditorLayout::unsuited, this, &TRichEditor::chooseLayoutSoon);
-        doc->setDocumentLayout(layout);
-    } else {
-        // Without a layout of its own the document makes Qt's.
-        doc->setDocumentLayout(nullptr);
-        QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        layout->setProperty("cursorWidth", cursorWidth);
-        if (device) {
+    {
+        // A new layout is announced as the whole text inserted anew: whatever follows the
+        // document's changes (the pages, the word count, the autosave) would take it so.
+        // The text did not change; only those that follow the layout are told.
+        const QSignalBlocker quiet(doc);
+        if (suits) {
+            auto *layout = new TEditorLayout(doc);
             layout->setPaintDevice(device);
-            doc->markContentsDirty(0, doc->characterCount());
+            layout->setProperty("cursorWidth", cursorWidth);
+            connect(layout, &TEditorLayout::unsuited, this, &TRichEditor::chooseLayoutSoon);
+            doc->setDocumentLayout(layout);
+        } else {
+            // Without a layout of its own the document makes Qt's.
+            doc->setDocumentLayout(nullptr);
+            QAbstractTextDocumentLayout *layout = doc->documentLayout();
+            layout->setProperty("cursorWidth", cursorWidth);
+            if (device) {
+                layout->setPaintDevice(device);
+                doc->markContentsDirty(0, doc->characterCount());
+            }
         }
     }
+    emit doc->documentLayoutChanged();
     m_layoutPacer.restart();
     viewport()->update();
+    return true;
 }
 
 void TRichEditor::followLayoutSuitability()
 {
-    const bool own = qobject_cast<TEditorLayout *>(document()->documentLayout());
-    if (own != TEditorLayout::suits(*document())) chooseLayoutSoon();
+    // The editor's own layout tells by itself when it no longer suits.
+    if (!qobject_cast<TEditorLayout *>(document()->documentLayout())
+        && TEditorLayout::suits(*document()))
+        chooseLayoutSoon();
 }
 
 void TRichEditor::chooseLayoutSoon()
@@ -418,7 +427,15 @@ void TRichEditor::chooseLayoutSoon()
     // Not in the middle of the change that called for it: the layout goes with it.
     if (m_layoutChoicePending) return;
     m_layoutChoicePending = true;
-    QMetaObject::invokeMethod(this, &TRichEditor::chooseLayout, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutChoicePending = false;
+            // The paragraphs' layouts are new: hidden text and the overlays are set on
+            // them again.
+            if (chooseLayout()) m_hiddenText->refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 int TRichEditor::LineCount() const

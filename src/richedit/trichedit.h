@@ -303,7 +303,8 @@ private:
     void setPlainContent(const QString &text);
     void applyZoom();
     /// Gives the document the editor's own layout when it suits it, Qt's otherwise.
-    void chooseLayout();
+    /// Whether it changed the layout.
+    bool chooseLayout();
     void chooseLayoutSoon();
     /// chooseLayoutSoon() when the document's layout is not the one that suits it.
     void followLayoutSuitability();

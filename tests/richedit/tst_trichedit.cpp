@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
@@ -274,9 +275,11 @@ private slots:
                                         "editor, number %1.\n")
                              .arg(i));
         QCOMPARE(editor.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
         const auto lines = [&] {
             QList<int> starts;
-            (void)editor.document()->documentLayout()->documentSize();
+            TEditorLayout::layOutWhole(*editor.document());
             for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
                 for (int i = 0; i < b.layout()->lineCount(); ++i)
                     starts << b.position() + b.layout()->lineAt(i).textStart();
@@ -284,6 +287,7 @@ private slots:
             return starts;
         };
         const QList<int> hinted = lines();
+        QVERIFY(hinted.size() > 20);
         QTextOption automatic = editor.document()->defaultTextOption();
         automatic.setTextDirection(Qt::LayoutDirectionAuto);
         editor.document()->setDefaultTextOption(automatic);
@@ -727,9 +731,26 @@ private slots:
         doc.setDocumentLayout(own);
         QRandomGenerator random(20261213);
         const auto at = [&] { return int(random.bounded(doc.characterCount() - 1)); };
-        const auto compareWithQt = [&doc](int step) {
+        const auto compareWithQt = [&doc, &random](int step) {
             std::unique_ptr<QTextDocument> byQt(doc.clone());
             byQt->setPageSize(doc.pageSize());
+            (void)byQt->documentLayout()->documentSize();
+            // A cursor moving down reads the lines of paragraphs as they are, before
+            // anything else lays them out.
+            for (int i = 0; i < 5; ++i) {
+                const int from = int(random.bounded(doc.characterCount() - 1));
+                QTextCursor ours(&doc), qts(byQt.get());
+                ours.setPosition(from);
+                qts.setPosition(from);
+                ours.movePosition(QTextCursor::Down);
+                qts.movePosition(QTextCursor::Down);
+                if (ours.position() != qts.position())
+                    return QStringLiteral("step %1: down from %2 to %3, Qt %4")
+                        .arg(step)
+                        .arg(from)
+                        .arg(ours.position())
+                        .arg(qts.position());
+            }
             const QStringList ours = linesOf(doc, true);
             const QStringList qts = linesOf(*byQt, true);
             if (ours != qts) {
@@ -744,10 +765,10 @@ private slots:
             }
             return QString();
         };
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < 600; ++step) {
             QTextCursor c(&doc);
             c.setPosition(at());
-            switch (random.bounded(9)) {
+            switch (random.bounded(11)) {
             case 0:
                 c.insertText(QStringLiteral("typed words "));
                 break;
@@ -786,11 +807,35 @@ private slots:
             case 7:
                 own->layOutTo(at());
                 break;
+            case 8: { // text pasted over a selection, taken back at once or later
+                QTextCursor source(&doc);
+                source.setPosition(at());
+                source.setPosition(std::min(source.position() + int(random.bounded(200)),
+                                       doc.characterCount() - 1),
+                    QTextCursor::KeepAnchor);
+                const QTextDocumentFragment piece = source.selection();
+                c.setPosition(
+                    std::min(c.position() + int(random.bounded(100)), doc.characterCount() - 1),
+                    QTextCursor::KeepAnchor);
+                c.insertFragment(piece);
+                if (random.bounded(2)) doc.undo();
+                break;
+            }
+            case 9: { // new paragraphs at two places in one step, one of them in a list
+                c.beginEditBlock();
+                c.insertBlock();
+                QTextCursor other(&doc);
+                other.setPosition(at());
+                if (!other.currentList()) other.createList(QTextListFormat::ListDecimal);
+                other.insertBlock();
+                c.endEditBlock();
+                break;
+            }
             default:
                 (void)own->hitTest(QPointF(50, random.bounded(20000)), Qt::FuzzyHit);
                 break;
             }
-            if (step == 150) doc.setPageSize(QSizeF(300, -1));
+            if (step == 300) doc.setPageSize(QSizeF(300, -1));
             if (step % 50 == 49) {
                 const QString difference = compareWithQt(step);
                 QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -812,13 +857,22 @@ private slots:
         QVERIFY(own());
         editor.setPlainText(QStringLiteral("one\ntwo\nthree"));
         QVERIFY(own());
+        // Changing layouts tells those who follow the text nothing: no text changed.
+        QList<QList<QVariant>> changes;
+        connect(doc, &QTextDocument::contentsChange, &editor,
+            [&changes](int from, int removed, int added) {
+                changes.append({ from, removed, added });
+            });
         QTextCursor c(doc->findBlockByNumber(1));
         c.insertTable(2, 2);
+        QCOMPARE(changes.size(), 1); // the table
         QTRY_VERIFY(!own());
+        QCOMPARE(changes.size(), 1);
         QVERIFY(doc->documentLayout()->documentSize().height() > 0);
         QCOMPARE(doc->documentLayout()->property("cursorWidth"), QVariant(1));
         doc->undo();
         QTRY_VERIFY(own());
+        QCOMPARE(changes.size(), 2); // the table taken back
         {
             // Task lists' check boxes are Qt's to draw.
             QTextDocument tasks;

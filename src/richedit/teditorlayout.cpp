@@ -342,8 +342,8 @@ void TEditorLayout::layOutToEntry(int index) const
         if (!m_entries[m_frontier].laidOut) layOutEntry(m_frontier, b);
         placeAt(b, top + m_entries[m_frontier].spacing);
         top += m_entries[m_frontier].extent;
+        m_frontierMoved = true;
     }
-    m_frontierMoved = true;
 }
 
 void TEditorLayout::layOutToY(qint64 y) const
@@ -356,8 +356,8 @@ void TEditorLayout::layOutToY(qint64 y) const
         if (!m_entries[m_frontier].laidOut) layOutEntry(m_frontier, b);
         placeAt(b, top + m_entries[m_frontier].spacing);
         top += m_entries[m_frontier].extent;
+        m_frontierMoved = true;
     }
-    m_frontierMoved = true;
 }
 
 void TEditorLayout::layOutTo(int position) const
@@ -365,6 +365,7 @@ void TEditorLayout::layOutTo(int position) const
     const int last = document()->characterCount() - 1;
     const QTextBlock b = document()->findBlock(std::clamp(position, 0, std::max(0, last)));
     if (b.isValid()) layOutToEntry(b.blockNumber());
+    reportSizeSoon();
 }
 
 int TEditorLayout::laidOutTo() const
@@ -414,7 +415,7 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // splits paragraphs in a list): a paragraph after it without lines whose entry says
     // laid out is a new one.
     const int shift = int(m_entries.size()) - count;
-    for (QTextBlock n = lastBlock.next(); n.isValid(); n = n.next()) {
+    for (QTextBlock n = lastBlock.next(); !unsized && n.isValid(); n = n.next()) {
         const int old = n.blockNumber() + shift;
         if (old < 0 || old >= int(m_entries.size()) || !m_entries[old].laidOut || !n.isVisible()
             || n.layout()->lineCount() > 0)
@@ -439,8 +440,11 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         oldExtent += m_entries[i].extent;
     const bool laidOutBefore = first < m_frontier;
     const int oldFrontier = m_frontier;
-    for (int i = first; i < first + oldSpan; ++i) {
-        if (m_entries[i].right >= m_widest) m_widestKnown = false;
+    // Only lines wider than the frame widen the document.
+    if (m_widest > m_frame.right - m_frame.left) {
+        for (int i = first; i < first + oldSpan; ++i) {
+            if (m_entries[i].right >= m_widest) m_widestKnown = false;
+        }
     }
 
     // The paragraphs changed are new ones; those after shift along.
@@ -734,8 +738,9 @@ void TEditorLayout::drawBlock(QPainter *painter, const PaintContext &context,
     if (rule) {
         const qreal width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
                                 .value(r.width());
-        painter->setPen(
-            background != Qt::NoBrush ? background.color() : context.palette.color(QPalette::Dark));
+        painter->setPen(format.hasProperty(QTextFormat::BackgroundBrush)
+                ? background.color()
+                : context.palette.color(QPalette::Dark));
         const qreal y = length == 1 ? r.top() + r.height() / 2 : r.bottom();
         const qreal middle = r.left() + r.width() / 2;
         painter->drawLine(QLineF(middle - width / 2, y, middle + width / 2, y));

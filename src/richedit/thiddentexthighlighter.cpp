@@ -62,7 +62,9 @@ void THiddenTextHighlighter::setDocument(QTextDocument *document)
 
 void THiddenTextHighlighter::refresh()
 {
-    if (m_document) update(0, m_document->characterCount());
+    if (!m_document) return;
+    if (m_overlay) m_overlay->blocksReset();
+    update(0, m_document->characterCount());
 }
 
 void THiddenTextHighlighter::contentsChange(int from, int removed, int added)

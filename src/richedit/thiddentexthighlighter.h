@@ -27,8 +27,8 @@ public:
 
     /// Follows document from now on; its hidden text is hidden at once.
     void setDocument(QTextDocument *document);
-    /// Sets the look of every paragraph again: their layouts were made anew (the
-    /// document got another layout).
+    /// Sets the look of every paragraph again: their layouts and data were made anew
+    /// (the document got another layout).
     void refresh();
 
     /// Merges overlay's ranges into the layouts from now on (nullptr: none).

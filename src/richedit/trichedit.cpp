@@ -378,7 +378,7 @@ QString TRichEditor::TextRange(int from, int to) const
     return TDocumentFile::plainCharacters(c.selectedText());
 }
 
-bool TRichEditor::chooseLayout()
+bool TRichEditor::chooseLayout(bool looksShown)
 {
     QTextDocument *doc = document();
     QAbstractTextDocumentLayout *current = doc->documentLayout();
@@ -402,13 +402,19 @@ bool TRichEditor::chooseLayout()
             doc->setDocumentLayout(nullptr);
             QAbstractTextDocumentLayout *layout = doc->documentLayout();
             layout->setProperty("cursorWidth", cursorWidth);
-            if (device) {
-                layout->setPaintDevice(device);
-                doc->markContentsDirty(0, doc->characterCount());
-            }
+            if (device) layout->setPaintDevice(device);
         }
+        // The paragraphs' layouts and data are new: hidden text and the overlays are set
+        // on them again before they are laid out, and the layout is told of it at once
+        // (the change the looks note would otherwise go with the next edit).
+        if (looksShown) m_hiddenText->refresh();
+        if (looksShown || (!suits && device)) doc->markContentsDirty(0, doc->characterCount());
     }
     emit doc->documentLayoutChanged();
+    // The text control follows the new layout only now: it is told the size again. Qt's
+    // layout is asked for its size by the editor, so as not to have it laid out whole.
+    QAbstractTextDocumentLayout *now = doc->documentLayout();
+    emit now->documentSizeChanged(suits ? now->documentSize() : QSizeF());
     m_layoutPacer.restart();
     viewport()->update();
     return true;
@@ -431,9 +437,7 @@ void TRichEditor::chooseLayoutSoon()
         this,
         [this] {
             m_layoutChoicePending = false;
-            // The paragraphs' layouts are new: hidden text and the overlays are set on
-            // them again.
-            if (chooseLayout()) m_hiddenText->refresh();
+            chooseLayout(true);
         },
         Qt::QueuedConnection);
 }

@@ -303,8 +303,9 @@ private:
     void setPlainContent(const QString &text);
     void applyZoom();
     /// Gives the document the editor's own layout when it suits it, Qt's otherwise.
-    /// Whether it changed the layout.
-    bool chooseLayout();
+    /// Whether it changed the layout. looksShown: hidden text and the overlays already
+    /// follow the document, and are set again on its new paragraph layouts.
+    bool chooseLayout(bool looksShown = false);
     void chooseLayoutSoon();
     /// chooseLayoutSoon() when the document's layout is not the one that suits it.
     void followLayoutSuitability();

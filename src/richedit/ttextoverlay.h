@@ -25,6 +25,9 @@ public:
     /// Appends this overlay's ranges for block (offsets in the block).
     virtual void appendFormats(
         const QTextBlock &block, QList<QTextLayout::FormatRange> &ranges) const = 0;
+    /// The paragraphs lost what was kept with them (the document got a new layout, which
+    /// frees each paragraph's layout and data); the text is the same.
+    virtual void blocksReset() { }
 
 protected:
     /// Has the display take this overlay's ranges again for the blocks that

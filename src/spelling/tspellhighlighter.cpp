@@ -101,6 +101,13 @@ void TSpellHighlighter::setDocument(QTextDocument *document)
     emit DocumentReplaced();
 }
 
+void TSpellHighlighter::blocksReset()
+{
+    // The words found in each paragraph were kept with it: all are checked again.
+    m_deferredBlock = -1;
+    recheckAll();
+}
+
 void TSpellHighlighter::recheckAll()
 {
     ++m_generation;

@@ -60,6 +60,7 @@ public:
     // TTextOverlay
     void setDocument(QTextDocument *document) override;
     void contentsChange(int from, int removed, int added) override;
+    void blocksReset() override;
     void appendFormats(
         const QTextBlock &block, QList<QTextLayout::FormatRange> &ranges) const override;
 

@@ -1,3 +1,4 @@
+#include "teditorlayout.h"
 #include "teditorsettings.h"
 #include "tmdichild.h"
 #include "tmessagebox.h"
@@ -6,6 +7,7 @@
 #include "tspelldialog.h"
 #include "tspellhighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@ private slots:
     void flaggedInContext_data();
     void flaggedInContext();
     void typedWordFlaggedWithItsKey();
+    void underlineStaysWhenATableComesAndGoes();
     void suggestionKeepsFormatAsOneUndoStep();
     void underlineStaysOffPagesAndFiles();
     void dialogWalksFromTheCaret();
@@ -160,6 +163,31 @@ void TestTSpellCommands::typedWordFlaggedWithItsKey()
     QVERIFY(waves(editor).isEmpty());
     waitIdle(window);
     QVERIFY(waves(editor).isEmpty());
+}
+
+// A table takes the editor from its own layout to Qt's and its removal back: the
+// paragraphs' layouts are made anew each time, and the words flagged are flagged again.
+void TestTSpellCommands::underlineStaysWhenATableComesAndGoes()
+{
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    TRichEditor *editor = window.Editor();
+    setText(editor, QStringLiteral("one "), QStringLiteral("teh"), QTextCharFormat(),
+        QStringLiteral(" two\nthree"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitIdle(window);
+    QCOMPARE(waves(editor).size(), 1);
+    QTextDocument *doc = editor->document();
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.insertTable(1, 1);
+    QTRY_VERIFY(!qobject_cast<TEditorLayout *>(doc->documentLayout()));
+    waitIdle(window);
+    QCOMPARE(waves(editor).size(), 1);
+    doc->undo();
+    QTRY_VERIFY(qobject_cast<TEditorLayout *>(doc->documentLayout()));
+    waitIdle(window);
+    QCOMPARE(waves(editor).size(), 1);
 }
 
 void TestTSpellCommands::suggestionKeepsFormatAsOneUndoStep()

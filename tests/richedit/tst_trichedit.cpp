@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -855,7 +856,9 @@ private slots:
         const auto own
             = [doc] { return bool(qobject_cast<TEditorLayout *>(doc->documentLayout())); };
         QVERIFY(own());
-        editor.setPlainText(QStringLiteral("one\ntwo\nthree"));
+        const QString text
+            = QStringLiteral("one\ntwo\nthree") + QStringLiteral("\nline").repeated(57);
+        editor.setPlainText(text);
         QVERIFY(own());
         // Changing layouts tells those who follow the text nothing: no text changed.
         QList<QList<QVariant>> changes;
@@ -863,11 +866,20 @@ private slots:
             [&changes](int from, int removed, int added) {
                 changes.append({ from, removed, added });
             });
+        // A table with room the editor's layout does not know of.
+        QTextTableFormat padded;
+        padded.setCellPadding(40);
         QTextCursor c(doc->findBlockByNumber(1));
-        c.insertTable(2, 2);
+        c.insertTable(3, 1, padded);
         QCOMPARE(changes.size(), 1); // the table
         QTRY_VERIFY(!own());
         QCOMPARE(changes.size(), 1);
+        // The scroll range follows the new layout.
+        const int range
+            = qRound(doc->documentLayout()->documentSize().height()) - editor.viewport()->height();
+        QTRY_VERIFY2(qAbs(editor.verticalScrollBar()->maximum() - range) <= 1,
+            qPrintable(
+                QStringLiteral("%1 vs %2").arg(editor.verticalScrollBar()->maximum()).arg(range)));
         QVERIFY(doc->documentLayout()->documentSize().height() > 0);
         QCOMPARE(doc->documentLayout()->property("cursorWidth"), QVariant(1));
         doc->undo();
@@ -879,7 +891,7 @@ private slots:
             tasks.setMarkdown(QStringLiteral("- [x] done\n- [ ] to do\n"));
             QVERIFY(!TEditorLayout::suits(tasks));
         }
-        QCOMPARE(editor.toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QCOMPARE(editor.toPlainText(), text);
         const QRectF three = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(2));
         QVERIFY(three.top() > doc->documentLayout()->blockBoundingRect(doc->begin()).bottom());
         QCOMPARE(editor

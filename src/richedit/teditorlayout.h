@@ -81,7 +81,6 @@ private:
     /// The space above block (the larger of its top margin and the bottom margin of the
     /// paragraph before it), none for the first one.
     int spacingAbove(const QTextBlock &block) const;
-    int advanceOf(const QTextBlock &block) const;
     /// Where the flow reaches the top of entry index (its space above included).
     qint64 topOf(int index) const;
     /// The entry whose span holds y (in 64ths of a pixel), or the last one.

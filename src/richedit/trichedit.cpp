@@ -162,8 +162,7 @@ void TRichEditor::setLayoutHorizon(const QTextDocument &doc, int caret)
 void TRichEditor::attachDocument(
     QTextDocument *doc, std::optional<bool> rightToLeft, int sharedBeginning)
 {
-    // Before anything follows the document's changes: a new layout announces the whole
-    // text as changed.
+    // The layout first: what follows the document may ask it for places.
     chooseLayout();
     if (sharedBeginning > 0)
         m_formatRange.replaceSource(doc, sharedBeginning);

@@ -176,6 +176,11 @@ bool TEditorLayout::checkSuited(const QTextBlock &first, int count)
     QTextBlock b = first;
     for (int i = 0; suited && i < count && b.isValid(); ++i, b = b.next())
         suited = !hasMarker(b.blockFormat());
+    return tellSuited(suited);
+}
+
+bool TEditorLayout::tellSuited(bool suited)
+{
     if (suited) {
         m_unsuited = false;
         return true;
@@ -400,7 +405,7 @@ void TEditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool unsized = doc.pageSize().isNull();
     const bool newDevice = TParagraphLayout::dpiScale(paintDevice()) != m_dpiScale;
     if (whole || m_entries.empty() || frame != m_frame || newDevice) {
-        checkSuited(doc.begin(), count);
+        tellSuited(suits(doc));
         resetAll();
         if (unsized) return;
         emit update(QRectF(0, 0, INT_MAX, INT_MAX));
@@ -678,7 +683,7 @@ void TEditorLayout::draw(QPainter *painter, const PaintContext &context)
         const Entry &e = m_entries[index];
         if (!e.laidOut) break;
         if (block.isVisible()) {
-            place(block, index);
+            placeAt(block, top + e.spacing);
             drawBlock(painter, context, block, textClip);
         }
         top += e.extent;

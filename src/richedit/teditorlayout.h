@@ -102,6 +102,7 @@ private:
     /// Whether the document still suits, count paragraphs from first changed; tells
     /// unsuited() once when it does not.
     bool checkSuited(const QTextBlock &first, int count);
+    bool tellSuited(bool suited);
 
     QTextDocument m_imageSource; ///< lends Qt's own picture handler
     TParagraphLayout::Frame m_frame;

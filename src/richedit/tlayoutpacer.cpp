@@ -139,7 +139,7 @@ bool TLayoutPacer::aheadPossible() const
 {
     // Laid out to its end (or not at all), Qt's layout moves only laid-out paragraphs;
     // the editor's own layout moves none.
-    return m_document && m_layout && !qobject_cast<TEditorLayout *>(m_layout) && layoutPending()
+    return m_document && m_layout && !ownLayout() && layoutPending()
         && TParagraphLayout::canLayOut(*m_document);
 }
 
@@ -182,8 +182,7 @@ void TLayoutPacer::changeTakenIn()
 {
     m_changePending = false;
     // The editor's own layout leaves a long change to be laid out again later.
-    if (qobject_cast<TEditorLayout *>(m_layout) && !m_held && !m_timer.isActive() && !complete())
-        m_timer.start();
+    if (ownLayout() && !m_held && !m_timer.isActive() && !complete()) m_timer.start();
     const int from = m_changeFrom;
     m_changeFrom = -1;
     if (from < 0) return;
@@ -245,10 +244,15 @@ void TLayoutPacer::setHeld(bool held)
     }
 }
 
+const TEditorLayout *TLayoutPacer::ownLayout() const
+{
+    return qobject_cast<const TEditorLayout *>(m_layout);
+}
+
 bool TLayoutPacer::layoutPending() const
 {
     if (!m_layout) return false;
-    if (const auto *own = qobject_cast<const TEditorLayout *>(m_layout))
+    if (const TEditorLayout *own = ownLayout())
         return own->laidOutTo() < m_document->characterCount();
     const QAbstractEventDispatcher *dispatcher
         = QAbstractEventDispatcher::instance(m_layout->thread());
@@ -276,7 +280,7 @@ int TLayoutPacer::stopAt() const
 bool TLayoutPacer::complete() const
 {
     // The editor's own layout tells how far it has got; Qt's does not.
-    const auto *own = qobject_cast<const TEditorLayout *>(m_layout);
+    const TEditorLayout *own = ownLayout();
     const int reached = own ? own->laidOutTo() : m_position;
     return !layoutPending() || (m_horizon >= 0 && reached >= stopAt());
 }
@@ -314,8 +318,7 @@ void TLayoutPacer::slice()
     clock.start();
     const int end = m_document->characterCount() - 1;
     const int stop = stopAt();
-    if (const auto *own = qobject_cast<const TEditorLayout *>(m_layout))
-        m_position = std::min(own->laidOutTo(), end);
+    if (const TEditorLayout *own = ownLayout()) m_position = std::min(own->laidOutTo(), end);
     // Asking for a paragraph laid out already costs nothing; one after the laid-out ones
     // lays out up to it. Each step asks a few thousand characters further on.
     while (m_position < stop && clock.elapsed() < m_sliceMs) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class QAbstractTextDocumentLayout;
+class TEditorLayout;
 class QTextDocument;
 class QTimerEvent;
 
@@ -82,6 +83,8 @@ private:
     void attachLayout();
     /// Whether Qt's step timer runs: the layout has more to do.
     bool layoutPending() const;
+    /// The editor's own layout, when the document has it (nullptr: Qt's).
+    const TEditorLayout *ownLayout() const;
     void slice();
     /// Where the background layout stops.
     int stopAt() const;

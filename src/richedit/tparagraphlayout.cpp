@@ -50,11 +50,6 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
     return alignment;
 }
 
-/// The room a paragraph's lines have, left and right, in the document's main frame.
-struct Room {
-    Fixed left, right;
-};
-
 qreal dpiScaleOf(const QPaintDevice *device)
 {
     return device ? qreal(device->logicalDpiY()) / qreal(qt_defaultDpi()) : 1;
@@ -64,12 +59,6 @@ qreal dpiScaleOf(const QPaintDevice *device)
 Fixed frameLength(qreal length, qreal dpiScale)
 {
     return { (Fixed::of(length * dpiScale).v + 32) & -64 };
-}
-
-Room roomOf(const QTextDocument &doc, qreal dpiScale)
-{
-    const TParagraphLayout::Frame f = TParagraphLayout::frameOf(doc, dpiScale);
-    return { { f.left }, { f.right } };
 }
 
 struct LineHeights {
@@ -182,8 +171,10 @@ void TParagraphLayout::layOut(
     layout->setTextOption(option);
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    const Room room = roomOf(doc, dpiScale);
-    const Fixed l = room.left + leftMargin, r = room.right - rightMargin;
+    // The room lines have across the main frame.
+    const TParagraphLayout::Frame frame = TParagraphLayout::frameOf(doc, dpiScale);
+    const Fixed roomLeft { frame.left }, roomRight { frame.right };
+    const Fixed l = roomLeft + leftMargin, r = roomRight - rightMargin;
     const Fixed firstIndent = Fixed::of(format.textIndent());
     Fixed y;
     bool first = true;
@@ -194,7 +185,7 @@ void TParagraphLayout::layOut(
         line.setLeadingIncluded(true);
         const Fixed textIndent = first ? firstIndent : Fixed {};
         first = false;
-        Fixed left = std::max(room.left, l), right = std::min(room.right, r);
+        Fixed left = std::max(roomLeft, l), right = std::min(roomRight, r);
         if (rtl)
             right -= textIndent;
         else
@@ -216,7 +207,7 @@ void TParagraphLayout::layOut(
             }
         }
         const LineHeights h = heightsOf(format, line, dpiScale);
-        line.setPosition(QPointF((left - room.left).toReal(), (y - h.adjustment).toReal()));
+        line.setPosition(QPointF((left - roomLeft).toReal(), (y - h.adjustment).toReal()));
         y += h.height;
     }
     layout->endLayout();

@@ -28,6 +28,8 @@ PACKAGES=(
   # Debian package's dependency scan (dpkg-shlibdeps), the manual pages
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file man-db
   qt6-qpa-plugins
+  # the tests that open our saved files with LibreOffice, and the page fidelity bench
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -40,13 +40,9 @@ int main(int argc, char **argv)
     form.SetPaginator([&] {
         form.Rebuild(*window.Editor()->document(), window.Editor()->formatRange(), lastPage);
     });
-    TPgPreview *strips = window.Pages().Preview();
     TPrintPreviewForm::Source source;
     source.fileName = QStringLiteral("benchmark.rtf");
-    source.leftMarginMm = strips->Margins().LeftMargin().AsMillimeters();
-    source.paperSize = strips->PaperSize();
-    source.orientation = strips->Orientation();
-    source.stored = { 15, 25, 15, 25, 10, 10 };
+    source.setup = window.Pages().DocumentSetup();
 
     // Open: prepare (margins, paper, all pages built) and show until painted.
     form.resize(1280, 900);

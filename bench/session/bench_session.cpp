@@ -149,13 +149,9 @@ int main(int argc, char **argv)
         window->Repaginate();
 
         // The print preview's pages, built as its window builds them.
-        TPgPreview *pages = window->Pages().Preview();
         TPrintPreviewForm::Source source;
         source.fileName = window->DocumentName();
-        source.leftMarginMm = pages->Margins().LeftMargin().AsMillimeters();
-        source.paperSize = pages->PaperSize();
-        source.orientation = pages->Orientation();
-        source.stored = { 15, 25, 15, 25, 10, 10 };
+        source.setup = window->Pages().DocumentSetup();
         frame.PrintPreviewForm()->Prepare(source);
         frame.PrintPreviewForm()->hide();
         frame.PrintPreviewForm()->ReleasePages(); // as the window does when it closes

@@ -2,7 +2,7 @@
 
 #include "tdocumentexporter.h"
 #include "tdocumentfile.h"
-#include "teditorsettings.h"
+#include "tdocumentpagesetup.h"
 #include "texportformat.h"
 #include "tsearchablepdf.h"
 
@@ -118,20 +118,6 @@ struct Options {
     TAnimationOptions animation;
 };
 
-/// A new document window's page setup: A4, portrait, the default margins.
-TPageSetup defaultPageSetup()
-{
-    const TEditorSettings defaults;
-    TPageSetup setup;
-    setup.leftMm = defaults.LeftMarginMm;
-    setup.topMm = defaults.TopMarginMm;
-    setup.rightMm = defaults.RightMarginMm;
-    setup.bottomMm = defaults.BottomMarginMm;
-    setup.headerMm = defaults.HeaderMarginMm;
-    setup.footerMm = defaults.FooterMarginMm;
-    return setup;
-}
-
 /// Converts one input; the lines for err go to @p messages. Returns the exit code.
 int convertOne(const QString &input, const QString &output, const Target &target,
     const Options &options, QStringList *messages)
@@ -181,8 +167,11 @@ int convertOne(const QString &input, const QString &output, const Target &target
         TExportReport exported;
         if (format == TExportFormat::PdfSearchable) {
             TSearchablePdf pdf;
-            exported = pdf.ExportDocument(
-                document, defaultPageSetup(), TExportFormats::outputFileName(output, format));
+            // The document's own page, as the window lays it out; what its file does not
+            // name, a new document window's defaults.
+            exported = pdf.ExportDocument(document,
+                TPageSetup::ForDocument(TDocumentPageSetup::of(document), TPageSetup()),
+                TExportFormats::outputFileName(output, format));
         } else {
             TDocumentExporter exporter(document);
             exported = exporter.Export(format, output, options.animation);

@@ -158,17 +158,20 @@ TMainForm::TMainForm(QWidget *parent)
 
     m_printPreview = new TPrintPreviewForm(this);
     m_printPreview->SetPaginator([this] { PaginateForPreview(); });
-    // Margins applied in the preview are the settings' margins from then on.
-    connect(m_printPreview, &TPrintPreviewForm::MarginsApplied, this, [this](const TMarginsMm &m) {
-        TEditorSettings s = m_settings.Values();
-        s.TopMarginMm = m.top;
-        s.LeftMarginMm = m.left;
-        s.BottomMarginMm = m.bottom;
-        s.RightMarginMm = m.right;
-        s.HeaderMarginMm = m.header;
-        s.FooterMarginMm = m.footer;
-        m_settings.Commit(s);
-    });
+    // Margins applied in the preview are the active document's page, and the margins of
+    // new documents from then on.
+    connect(m_printPreview, &TPrintPreviewForm::MarginsApplied, this,
+        [this](const TMarginsMm &m, const TPageSetup &setup) {
+            if (TMDIChild *d = ActiveDocument()) d->Pages().SetDocumentSetup(setup);
+            TEditorSettings s = m_settings.Values();
+            s.TopMarginMm = m.top;
+            s.LeftMarginMm = m.left;
+            s.BottomMarginMm = m.bottom;
+            s.RightMarginMm = m.right;
+            s.HeaderMarginMm = m.header;
+            s.FooterMarginMm = m.footer;
+            m_settings.Commit(s);
+        });
 
     m_autosave = new TAutosave(nullptr, this);
     m_autosave->SetInterval(m_settings.Values().AutosaveIntervalSeconds);
@@ -560,16 +563,10 @@ void TMainForm::ToolButton15Click()
 {
     TMDIChild *d = ActiveDocument();
     if (!d || m_printPreview->isVisible()) return;
-    TPgPreview *pages = d->Pages().Preview();
-    const TEditorSettings &s = m_settings.Values();
     TPrintPreviewForm::Source source;
     // The active window's own name: the frame's current name may be another document's.
     source.fileName = d->DocumentName();
-    source.leftMarginMm = pages->Margins().LeftMargin().AsMillimeters();
-    source.paperSize = pages->PaperSize();
-    source.orientation = pages->Orientation();
-    source.stored = { s.TopMarginMm, s.LeftMarginMm, s.BottomMarginMm, s.RightMarginMm,
-        s.HeaderMarginMm, s.FooterMarginMm };
+    source.setup = d->Pages().DocumentSetup();
     m_printPreview->Open(source);
     if (auto *active = ActiveDocument()) active->Editor()->setFocus();
 }
@@ -600,10 +597,6 @@ bool TMainForm::openFromHistory(const QString &path)
 TMDIChild *TMainForm::CreateNewDocument(const QString &caption)
 {
     auto *child = new TMDIChild(this, caption);
-    // A new window reads the settings; the preview's margins follow them.
-    const TEditorSettings &s = m_settings.Values();
-    m_printPreview->ApplyMargins({ s.TopMarginMm, s.LeftMarginMm, s.BottomMarginMm, s.RightMarginMm,
-        s.HeaderMarginMm, s.FooterMarginMm });
     // Only the active window's state reaches the frame's buttons.
     connect(child, &TMDIChild::CopyAvailable, this, [this, child](bool available) {
         if (child == ActiveDocument()) setCutCopyEnabled(available);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tpagedefaults.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -21,12 +23,12 @@ struct TEditorSettings {
     int DefaultFontSize = 12;
     QString DefaultFontName = QStringLiteral("Arial");
     int Zoom = 100;
-    int TopMarginMm = 15;
-    int LeftMarginMm = 25;
-    int BottomMarginMm = 15;
-    int RightMarginMm = 25;
-    int HeaderMarginMm = 10;
-    int FooterMarginMm = 10;
+    int TopMarginMm = TPageDefaults::TopMarginMm;
+    int LeftMarginMm = TPageDefaults::LeftMarginMm;
+    int BottomMarginMm = TPageDefaults::BottomMarginMm;
+    int RightMarginMm = TPageDefaults::RightMarginMm;
+    int HeaderMarginMm = TPageDefaults::HeaderMm;
+    int FooterMarginMm = TPageDefaults::FooterMm;
     /// Misspelt words are underlined as they are typed.
     bool CheckSpelling = true;
     /// The spelling language the user chose ("en_GB"); empty: the document's own,

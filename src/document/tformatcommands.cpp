@@ -133,6 +133,10 @@ void TFormatCommands::buildMenus()
         QStringLiteral("Insert Picture..."), &edit, &TEditCommands::InsertPicture1Click);
     picture->setObjectName(QStringLiteral("InsertPicture1"));
     picture->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    PopupMenu2->addSeparator();
+    QAction *headers = PopupMenu2->addAction(
+        QStringLiteral("Header and Footer..."), &m_window, &TMDIChild::HeaderAndFooter1Click);
+    headers->setObjectName(QStringLiteral("HeaderAndFooter1"));
     // The menu shows the keys, but the frame's shortcuts act on them: the
     // button hands its menu's items to the window, where a second live
     // shortcut (one per open document) would make every key ambiguous.

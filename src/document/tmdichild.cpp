@@ -2,10 +2,12 @@
 
 #include "tclipboardmonitor.h"
 #include "tdocumenthost.h"
+#include "tdocumentpagesetup.h"
 #include "teditcommands.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
 #include "tformatcommands.h"
+#include "theadersform.h"
 #include "ticons.h"
 #include "tmessagebox.h"
 #include "tpgthumbnails.h"
@@ -433,4 +435,36 @@ void TMDIChild::EditorBackground1Click()
         this, m_editor->palette().color(QPalette::Base), QStringLiteral("Editor Background"));
     if (!self || !chosen.isValid()) return;
     m_pages->SetEditorColour(chosen);
+}
+
+void TMDIChild::SetDocumentHeaders(const TDocumentPageSetup &setup)
+{
+    QTextDocument &document = *m_editor->document();
+    const TDocumentPageSetup before = TDocumentPageSetup::of(document);
+    TDocumentPageSetup after = before;
+    after.titlePage = setup.titlePage;
+    after.facingPages = setup.facingPages;
+    after.header = setup.header;
+    after.footer = setup.footer;
+    after.firstHeader = setup.firstHeader;
+    after.firstFooter = setup.firstFooter;
+    after.evenHeader = setup.evenHeader;
+    after.evenFooter = setup.evenFooter;
+    if (after == before) return;
+    TDocumentPageSetup::set(document, after);
+    document.setModified(true); // the headers are saved with the document
+    m_pages->Repaginate();
+}
+
+void TMDIChild::HeaderAndFooter1Click()
+{
+    QPointer<TMDIChild> self(this);
+    QPointer<TDocumentHeadersForm> form = new TDocumentHeadersForm(this);
+    form->SetValues(TDocumentPageSetup::of(*m_editor->document()));
+    const int answer = form->exec();
+    // The window may have gone while the dialog was open; the dialog with it.
+    if (!self || !form) return;
+    const TDocumentPageSetup edited = form->Values(TDocumentPageSetup::of(*m_editor->document()));
+    delete form;
+    if (answer == QDialog::Accepted) SetDocumentHeaders(edited);
 }

@@ -25,6 +25,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TDocumentHost;
+struct TDocumentPageSetup;
 class TEditCommands;
 class TExportCommands;
 class TFormatCommands;
@@ -124,10 +125,16 @@ public:
     /// The pages beside the editor: page container, thumbnails, paper menu, zoom bar and
     /// the window's share of the settings.
     TPageStrip &Pages() { return *m_pages; }
+    /// Gives the document the headers and footers of @p setup (its other values are
+    /// left as the document has them); the document becomes modified and its pages are
+    /// laid out again. Nothing when they are the same.
+    void SetDocumentHeaders(const TDocumentPageSetup &setup);
 
 public slots:
     void EditorKeyUp(int key, Qt::KeyboardModifiers modifiers);
     void EditorBackground1Click();
+    /// "Header and Footer...": edits the document's headers and footers.
+    void HeaderAndFooter1Click();
     void EditorChange();
     void EditorSelectionChange();
     void btnCloseClick();

@@ -61,20 +61,6 @@ constexpr int LayoutSliceMs = 12;
 constexpr int CaptionIntervalMs = 500;
 const QString PageCaption = QStringLiteral("Page: #");
 
-// The paper of the menu a page of width x height twips is, either way round; empty for none.
-QString paperTypeOf(int width, int height)
-{
-    constexpr int Tolerance = 30; // twips: files round millimetres their own way
-    for (const QString &paper : PaperTypes) {
-        const TPgPageSize size = PaperDimensions(PaperSizeFromName(paper));
-        const int w = int(std::lround(size.width * 1440)), h = int(std::lround(size.height * 1440));
-        if ((qAbs(width - w) <= Tolerance && qAbs(height - h) <= Tolerance)
-            || (qAbs(width - h) <= Tolerance && qAbs(height - w) <= Tolerance))
-            return paper;
-    }
-    return {};
-}
-
 void setWindowColour(QWidget *w, const QColor &c)
 {
     if (!w) return;
@@ -412,9 +398,10 @@ void TPageStrip::rebuild(int budgetMs)
     });
     // The pictures fill the printer's printable area, so the printer is asked first.
     PgPreview1->ReadPrinterMetrics();
-    m_pageStarts = m_pageBuilder->Paginate(*m_editor->document(), m_editor->formatRange(),
-        PgPreview1->PageList(), qRound(PgPreview1->ContentWidth(pgTwips)) - 14,
-        qRound(PgPreview1->ContentHeight(pgTwips)), budgetMs);
+    PgPreview1->PageList().SetDocumentBands(
+        TDocumentPageSetup::of(*document), document->defaultFont());
+    m_pageStarts = m_pageBuilder->PaginateInto(
+        *m_editor->document(), m_editor->formatRange(), PgPreview1->PageList(), budgetMs);
     m_editor->SetPageRect(m_pageBuilder->LayoutRect());
     const int remembered = std::min(m_rememberedPage, PgPreview1->PageCount());
     PgPreview1->FirstPage();
@@ -460,7 +447,6 @@ void TPageStrip::EditorKeyUp(int key)
     });
     m_followThumbnails = false;
     Repaginate();
-    checkMargins();
 }
 
 void TPageStrip::PgPreview1PageChanged()
@@ -527,31 +513,74 @@ void TPageStrip::endPaperChange()
     m_followThumbnails = true;
 }
 
+TPageSetup TPageStrip::defaults()
+{
+    const TEditorSettings &v = Settings().Values();
+    TPageSetup setup;
+    setup.leftMm = v.LeftMarginMm;
+    setup.topMm = v.TopMarginMm;
+    setup.rightMm = v.RightMarginMm;
+    setup.bottomMm = v.BottomMarginMm;
+    setup.headerMm = v.HeaderMarginMm;
+    setup.footerMm = v.FooterMarginMm;
+    return setup;
+}
+
 void TPageStrip::ApplyDocumentPage()
 {
-    const TDocumentPageSetup page = TDocumentPageSetup::of(*m_editor->document());
-    const QString paper = paperTypeOf(page.paperWidth, page.paperHeight);
-    if (paper.isEmpty()) return;
     m_applyingDocumentPage = true;
     const auto done = qScopeGuard([this] { m_applyingDocumentPage = false; });
-    SelectPaperType(paper);
-    SelectOrientation(page.landscape || page.paperWidth > page.paperHeight
-            ? QStringLiteral("Landscape")
-            : QStringLiteral("Portrait"));
+    applySetup(TPageSetup::ForDocument(TDocumentPageSetup::of(*m_editor->document()), defaults()));
+}
+
+TPageSetup TPageStrip::DocumentSetup() const
+{
+    return PgPreview1->PageSetup();
+}
+
+void TPageStrip::SetDocumentSetup(const TPageSetup &setup)
+{
+    changeSetup(setup);
+}
+
+void TPageStrip::applySetup(const TPageSetup &setup)
+{
+    PgPreview1->BeginUpdate();
+    const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
+    PgPreview1->ApplyPageSetup(setup);
+    setReserved(setup.topMm + setup.headerMm, setup.bottomMm + setup.footerMm);
+    m_paperType = setup.paper == TPgPaperSize::Custom ? QString() : PaperSizeName(setup.paper);
+    m_orientation = setup.orientation == pgLandscape ? QStringLiteral("Landscape")
+                                                     : QStringLiteral("Portrait");
+    // A paper the menu does not list shows no paper checked.
+    for (QAction *a : PopupMenu4->actions()) {
+        if (PaperTypes.contains(a->objectName())) a->setChecked(a->objectName() == m_paperType);
+    }
+    checkPaperAction(m_orientation);
+    PgThumbnails1->setToolTip(
+        QStringLiteral("Print Preview - %1 Paper")
+            .arg(m_paperType.isEmpty() ? QStringLiteral("Custom") : m_paperType));
+}
+
+void TPageStrip::changeSetup(const TPageSetup &setup)
+{
+    beginPaperChange();
+    // The bracket closes also when the change fails.
+    const auto closer = qScopeGuard([this] { endPaperChange(); });
+    applySetup(setup);
+    recordDocumentPage();
+    m_followThumbnails = false;
+    Repaginate();
 }
 
 void TPageStrip::recordDocumentPage()
 {
     if (m_applyingDocumentPage) return;
     QTextDocument &document = *m_editor->document();
-    TDocumentPageSetup page = TDocumentPageSetup::of(document);
-    TPgPageSize size = PaperDimensions(PaperSizeFromName(m_paperType));
-    const bool landscape = m_orientation == QLatin1String("Landscape");
-    if (landscape != (size.width > size.height)) std::swap(size.width, size.height);
-    page.paperWidth = int(std::lround(size.width * 1440));
-    page.paperHeight = int(std::lround(size.height * 1440));
-    page.landscape = landscape;
-    if (page == TDocumentPageSetup::of(document)) return;
+    const TDocumentPageSetup before = TDocumentPageSetup::of(document);
+    TDocumentPageSetup page = before;
+    PgPreview1->PageSetup().WriteTo(page);
+    if (page == before) return;
     TDocumentPageSetup::set(document, page);
     document.setModified(true); // the page is saved with the document
 }
@@ -562,34 +591,28 @@ void TPageStrip::SelectPaperType(const QString &caption)
         checkPaperAction(m_paperType);
         return;
     }
-    m_paperType = caption;
-    checkPaperAction(caption);
-    beginPaperChange();
-    // The bracket closes also when the change fails.
-    const auto closer = qScopeGuard([this] { endPaperChange(); });
-    TPgMargins &m = PgPreview1->Margins();
-    const double leftMm = m.LeftMargin().AsMillimeters();
+    TPageSetup setup = PgPreview1->PageSetup();
+    setup.paper = PaperSizeFromName(caption);
+    setup.customSize = TPgPageSize();
     if (!isEnvelope(caption)) {
         // Leaving the envelope margins: back to the settings' geometry.
-        if (qAbs(leftMm - EnvelopeMarginMm) < 1e-6) applyGeometry(Settings().Values());
-    } else {
-        if (leftMm > EnvelopeMarginMm) {
-            for (TPgValue *v :
-                { &m.LeftMargin(), &m.TopMargin(), &m.RightMargin(), &m.BottomMargin() })
-                v->SetAsMillimeters(EnvelopeMarginMm);
-            PgPreview1->Header().SetHeight(pgMillimeters, EnvelopeMarginMm);
-            PgPreview1->Footer().SetHeight(pgMillimeters, EnvelopeMarginMm);
-            setReserved(13, 13);
+        if (qAbs(setup.leftMm - EnvelopeMarginMm) < 1e-6) {
+            const TPageSetup d = defaults();
+            setup.leftMm = d.leftMm;
+            setup.topMm = d.topMm;
+            setup.rightMm = d.rightMm;
+            setup.bottomMm = d.bottomMm;
+            setup.headerMm = d.headerMm;
+            setup.footerMm = d.footerMm;
         }
-        m_orientation = QStringLiteral("Landscape");
-        checkPaperAction(m_orientation);
-        PgPreview1->SetOrientation(pgLandscape);
+    } else {
+        if (setup.leftMm > EnvelopeMarginMm) {
+            setup.leftMm = setup.topMm = setup.rightMm = setup.bottomMm = EnvelopeMarginMm;
+            setup.headerMm = setup.footerMm = EnvelopeMarginMm;
+        }
+        setup.orientation = pgLandscape;
     }
-    PgPreview1->SetPaperSize(PaperSizeFromName(caption));
-    recordDocumentPage();
-    m_followThumbnails = false;
-    Repaginate();
-    PgThumbnails1->setToolTip(QStringLiteral("Print Preview - %1 Paper").arg(caption));
+    changeSetup(setup);
 }
 
 void TPageStrip::SelectOrientation(const QString &caption)
@@ -599,15 +622,9 @@ void TPageStrip::SelectOrientation(const QString &caption)
         checkPaperAction(m_orientation);
         return;
     }
-    m_orientation = caption;
-    checkPaperAction(caption);
-    beginPaperChange();
-    // The bracket closes also when the change fails.
-    const auto closer = qScopeGuard([this] { endPaperChange(); });
-    PgPreview1->SetOrientation(caption == QLatin1String("Landscape") ? pgLandscape : pgPortrait);
-    recordDocumentPage();
-    m_followThumbnails = false;
-    Repaginate();
+    TPageSetup setup = PgPreview1->PageSetup();
+    setup.orientation = caption == QLatin1String("Landscape") ? pgLandscape : pgPortrait;
+    changeSetup(setup);
 }
 
 void TPageStrip::ApplyZoom(int position)
@@ -659,42 +676,13 @@ void TPageStrip::loadSettings()
     m_zoomPosition = m_zoomBar->value();
     ApplyZoom(m_zoomPosition);
 
-    PgPreview1->BeginUpdate();
-    const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
-    applyGeometry(s);
-}
-
-void TPageStrip::applyGeometry(const TEditorSettings &s)
-{
-    TPgMargins &m = PgPreview1->Margins();
-    m.LeftMargin().SetAsMillimeters(s.LeftMarginMm);
-    m.TopMargin().SetAsMillimeters(s.TopMarginMm);
-    m.RightMargin().SetAsMillimeters(s.RightMarginMm);
-    m.BottomMargin().SetAsMillimeters(s.BottomMarginMm);
-    PgPreview1->Header().SetHeight(pgMillimeters, s.HeaderMarginMm);
-    PgPreview1->Footer().SetHeight(pgMillimeters, s.FooterMarginMm);
-    setReserved(s.TopMarginMm + s.HeaderMarginMm, s.BottomMarginMm + s.FooterMarginMm);
+    ApplyDocumentPage();
 }
 
 void TPageStrip::setReserved(double topMm, double bottomMm)
 {
     m_rtfPreview->ReservedTop().SetAsMillimeters(topMm);
     m_rtfPreview->ReservedBottom().SetAsMillimeters(bottomMm);
-}
-
-void TPageStrip::checkMargins()
-{
-    // Envelopes keep their own narrow margins.
-    if (isEnvelope(m_paperType)) return;
-    const TEditorSettings &s = Settings().Values();
-    const TPgMargins &m = PgPreview1->Margins();
-    const auto same = [](const TPgValue &v, int mm) { return qAbs(v.AsMillimeters() - mm) < 1e-6; };
-    if (same(m.LeftMargin(), s.LeftMarginMm) && same(m.RightMargin(), s.RightMarginMm)
-        && same(m.TopMargin(), s.TopMarginMm) && same(m.BottomMargin(), s.BottomMarginMm))
-        return;
-    PgPreview1->BeginUpdate();
-    const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
-    applyGeometry(s);
 }
 
 void TPageStrip::SetEditorColour(const QColor &colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "teditorsettings.h"
+#include "tpagesetup.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -117,9 +118,16 @@ public:
     void SelectPaperType(const QString &caption);
     /// "Portrait" or "Landscape".
     void SelectOrientation(const QString &caption);
-    /// Shows the paper and orientation the document's file names, when the paper is one
-    /// of the menu's; otherwise the strip keeps its paper. Called after a load.
+    /// Lays the pages out with the document's own page setup: the paper, orientation,
+    /// margins and header and footer distances its file names, and the settings' defaults
+    /// for what it does not name. Called after a load; the caller repaginates.
     void ApplyDocumentPage();
+    /// The geometry the pages are laid out with.
+    TPageSetup DocumentSetup() const;
+    /// Gives the document @p setup (the print preview's margins): it is held with the
+    /// document, which becomes modified so that a save writes it, and the pages are laid
+    /// out again with it.
+    void SetDocumentSetup(const TPageSetup &setup);
     /// Sets the editor's zoom for a zoom bar position (the label and ZoomApplied() follow).
     void ApplyZoom(int position);
 
@@ -164,12 +172,14 @@ private:
     void beginPaperChange();
     void endPaperChange();
     void commitZoom();
-    /// Holds the strip's paper and orientation with the document, for its next save.
+    /// Holds the strip's page geometry with the document, for its next save.
     void recordDocumentPage();
-    /// Sets the container's margins and bands from the settings when they differ (a
-    /// margin change made in the print preview), for the next rebuild.
-    void checkMargins();
-    void applyGeometry(const TEditorSettings &s);
+    /// A new document's geometry: A4 portrait with the settings' margins and bands.
+    TPageSetup defaults();
+    /// Gives the container @p setup and shows its paper and orientation in the menu.
+    void applySetup(const TPageSetup &setup);
+    /// applySetup(), recorded with the document, and the pages laid out again.
+    void changeSetup(const TPageSetup &setup);
     void setReserved(double topMm, double bottomMm);
 
     QWidget *m_window;

@@ -1,6 +1,8 @@
 #include "tsearchablepdf.h"
 
+#include "tdocumentpagesetup.h"
 #include "tformatrange.h"
+#include "tpagebuilder.h"
 #include "tpggraphicobject.h"
 #include "tpgpage.h"
 #include "tpgpagelist.h"
@@ -33,21 +35,6 @@ QString creditText()
     return TDocumentExporter::CreditText();
 }
 } // namespace
-
-void TPageSetup::ApplyTo(TPgPageList &pages) const
-{
-    pages.BeginUpdate();
-    pages.SetPaperSize(paper);
-    pages.SetOrientation(orientation);
-    TPgMargins &m = pages.Margins();
-    m.LeftMargin().SetAsMillimeters(leftMm);
-    m.TopMargin().SetAsMillimeters(topMm);
-    m.RightMargin().SetAsMillimeters(rightMm);
-    m.BottomMargin().SetAsMillimeters(bottomMm);
-    pages.Header().SetHeight(pgMillimeters, headerMm);
-    pages.Footer().SetHeight(pgMillimeters, footerMm);
-    pages.EndUpdate();
-}
 
 TResult TSearchablePdf::Write(QIODevice &device, const TPgPageList &pages, TFormatRange &range,
     const QList<int> &pageStarts, const QRect &layoutTwips)
@@ -117,6 +104,7 @@ TResult TSearchablePdf::Write(QIODevice &device, const TPgPageList &pages, TForm
         if (page->ShowFooter())
             pages.Footer().DrawBand(
                 painter, pages.Margins(), size, Resolution, Resolution, n, count);
+        pages.DrawDocumentBands(painter, size, Resolution, Resolution, n, count);
         if (m_progress) m_progress(end > 0 ? int(qint64(qMin(next, end)) * 100 / end) : 100);
     }
     if (!painter.end()) return TResult::failure(QStringLiteral("Could not finish the PDF."));
@@ -136,30 +124,19 @@ TExportReport TSearchablePdf::ExportDocument(
     TExportReport out;
     TPgPageList pages;
     setup.ApplyTo(pages);
+    pages.SetDocumentBands(TDocumentPageSetup::of(document), document.defaultFont());
     TFormatRange range(&document);
-    const TPgRectF content = pages.ContentRectF();
-    // The page strip's layout rectangle: the content width less a small allowance against
-    // rounding, the content height, at least an inch each way.
-    const QRect layout(0, 0, qMax(TwipsPerInch, qRound(content.width() * TwipsPerInch) - 14),
-        qMax(TwipsPerInch, qRound(content.height() * TwipsPerInch)));
-    // The page builder's breaks without its pictures: nothing here shows them, and the
+    // The page builder's breaks, as the document window's strip and print preview have
+    // them: the same rectangle and the same loop. Its pictures are never rendered; the
     // text is drawn from the layout itself.
-    QList<int> starts;
-    pages.ClearPages(false, true); // one empty page to start with
-    const int end = range.length();
-    int start = 0;
-    for (;;) {
-        starts << start;
-        const int next = range.measure(Resolution, Resolution, layout, start, end);
-        if (next >= end || next <= start) break;
-        start = next;
-        pages.AddPage(-1);
-    }
+    TPageBuilder builder;
+    builder.SetDeferredRendering(true);
+    const QList<int> starts = builder.PaginateInto(document, range, pages);
     if (m_title.isEmpty()) {
         const QString title = document.metaInformation(QTextDocument::DocumentTitle);
         m_title = title.isEmpty() ? QFileInfo(fileName).completeBaseName() : title;
     }
-    out.result = WriteFile(fileName, pages, range, starts, layout);
+    out.result = WriteFile(fileName, pages, range, starts, builder.LayoutRect());
     out.pages = pages.PageCount();
     if (out.ok()) out.files << fileName;
     return out;

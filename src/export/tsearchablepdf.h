@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tdocumentexporter.h"
+#include "tpagesetup.h"
 #include "tpgtypes.h"
 #include "tresult.h"
 
@@ -14,22 +15,6 @@ class QIODevice;
 class QTextDocument;
 class TFormatRange;
 class TPgPageList;
-
-/// The page setup of a document laid out for printing: paper, orientation, margins and
-/// header and footer heights in millimetres.
-struct TPageSetup {
-    TPgPaperSize paper = TPgPaperSize::A4;
-    TPgOrientation orientation = pgPortrait;
-    double leftMm = 25;
-    double topMm = 15;
-    double rightMm = 25;
-    double bottomMm = 15;
-    double headerMm = 10;
-    double footerMm = 10;
-
-    /// Gives @p pages this paper, orientation, margins and band heights.
-    void ApplyTo(TPgPageList &pages) const;
-};
 
 /// Writes a document as it prints into a PDF whose text is text: the pages of a page
 /// list as the page builder made them (paper, margins, header and footer, the same page
@@ -57,7 +42,8 @@ public:
     TResult WriteFile(const QString &fileName, const TPgPageList &pages, TFormatRange &range,
         const QList<int> &pageStarts, const QRect &layoutTwips);
 
-    /// Lays @p document out with @p setup as a new document window does and writes it to
+    /// Lays @p document out with @p setup through the page builder, as the document
+    /// window's pages are, with the document's own headers and footers, and writes it to
     /// @p fileName. Without a title set, the document's title or else the file's base name
     /// becomes the title.
     TExportReport ExportDocument(

@@ -231,6 +231,9 @@ QString numberText(int n, int style)
 
 struct Field {
     bool result = false; ///< past its separator: what follows is shown
+    /// A page field of a header or footer: the field stands for its result, which is not
+    /// shown.
+    bool token = false;
     QString instruction;
     QString href;
 };
@@ -328,6 +331,8 @@ private:
     void readSection(QXmlStreamReader &x, bool first);
     void readNotes(const QString &part, const QHash<QString, int> &numbers, bool endnotes);
     QString readHeaderFooter(const QString &part);
+    /// Whether the settings part says that even pages have headers and footers of their own.
+    bool evenAndOddHeaders(const QString &part);
 
     QTextCharFormat runFormat(const QString &paragraphStyle, const QString &runStyle,
         const QTextCharFormat &direct, const QString &href);
@@ -374,7 +379,8 @@ private:
 
     TDocumentPageSetup m_page;
     bool m_sectionSeen = false;
-    QString m_headerPart, m_footerPart;
+    /// The first section's header and footer parts: default, first page, even pages.
+    QString m_headerParts[3], m_footerParts[3];
 
     QTextTableCellFormat m_cellBase; ///< the cell margins of the table being read
     QTextBlockFormat m_tableBlock; ///< the paragraph format of the table being read's style
@@ -1051,7 +1057,7 @@ QTextBlockFormat Reader::finished(QTextBlockFormat b) const
 bool Reader::showing() const
 {
     for (const Field &f : m_fields)
-        if (!f.result) return false;
+        if (!f.result || f.token) return false;
     return true;
 }
 
@@ -1238,6 +1244,14 @@ void Reader::readParagraphChild(QXmlStreamReader &x, const RunContext &context, 
         if (!anchor.isEmpty()) c.href += u'#' + anchor;
         readParagraphContent(x, c, depth + 1);
     } else if (n == u"fldSimple") {
+        TDocumentPageSetup::Field pageField;
+        if (m_textOnly && TDocumentPageSetup::fieldOf(attr(x, "instr"_L1), &pageField)) {
+            // A page field of a header or footer stands for its result.
+            addText(QString(TDocumentPageSetup::fieldChar(pageField)),
+                runFormat(context.paragraphStyle, QString(), QTextCharFormat(), context.href));
+            x.skipCurrentElement();
+            return;
+        }
         RunContext c = context;
         const QString href = hyperlinkOf(attr(x, "instr"_L1).toString());
         if (!href.isEmpty()) c.href = href;
@@ -1327,8 +1341,14 @@ void Reader::readRunContent(QXmlStreamReader &x, const RunContext &context, QTex
                 if (m_fields.size() < 64) m_fields.push_back(Field());
             } else if (type == u"separate") {
                 if (!m_fields.empty() && !m_fields.back().result) {
-                    m_fields.back().result = true;
-                    m_fields.back().href = hyperlinkOf(m_fields.back().instruction);
+                    Field &field = m_fields.back();
+                    field.result = true;
+                    TDocumentPageSetup::Field pageField;
+                    if (m_textOnly && TDocumentPageSetup::fieldOf(field.instruction, &pageField)) {
+                        addText(QString(TDocumentPageSetup::fieldChar(pageField)), format);
+                        field.token = true;
+                    }
+                    field.href = hyperlinkOf(field.instruction);
                     format = runFormat(context.paragraphStyle, style, own, currentHref(context));
                 }
             } else if (type == u"end") {
@@ -1788,8 +1808,7 @@ void Reader::readCell(QXmlStreamReader &x, int depth)
 void Reader::readSection(QXmlStreamReader &x, bool first)
 {
     TDocumentPageSetup page;
-    QString header, footer;
-    bool columns = false;
+    QString headers[3], footers[3]; // default, first, even
     bool samePage = false; // the section starts where the one before ends
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
@@ -1805,30 +1824,53 @@ void Reader::readSection(QXmlStreamReader &x, bool first)
             page.marginRight = qBound(0, twipsOf(attr(x, "right"_L1)), MaxTwips);
             page.marginTop = qBound(0, qAbs(twipsOf(attr(x, "top"_L1))), MaxTwips);
             page.marginBottom = qBound(0, qAbs(twipsOf(attr(x, "bottom"_L1))), MaxTwips);
+            if (!attr(x, "header"_L1).isEmpty())
+                page.headerDistance = qBound(0, twipsOf(attr(x, "header"_L1)), MaxTwips);
+            if (!attr(x, "footer"_L1).isEmpty())
+                page.footerDistance = qBound(0, twipsOf(attr(x, "footer"_L1)), MaxTwips);
         } else if (n == u"headerReference" || n == u"footerReference") {
             const QStringView type = attr(x, "type"_L1);
-            if (type.isEmpty() || type == u"default") {
-                const Relationship r = m_rels.value(relId(x));
-                (n == u"headerReference" ? header : footer) = r.external ? QString() : r.target;
-            }
+            const int variant = type == u"first" ? 1 : type == u"even" ? 2 : 0;
+            const Relationship r = m_rels.value(relId(x));
+            (n == u"headerReference" ? headers : footers)[variant]
+                = r.external ? QString() : r.target;
+        } else if (n == u"titlePg") {
+            page.titlePage = toggleOn(x);
         } else if (n == u"cols") {
-            columns = intOf(attr(x, "num"_L1), 1) > 1;
+            page.columns = qBound(1, intOf(attr(x, "num"_L1), 1), 64);
         }
         x.skipCurrentElement();
     }
-    if (columns) m_out->warn(QStringLiteral("Text set in columns is shown in one column."));
+    if (page.columns > 1)
+        m_out->warn(QStringLiteral("Text set in columns is shown in one column."));
     // A section's properties come at its end and say how it starts: the page
     // break the section before ended with is taken back for a continuous one.
     if (!first && samePage) m_out->cancelSectionBreak();
     if (first) {
         m_page = page;
-        m_headerPart = header;
-        m_footerPart = footer;
+        for (int i = 0; i < 3; ++i) {
+            m_headerParts[i] = headers[i];
+            m_footerParts[i] = footers[i];
+        }
     } else if (page.paperWidth != m_page.paperWidth || page.paperHeight != m_page.paperHeight
         || page.marginLeft != m_page.marginLeft || page.marginRight != m_page.marginRight) {
         m_out->warn(QStringLiteral("Sections with another page size or other margins are shown "
                                    "with the first section's page."));
     }
+}
+
+bool Reader::evenAndOddHeaders(const QString &part)
+{
+    QByteArray data;
+    if (part.isEmpty() || !openPart(part, &data)) return false;
+    QXmlStreamReader x(data);
+    QString why;
+    if (!TXmlPart::start(x, &why)) return false;
+    while (x.readNextStartElement()) {
+        if (x.name() == u"evenAndOddHeaders") return toggleOn(x);
+        x.skipCurrentElement();
+    }
+    return false;
 }
 
 QString Reader::readHeaderFooter(const QString &part)
@@ -1853,9 +1895,7 @@ QString Reader::readHeaderFooter(const QString &part)
     m_part = bodyPart;
     m_rels = bodyRels;
     m_fields.clear();
-    QString text = scratch.toPlainText();
-    text.replace(QChar::LineSeparator, u'\n');
-    return text.trimmed();
+    return TDocumentPageSetup::textOf(scratch);
 }
 
 void Reader::readNotes(const QString &part, const QHash<QString, int> &numbers, bool endnotes)
@@ -1942,8 +1982,16 @@ TResult Reader::run()
         readNotes(partOfType(m_rels, "/footnotes"_L1), m_footnotes, false);
         readNotes(partOfType(m_rels, "/endnotes"_L1), m_endnotes, true);
     }
-    m_page.header = readHeaderFooter(m_headerPart);
-    m_page.footer = readHeaderFooter(m_footerPart);
+    m_page.header = readHeaderFooter(m_headerParts[0]);
+    m_page.footer = readHeaderFooter(m_footerParts[0]);
+    m_page.firstHeader = readHeaderFooter(m_headerParts[1]);
+    m_page.firstFooter = readHeaderFooter(m_footerParts[1]);
+    // Even pages have their own headers only where the document's settings say so.
+    m_page.facingPages = evenAndOddHeaders(partOfType(m_rels, "/settings"_L1));
+    if (m_page.facingPages) {
+        m_page.evenHeader = readHeaderFooter(m_headerParts[2]);
+        m_page.evenFooter = readHeaderFooter(m_footerParts[2]);
+    }
     TDocumentPageSetup::set(m_document, m_page);
 
     if (m_unshownDrawings == 1)

@@ -221,7 +221,17 @@ private:
     QHash<QString, TDocumentPageSetup> m_pageLayouts;
     struct MasterPage {
         QString layout, header, footer;
+        QString firstHeader, firstFooter, leftHeader, leftFooter;
+        bool first = false; ///< the first page has headers and footers of its own
+        bool left = false; ///< left pages have headers and footers of their own
     };
+    /// How far the header and footer areas of a page layout reach into the page (their
+    /// least height and their spacing from the body), in twips.
+    struct BandExtent {
+        int header = 0;
+        int footer = 0;
+    };
+    QHash<QString, BandExtent> m_bandExtents;
     QHash<QString, MasterPage> m_masterPages;
     QString m_firstMasterPage;
     QString m_masterPage; ///< the page style of the first paragraph
@@ -585,6 +595,11 @@ void Reader::readPageLayout(QXmlStreamReader &x)
 {
     const QString name = attr(x, "name"_L1).toString();
     TDocumentPageSetup page;
+    BandExtent bands;
+    const auto length = [&x](QLatin1StringView name) {
+        const QStringView v = TXmlPart::attribute(x, "xsl-fo"_L1, name);
+        return v.isEmpty() ? 0 : qBound(0, twipsOf(v), MaxTwips);
+    };
     while (x.readNextStartElement()) {
         if (x.name() == u"page-layout-properties") {
             page.paperWidth = qBound(0, twipsOf(attr(x, "page-width"_L1)), MaxTwips);
@@ -599,10 +614,32 @@ void Reader::readPageLayout(QXmlStreamReader &x)
             page.marginRight = margin("margin-right"_L1);
             page.marginTop = margin("margin-top"_L1);
             page.marginBottom = margin("margin-bottom"_L1);
+            page.columns = 1;
+            while (x.readNextStartElement()) {
+                if (x.name() == u"columns")
+                    page.columns = qBound(1, attr(x, "column-count"_L1).toInt(), 64);
+                x.skipCurrentElement();
+            }
+            continue;
+        }
+        if (x.name() == u"header-style" || x.name() == u"footer-style") {
+            const bool header = x.name() == u"header-style";
+            while (x.readNextStartElement()) {
+                if (x.name() == u"header-footer-properties") {
+                    const int height = qMax(length("min-height"_L1), length("height"_L1));
+                    const int spacing = length(header ? "margin-bottom"_L1 : "margin-top"_L1);
+                    (header ? bands.header : bands.footer) = qMin(MaxTwips, height + spacing);
+                }
+                x.skipCurrentElement();
+            }
+            continue;
         }
         x.skipCurrentElement();
     }
-    if (!name.isEmpty() && m_pageLayouts.size() < 1000) m_pageLayouts.insert(name, page);
+    if (!name.isEmpty() && m_pageLayouts.size() < 1000) {
+        m_pageLayouts.insert(name, page);
+        m_bandExtents.insert(name, bands);
+    }
 }
 
 QString Reader::plainText(QXmlStreamReader &x)
@@ -613,6 +650,18 @@ QString Reader::plainText(QXmlStreamReader &x)
     while (depth > 0 && !x.atEnd() && text.size() < 65536) {
         x.readNext();
         if (x.isStartElement()) {
+            // Page fields stand for their text, which is the page they were last shown on.
+            const QStringView n = x.name();
+            const auto field = n == u"page-number" ? TDocumentPageSetup::Field::Page
+                : n == u"page-count"               ? TDocumentPageSetup::Field::NumPages
+                : n == u"date"                     ? TDocumentPageSetup::Field::Date
+                : n == u"time"                     ? TDocumentPageSetup::Field::Time
+                                                   : TDocumentPageSetup::Field(0);
+            if (field != TDocumentPageSetup::Field(0)) {
+                text += TDocumentPageSetup::fieldChar(field);
+                x.skipCurrentElement();
+                continue;
+            }
             ++depth;
             if (x.name() == u"tab")
                 text += u'\t';
@@ -622,12 +671,27 @@ QString Reader::plainText(QXmlStreamReader &x)
                 text += u'\n';
         } else if (x.isEndElement()) {
             --depth;
-            if (x.name() == u"p" || x.name() == u"h") text += u'\n';
+            if (x.name() == u"p" || x.name() == u"h") {
+                while (text.endsWith(u' '))
+                    text.chop(1);
+                text += u'\n';
+            }
         } else if (x.isCharacters()) {
-            text += x.text().toString().simplified();
+            // White space collapses to one space, which stays beside fields and tabs.
+            for (const QChar c : x.text()) {
+                if (!c.isSpace())
+                    text += c;
+                else if (!text.isEmpty() && !text.endsWith(u' ') && !text.endsWith(u'\n'))
+                    text += u' ';
+            }
         }
     }
-    return text.trimmed();
+    // Trailing breaks and spaces show nothing; a leading tab places the text.
+    while (text.endsWith(u'\n') || text.endsWith(u' '))
+        text.chop(1);
+    while (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    return text;
 }
 
 void Reader::readMasterPage(QXmlStreamReader &x)
@@ -636,10 +700,24 @@ void Reader::readMasterPage(QXmlStreamReader &x)
     MasterPage page;
     page.layout = attr(x, "page-layout-name"_L1).toString();
     while (x.readNextStartElement()) {
-        if (x.name() == u"header")
-            page.header = plainText(x);
-        else if (x.name() == u"footer")
-            page.footer = plainText(x);
+        const QStringView n = x.name();
+        // A header may be switched off (style:display="false"): it then shows nothing.
+        const bool shown = attr(x, "display"_L1) != u"false";
+        QString *into = n == u"header" ? &page.header
+            : n == u"footer"           ? &page.footer
+            : n == u"header-first"     ? &page.firstHeader
+            : n == u"footer-first"     ? &page.firstFooter
+            : n == u"header-left"      ? &page.leftHeader
+            : n == u"footer-left"      ? &page.leftFooter
+                                       : nullptr;
+        if (!into) {
+            x.skipCurrentElement();
+            continue;
+        }
+        page.first = page.first || n.endsWith(u"-first");
+        page.left = page.left || n.endsWith(u"-left");
+        if (shown)
+            *into = plainText(x);
         else
             x.skipCurrentElement();
     }
@@ -1308,6 +1386,29 @@ TResult Reader::run()
     TDocumentPageSetup setup = m_pageLayouts.value(page.layout);
     setup.header = page.header;
     setup.footer = page.footer;
+    setup.titlePage = page.first;
+    setup.firstHeader = page.first ? page.firstHeader : QString();
+    setup.firstFooter = page.first ? page.firstFooter : QString();
+    // Left pages without headers of their own show the right pages' ones.
+    setup.facingPages = page.left;
+    setup.evenHeader = page.left ? page.leftHeader : QString();
+    setup.evenFooter = page.left ? page.leftFooter : QString();
+    if (setup.columns > 1)
+        builder.warn(QStringLiteral("Text set in columns is shown in one column."));
+    // The page's margins reach to the header and footer; the body begins past them.
+    const BandExtent bands = m_bandExtents.value(page.layout);
+    const bool anyHeader
+        = !page.header.isEmpty() || !page.firstHeader.isEmpty() || !page.leftHeader.isEmpty();
+    const bool anyFooter
+        = !page.footer.isEmpty() || !page.firstFooter.isEmpty() || !page.leftFooter.isEmpty();
+    if (anyHeader && setup.marginTop >= 0) {
+        setup.headerDistance = setup.marginTop;
+        setup.marginTop = qMin(MaxTwips, setup.marginTop + bands.header);
+    }
+    if (anyFooter && setup.marginBottom >= 0) {
+        setup.footerDistance = setup.marginBottom;
+        setup.marginBottom = qMin(MaxTwips, setup.marginBottom + bands.footer);
+    }
     TDocumentPageSetup::set(m_document, setup);
 
     if (m_unshownDrawings == 1)

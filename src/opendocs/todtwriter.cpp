@@ -882,13 +882,57 @@ QByteArray Writer::stylesXml()
     w.writeAttribute(u"style:family"_s, u"paragraph"_s);
     w.writeAttribute(u"style:class"_s, u"text"_s);
     w.writeEndElement();
+
+    // Headers and footers centre their text at the first tab and put it against the
+    // right margin at the second, as they are drawn here.
+    const int paperWidth = page.paperWidth > 0 ? page.paperWidth : 11906;
+    const int textWidth = qMax(1440,
+        paperWidth - qMax(0, page.marginLeft >= 0 ? page.marginLeft : 1417)
+            - qMax(0, page.marginRight >= 0 ? page.marginRight : 1417));
+    const auto twips = [](int t) { return pt(t / 20.0); };
+    for (const QString &name : { u"Header"_s, u"Footer"_s }) {
+        w.writeStartElement(u"style:style"_s);
+        w.writeAttribute(u"style:name"_s, name);
+        w.writeAttribute(u"style:family"_s, u"paragraph"_s);
+        w.writeAttribute(u"style:parent-style-name"_s, u"Standard"_s);
+        w.writeAttribute(u"style:class"_s, u"extra"_s);
+        w.writeStartElement(u"style:paragraph-properties"_s);
+        w.writeStartElement(u"style:tab-stops"_s);
+        w.writeEmptyElement(u"style:tab-stop"_s);
+        w.writeAttribute(u"style:position"_s, twips(textWidth / 2));
+        w.writeAttribute(u"style:type"_s, u"center"_s);
+        w.writeEmptyElement(u"style:tab-stop"_s);
+        w.writeAttribute(u"style:position"_s, twips(textWidth));
+        w.writeAttribute(u"style:type"_s, u"right"_s);
+        w.writeEndElement(); // style:tab-stops
+        w.writeEndElement(); // style:paragraph-properties
+        w.writeEndElement(); // style:style
+    }
     w.writeEndElement(); // office:styles
 
+    const bool anyHeader = !page.header.isEmpty() || (page.titlePage && !page.firstHeader.isEmpty())
+        || (page.facingPages && !page.evenHeader.isEmpty());
+    const bool anyFooter = !page.footer.isEmpty() || (page.titlePage && !page.firstFooter.isEmpty())
+        || (page.facingPages && !page.evenFooter.isEmpty());
+    // The page's margins reach to the header and the footer; the body begins past them.
+    int top = page.marginTop, bottom = page.marginBottom;
+    int headerBand = -1, footerBand = -1;
+    if (anyHeader && page.marginTop >= 0) {
+        const int distance = page.headerDistance >= 0 ? qMin(page.headerDistance, page.marginTop)
+                                                      : qMin(720, page.marginTop);
+        top = distance;
+        headerBand = page.marginTop - distance;
+    }
+    if (anyFooter && page.marginBottom >= 0) {
+        const int distance = page.footerDistance >= 0 ? qMin(page.footerDistance, page.marginBottom)
+                                                      : qMin(720, page.marginBottom);
+        bottom = distance;
+        footerBand = page.marginBottom - distance;
+    }
     w.writeStartElement(u"office:automatic-styles"_s);
     w.writeStartElement(u"style:page-layout"_s);
     w.writeAttribute(u"style:name"_s, u"pm1"_s);
-    w.writeEmptyElement(u"style:page-layout-properties"_s);
-    const auto twips = [](int t) { return pt(t / 20.0); };
+    w.writeStartElement(u"style:page-layout-properties"_s);
     if (page.paperWidth > 0) w.writeAttribute(u"fo:page-width"_s, twips(page.paperWidth));
     if (page.paperHeight > 0) w.writeAttribute(u"fo:page-height"_s, twips(page.paperHeight));
     if (!page.isEmpty())
@@ -896,8 +940,26 @@ QByteArray Writer::stylesXml()
             u"style:print-orientation"_s, page.landscape ? u"landscape"_s : u"portrait"_s);
     if (page.marginLeft >= 0) w.writeAttribute(u"fo:margin-left"_s, twips(page.marginLeft));
     if (page.marginRight >= 0) w.writeAttribute(u"fo:margin-right"_s, twips(page.marginRight));
-    if (page.marginTop >= 0) w.writeAttribute(u"fo:margin-top"_s, twips(page.marginTop));
-    if (page.marginBottom >= 0) w.writeAttribute(u"fo:margin-bottom"_s, twips(page.marginBottom));
+    if (top >= 0) w.writeAttribute(u"fo:margin-top"_s, twips(top));
+    if (bottom >= 0) w.writeAttribute(u"fo:margin-bottom"_s, twips(bottom));
+    if (page.columns > 1) {
+        // Laid out here in one column; kept for whoever lays it out in columns.
+        w.writeEmptyElement(u"style:columns"_s);
+        w.writeAttribute(u"fo:column-count"_s, QString::number(page.columns));
+        w.writeAttribute(u"fo:column-gap"_s, u"0.5in"_s);
+    }
+    w.writeEndElement(); // style:page-layout-properties
+    const auto band = [&](const QString &element, int height, bool header) {
+        if (height < 0) return;
+        w.writeStartElement(element);
+        w.writeEmptyElement(u"style:header-footer-properties"_s);
+        w.writeAttribute(u"fo:min-height"_s, twips(height));
+        w.writeAttribute(header ? u"fo:margin-bottom"_s : u"fo:margin-top"_s, u"0pt"_s);
+        w.writeAttribute(u"style:dynamic-spacing"_s, u"false"_s);
+        w.writeEndElement();
+    };
+    band(u"style:header-style"_s, headerBand, true);
+    band(u"style:footer-style"_s, footerBand, false);
     w.writeEndElement(); // style:page-layout
     w.writeEndElement(); // office:automatic-styles
 
@@ -905,18 +967,58 @@ QByteArray Writer::stylesXml()
     w.writeStartElement(u"style:master-page"_s);
     w.writeAttribute(u"style:name"_s, u"Standard"_s);
     w.writeAttribute(u"style:page-layout-name"_s, u"pm1"_s);
-    const auto lines = [&w](const QString &element, const QString &text) {
-        if (text.isEmpty()) return;
-        w.writeStartElement(element);
-        for (const QString &line : text.split(u'\n')) {
-            w.writeStartElement(u"text:p"_s);
-            w.writeCharacters(line);
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-    };
-    lines(u"style:header"_s, page.header);
-    lines(u"style:footer"_s, page.footer);
+    const auto lines
+        = [&w](const QString &element, const QString &style, const QString &text, bool always) {
+              if (text.isEmpty() && !always) return;
+              w.writeStartElement(element);
+              for (const QString &line : text.split(u'\n')) {
+                  w.writeStartElement(u"text:p"_s);
+                  w.writeAttribute(u"text:style-name"_s, style);
+                  QString run;
+                  const auto flush = [&] {
+                      if (!run.isEmpty()) w.writeCharacters(run);
+                      run.clear();
+                  };
+                  for (const QChar c : line) {
+                      if (c == u'\t') {
+                          flush();
+                          w.writeEmptyElement(u"text:tab"_s);
+                      } else if (TDocumentPageSetup::isField(c)) {
+                          flush();
+                          switch (TDocumentPageSetup::Field(c.unicode())) {
+                          case TDocumentPageSetup::Field::Page:
+                              w.writeStartElement(u"text:page-number"_s);
+                              w.writeAttribute(u"text:select-page"_s, u"current"_s);
+                              w.writeCharacters(u"1"_s);
+                              w.writeEndElement();
+                              break;
+                          case TDocumentPageSetup::Field::NumPages:
+                          case TDocumentPageSetup::Field::SectionPages:
+                              w.writeTextElement(u"text:page-count"_s, u"1"_s);
+                              break;
+                          case TDocumentPageSetup::Field::Date:
+                              w.writeEmptyElement(u"text:date"_s);
+                              break;
+                          case TDocumentPageSetup::Field::Time:
+                              w.writeEmptyElement(u"text:time"_s);
+                              break;
+                          }
+                      } else {
+                          run += c;
+                      }
+                  }
+                  flush();
+                  w.writeEndElement();
+              }
+              w.writeEndElement();
+          };
+    const QString header = u"Header"_s, footer = u"Footer"_s;
+    lines(u"style:header"_s, header, page.header, anyHeader);
+    if (page.facingPages) lines(u"style:header-left"_s, header, page.evenHeader, anyHeader);
+    if (page.titlePage) lines(u"style:header-first"_s, header, page.firstHeader, anyHeader);
+    lines(u"style:footer"_s, footer, page.footer, anyFooter);
+    if (page.facingPages) lines(u"style:footer-left"_s, footer, page.evenFooter, anyFooter);
+    if (page.titlePage) lines(u"style:footer-first"_s, footer, page.firstFooter, anyFooter);
     w.writeEndElement(); // style:master-page
     w.writeEndElement(); // office:master-styles
     w.writeEndElement();

@@ -179,6 +179,14 @@ bool TPageBuilder::RenderDeferred(int budgetMs)
     return false;
 }
 
+QList<int> TPageBuilder::PaginateInto(
+    QTextDocument &document, TFormatRange &range, TPgPageList &pages, int budgetMs)
+{
+    const TPgRectF content = pages.ContentRectF();
+    return Paginate(document, range, pages, qRound(content.width() * 1440) - 14,
+        qRound(content.height() * 1440), budgetMs);
+}
+
 QList<int> TPageBuilder::Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
     int widthTwips, int heightTwips, int budgetMs)
 {

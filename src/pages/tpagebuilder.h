@@ -63,6 +63,11 @@ public:
     /// always progress and end with the same pages as one build from scratch.
     QList<int> Paginate(QTextDocument &document, TFormatRange &range, TPgPageList &pages,
         int widthTwips, int heightTwips, int budgetMs = -1);
+    /// Paginate() into the body of @p pages: the width of its content rectangle less a
+    /// small allowance against rounding, and its height. Every view of a document's pages
+    /// builds them this way, so that they break alike.
+    QList<int> PaginateInto(
+        QTextDocument &document, TFormatRange &range, TPgPageList &pages, int budgetMs = -1);
     /// Whether the last build reached the document's end (always true after an unbudgeted
     /// one). Whoever hands the list out to print or export it builds without a budget first.
     bool Complete() const { return m_complete; }

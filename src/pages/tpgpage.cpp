@@ -89,6 +89,7 @@ void TPgPage::DrawPage(QPainter &painter, int ppiX, int ppiY, bool flag) const
         m_owner->Header().DrawBand(painter, m_owner->Margins(), m_size, ppiX, ppiY, number, count);
     if (m_showFooter)
         m_owner->Footer().DrawBand(painter, m_owner->Margins(), m_size, ppiX, ppiY, number, count);
+    m_owner->DrawDocumentBands(painter, m_size, ppiX, ppiY, number, count);
 }
 
 TPgBaseObject *TPgPage::ObjectAt(TPgMeasurement unit, double x, double y) const

@@ -1,7 +1,11 @@
 #include "tpgpagelist.h"
 
+#include "tpgfontmapper.h"
 #include "tpgpage.h"
 #include "tpgvisibleobject.h"
+
+#include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <iterator>
@@ -198,7 +202,13 @@ void TPgPageList::SetOrientation(TPgOrientation orientation)
     for (const auto &page : m_pages)
         page->SetOrientation(orientation);
     m_orientation = orientation;
-    if (!m_pages.empty()) m_pageSize = m_pages.front()->PageSize();
+    if (!m_pages.empty()) {
+        m_pageSize = m_pages.front()->PageSize();
+    } else if (m_paperSize != TPgPaperSize::Custom) {
+        refreshPageSize();
+    } else if ((m_pageSize.width > m_pageSize.height) != (orientation == pgLandscape)) {
+        std::swap(m_pageSize.width, m_pageSize.height);
+    }
     EndUpdate();
     notify(m_notify.orientationChanged);
 }
@@ -213,6 +223,91 @@ void TPgPageList::SetPaperSize(TPgPaperSize size)
         page->SetPageSize(m_pageSize);
     EndUpdate();
     notify(m_notify.paperSizeChanged);
+}
+
+void TPgPageList::SetCustomPageSize(const TPgPageSize &portrait)
+{
+    TPgPageSize size { qMin(portrait.width, portrait.height),
+        qMax(portrait.width, portrait.height) };
+    if (m_orientation == pgLandscape) std::swap(size.width, size.height);
+    if (m_paperSize == TPgPaperSize::Custom && size == m_pageSize) return;
+    BeginUpdate();
+    m_paperSize = TPgPaperSize::Custom;
+    m_pageSize = size;
+    for (const auto &page : m_pages)
+        page->SetPageSize(m_pageSize);
+    EndUpdate();
+    notify(m_notify.paperSizeChanged);
+}
+
+void TPgPageList::SetDocumentBands(const TDocumentPageSetup &setup, const QFont &font)
+{
+    // Only what is drawn counts: the rest of the setup is the geometry's business.
+    TDocumentPageSetup bands;
+    bands.titlePage = setup.titlePage;
+    bands.facingPages = setup.facingPages;
+    bands.header = setup.header;
+    bands.footer = setup.footer;
+    bands.firstHeader = setup.firstHeader;
+    bands.firstFooter = setup.firstFooter;
+    bands.evenHeader = setup.evenHeader;
+    bands.evenFooter = setup.evenFooter;
+    if (bands == m_documentBands && font == m_documentBandFont) return;
+    m_documentBands = bands;
+    m_documentBandFont = font;
+    notifyAppearance(m_notify.appearanceChanged);
+}
+
+void TPgPageList::DrawDocumentBands(QPainter &painter, const TPgPageSize &pageSize, int ppiX,
+    int ppiY, int pageNumber, int pageCount) const
+{
+    const QString &header = m_documentBands.headerFor(pageNumber);
+    const QString &footer = m_documentBands.footerFor(pageNumber);
+    if (header.isEmpty() && footer.isEmpty()) return;
+    const TPgFontMapper &mapper = TPgFontMapper::Instance();
+    const double left = m_margins.LeftMargin().AsInches();
+    const double right = pageSize.width - m_margins.RightMargin().AsInches();
+    const double lineHeight = mapper.MeasureText(m_documentBandFont, QStringLiteral("Xg")).height();
+    // A line is split at its tabs: left, centred, right, as the header styles of word
+    // processors set their tab stops.
+    const auto drawLine = [&](const QString &line, double top) {
+        const QStringList parts = line.split(u'\t');
+        for (int i = 0; i < parts.size() && i < 3; ++i) {
+            // Anything after a third tab stays with the right-hand part.
+            const QString text = i == 2 ? parts.mid(2).join(u' ') : parts[i];
+            if (text.isEmpty()) continue;
+            const double width = mapper.MeasureText(m_documentBandFont, text).width();
+            double x = left;
+            if (i == 1) x = (left + right - width) / 2;
+            if (i == 2) x = right - width;
+            mapper.PlaceText(
+                painter, m_documentBandFont, ppiX, pgRound(x * ppiX), pgRound(top * ppiY), text);
+        }
+    };
+    const auto linesOf = [&](const QString &text) {
+        return TDocumentPageSetup::evaluate(text, pageNumber, pageCount).split(u'\n');
+    };
+    painter.save();
+    painter.setPen(QPen(Qt::black));
+    if (!header.isEmpty()) {
+        double top = m_margins.TopMargin().AsInches();
+        if (m_header.Visible()) top += m_header.AutomaticHeight();
+        for (const QString &line : linesOf(header)) {
+            drawLine(line, top);
+            top += lineHeight;
+        }
+    }
+    if (!footer.isEmpty()) {
+        double bottom = pageSize.height - m_margins.BottomMargin().AsInches();
+        if (m_footer.Visible()) bottom -= m_footer.AutomaticHeight();
+        const QStringList lines = linesOf(footer);
+        double top = bottom - lineHeight * lines.size();
+        for (const QString &line : lines) {
+            drawLine(line, top);
+            top += lineHeight;
+        }
+    }
+    painter.restore();
 }
 
 void TPgPageList::SetPrinterMetrics(const TPgPrinterMetrics &metrics)

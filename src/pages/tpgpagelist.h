@@ -11,6 +11,10 @@
 #include "tpgresourcetable.h"
 #include "tpgvaluerect.h"
 
+#include "tdocumentpagesetup.h"
+
+#include <QFont>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +99,9 @@ public:
     TPgPaperSize PaperSize() const { return m_paperSize; }
     /// Gives every page the new paper dimensions (Custom keeps every page's size).
     void SetPaperSize(TPgPaperSize size);
+    /// Makes the paper Custom, of @p portrait (inches, the narrow side first), turned for
+    /// the list's orientation, and gives every page that size.
+    void SetCustomPageSize(const TPgPageSize &portrait);
 
     TPgPagesPerSheet PagesPerSheet() const { return m_pagesPerSheet; }
     void SetPagesPerSheet(TPgPagesPerSheet value) { m_pagesPerSheet = value; }
@@ -110,6 +117,17 @@ public:
     const TPgMargins &Margins() const { return m_margins; }
     TPgResourceTable &Resources() { return m_resources; }
     TPgCanvas &Canvas() { return m_canvas; }
+
+    /// The document's own headers and footers (with their first-page and even-page
+    /// variants and their fields), drawn in @p font on every page: the header from the top
+    /// of the header band, the footer up to the bottom of the footer band, below and above
+    /// the band's own captions when those show. "appearance changed" when they changed.
+    void SetDocumentBands(const TDocumentPageSetup &setup, const QFont &font);
+    const TDocumentPageSetup &DocumentBands() const { return m_documentBands; }
+    /// Draws the document's header and footer of page @p pageNumber of @p pageCount, a page
+    /// of @p pageSize drawn at (@p ppiX, @p ppiY).
+    void DrawDocumentBands(QPainter &painter, const TPgPageSize &pageSize, int ppiX, int ppiY,
+        int pageNumber, int pageCount) const;
 
     /// The printer geometry used for printer margins and for the printable area the page
     /// builder fills; the owner replaces it with the target printer's.
@@ -165,4 +183,6 @@ private:
     bool m_appearanceHeld = false;
     TPgValueRect m_bandRect;
     Notifications m_notify;
+    TDocumentPageSetup m_documentBands;
+    QFont m_documentBandFont;
 };

@@ -207,6 +207,16 @@ void TPgPreview::SetOrientation(TPgOrientation orientation)
     updateScrollRanges();
 }
 
+void TPgPreview::ApplyPageSetup(const TPageSetup &setup)
+{
+    BeginUpdate();
+    const auto closer = qScopeGuard([this] { EndUpdate(); });
+    TPageSetup sameOrientation = setup;
+    sameOrientation.orientation = Orientation();
+    sameOrientation.ApplyTo(m_list);
+    if (setup.orientation != Orientation()) SetOrientation(setup.orientation);
+}
+
 void TPgPreview::SetPagesPerSheet(TPgPagesPerSheet value)
 {
     m_list.SetPagesPerSheet(value);

@@ -3,6 +3,7 @@
 /// @file tpgpreview.h
 /// The preview control: pages on paper, zoom, scrolling and change notifications.
 
+#include "tpagesetup.h"
 #include "tpgpagegrid.h"
 #include "tpgpagelist.h"
 #include "tpgpreviewlistener.h"
@@ -84,6 +85,11 @@ public:
     void SetOrientation(TPgOrientation orientation);
     TPgPaperSize PaperSize() const { return m_list.PaperSize(); }
     void SetPaperSize(TPgPaperSize size) { m_list.SetPaperSize(size); }
+    /// Gives the pages @p setup's paper, orientation, margins and bands in one update; an
+    /// orientation change is announced as SetOrientation() announces it.
+    void ApplyPageSetup(const TPageSetup &setup);
+    /// The paper, orientation, margins and bands of the pages.
+    TPageSetup PageSetup() const { return TPageSetup::Of(m_list); }
     TPgPagesPerSheet PagesPerSheet() const { return m_list.PagesPerSheet(); }
     void SetPagesPerSheet(TPgPagesPerSheet value);
 

@@ -1,5 +1,6 @@
 #include "tprintpreviewform.h"
 
+#include "tdocumentpagesetup.h"
 #include "theaderfooterform.h"
 #include "tinputbox.h"
 #include "tmessagebox.h"
@@ -32,7 +33,6 @@
 namespace {
 
 const QString NewDocumentName = QStringLiteral("New Document");
-constexpr double EnvelopeMarginMm = 3.0;
 constexpr int WheelStep = 40;
 
 QFont labelFont()
@@ -355,21 +355,12 @@ void TPrintPreviewForm::Prepare(const Source &source)
     PgPreview1->PgPrinter().SetTitle(title);
     lblDocTitle->setText(title + QStringLiteral(" Preview"));
 
-    const double leftMm = PgPreview1->Margins().LeftMargin().AsMillimeters();
-    if (qAbs(source.leftMarginMm - EnvelopeMarginMm) < 1e-6) {
-        // Envelopes keep their narrow margins in the print too.
-        TMarginsMm envelope;
-        envelope.top = envelope.left = envelope.bottom = envelope.right = 3;
-        envelope.header = envelope.footer = 3;
-        ApplyMargins(envelope);
-    } else if (qAbs(source.leftMarginMm - leftMm) > 1e-6) {
-        ApplyMargins(source.stored);
-    }
-    if (PgPreview1->PaperSize() != source.paperSize) PgPreview1->SetPaperSize(source.paperSize);
-    if (PgPreview1->Orientation() != source.orientation) {
-        // The orientation handler rebuilds; the rebuild below does it once for both.
+    {
+        // The document's own page. The orientation handler rebuilds; the rebuild below
+        // does it once for everything.
         const QSignalBlocker block(PgPreview1);
-        PgPreview1->SetOrientation(source.orientation);
+        PgPreview1->ApplyPageSetup(source.setup);
+        setReserved();
     }
     PaginateForPreview();
     PgPreview1->FirstPage();
@@ -410,8 +401,9 @@ void TPrintPreviewForm::Rebuild(QTextDocument &document, TFormatRange &range, in
     });
     // The pictures fill the printer's printable area, so the printer is asked first.
     PgPreview1->ReadPrinterMetrics();
-    m_builder->Paginate(document, range, PgPreview1->PageList(),
-        qRound(PgPreview1->ContentWidth(pgTwips)) - 14, qRound(PgPreview1->ContentHeight(pgTwips)));
+    PgPreview1->PageList().SetDocumentBands(
+        TDocumentPageSetup::of(document), document.defaultFont());
+    m_builder->PaginateInto(document, range, PgPreview1->PageList());
     if (PgPreview1->PageCount() < lastPage) lastPage = PgPreview1->PageCount();
     PgPreview1->FirstPage();
     PgPreview1->SetCurrentPage(lastPage);
@@ -478,7 +470,7 @@ void TPrintPreviewForm::btnMarginsClick()
     m_marginsForm->hide();
     const TMarginsMm values = m_marginsForm->Values();
     ApplyMargins(values);
-    emit MarginsApplied(values);
+    emit MarginsApplied(values, PgPreview1->PageSetup());
     PgPreview1->BeginUpdate();
     const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
     PaginateForPreview();

@@ -4,6 +4,7 @@
 /// The print preview window.
 
 #include "tmarginsform.h"
+#include "tpagesetup.h"
 #include "tpgprinter.h"
 #include "tpgtypes.h"
 
@@ -50,12 +51,9 @@ public:
     struct Source {
         /// The document's name: a path, "New Document" or "Untitled".
         QString fileName;
-        /// The document window's own page geometry.
-        double leftMarginMm = 0;
-        TPgPaperSize paperSize = TPgPaperSize::A4;
-        TPgOrientation orientation = pgPortrait;
-        /// The margins kept in the settings.
-        TMarginsMm stored;
+        /// The document's page: paper, orientation, margins and bands, as its window lays
+        /// it out.
+        TPageSetup setup;
     };
 
     explicit TPrintPreviewForm(QWidget *parent = nullptr);
@@ -81,8 +79,7 @@ public:
     /// Asks the host to rebuild the pages (the paginator); nothing without one.
     void PaginateForPreview();
     /// Sets the preview's margins and bands to @p margins in one update, and the
-    /// pagination component's reserved spaces with them (a new document window's
-    /// settings reaching the preview).
+    /// pagination component's reserved spaces with them.
     void ApplyMargins(const TMarginsMm &margins);
 
     /// "Page: 2 of  5" (two spaces before the count).
@@ -127,8 +124,10 @@ public slots:
     void PgPreview1PageChanged();
 
 signals:
-    /// The margins dialog applied @p margins to the preview; the host stores them.
-    void MarginsApplied(const TMarginsMm &margins);
+    /// The margins dialog applied @p margins to the preview, whose page is now @p setup:
+    /// the host gives the document that page and keeps the margins as the defaults of new
+    /// documents.
+    void MarginsApplied(const TMarginsMm &margins, const TPageSetup &setup);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

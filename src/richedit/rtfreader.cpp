@@ -117,14 +117,14 @@ WordInfo lookupWord(std::string_view name)
         { "result", { W::Transparent } },
         { "stylesheet", { W::Skip } },
         { "info", { W::Skip } },
-        { "header", { W::Skip } },
-        { "headerl", { W::Skip } },
-        { "headerr", { W::Skip } },
-        { "headerf", { W::Skip } },
-        { "footer", { W::Skip } },
-        { "footerl", { W::Skip } },
-        { "footerr", { W::Skip } },
-        { "footerf", { W::Skip } },
+        { "header", { W::HeaderFooter, HfHeader } },
+        { "headerl", { W::HeaderFooter, HfHeaderLeft } },
+        { "headerr", { W::HeaderFooter, HfHeaderRight } },
+        { "headerf", { W::HeaderFooter, HfHeaderFirst } },
+        { "footer", { W::HeaderFooter, HfFooter } },
+        { "footerl", { W::HeaderFooter, HfFooterLeft } },
+        { "footerr", { W::HeaderFooter, HfFooterRight } },
+        { "footerf", { W::HeaderFooter, HfFooterFirst } },
         { "footnote", { W::Skip } },
         { "annotation", { W::Skip } },
         { "listtable", { W::ListTable } },
@@ -211,6 +211,18 @@ WordInfo lookupWord(std::string_view name)
         { "margt", { W::PageSetup, PgMarginT } },
         { "margb", { W::PageSetup, PgMarginB } },
         { "landscape", { W::PageSetup, PgLandscape } },
+        { "pgwsxn", { W::PageSetup, PgPaperW } },
+        { "pghsxn", { W::PageSetup, PgPaperH } },
+        { "marglsxn", { W::PageSetup, PgMarginL } },
+        { "margrsxn", { W::PageSetup, PgMarginR } },
+        { "margtsxn", { W::PageSetup, PgMarginT } },
+        { "margbsxn", { W::PageSetup, PgMarginB } },
+        { "lndscpsxn", { W::PageSetup, PgLandscape } },
+        { "headery", { W::PageSetup, PgHeaderY } },
+        { "footery", { W::PageSetup, PgFooterY } },
+        { "titlepg", { W::PageSetup, PgTitlePage } },
+        { "facingp", { W::PageSetup, PgFacingPages } },
+        { "cols", { W::PageSetup, PgColumns } },
         { "deflang", { W::DefaultLanguage } },
         { "lang", { W::Language } },
         { "fcharset", { W::FontCharset } },
@@ -440,6 +452,8 @@ private:
     void commitListDef();
     void pictureWord(char16_t which, bool hasParam, int param);
     void pageWord(char16_t which, bool hasParam, int param);
+    /// Reads the header or footer group that begins here into the page setup.
+    void readHeaderFooter(char16_t which);
     void addHex(const char *p, qsizetype n);
     void finishPicture();
 
@@ -569,7 +583,13 @@ private:
     RtfPicture::Work m_pictureWork; ///< picture decoding this read may still do
     QStringList m_warnings;
     int m_placeholderPictures = 0; ///< pictures kept but not drawn
-    TDocumentPageSetup m_page; ///< what the document says of its page
+    TDocumentPageSetup m_page; ///< what the document says of its page (its first section's)
+    TDocumentPageSetup m_laterSection; ///< what a later section says of its page
+    int m_section = 0; ///< the section being read (\\sect words so far)
+    bool m_inHeaderFooter = false; ///< this read is of a header or footer group
+    bool m_fieldIsPageField = false; ///< the field whose result comes stands for a page field
+    TDocumentPageSetup::Field m_pageField = TDocumentPageSetup::Field::Page;
+    bool m_evenHeaderRead = false, m_evenFooterRead = false;
     int m_defaultLanguage = 0; ///< \deflang, 0 when not given
     int m_firstLanguage = 0; ///< the first \lang of the text, 0 when none
 };
@@ -627,6 +647,7 @@ void Parser::popGroup()
     if (dest == Destination::FieldInst && st().dest != Destination::FieldInst) {
         // HYPERLINK "target" [\l "anchor"]
         const QString inst = QString::fromLatin1(m_fieldInst).trimmed();
+        if (m_inHeaderFooter) m_fieldIsPageField = TDocumentPageSetup::fieldOf(inst, &m_pageField);
         if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
             QString target;
             const int q1 = inst.indexOf(QLatin1Char('"'));
@@ -715,6 +736,7 @@ void Parser::addBytes(const char *p, qsizetype n)
     case Destination::Shape:
     case Destination::ListTable:
     case Destination::Pn:
+    case Destination::Hidden:
         break;
     }
 }
@@ -809,33 +831,122 @@ void Parser::pictureWord(char16_t which, bool hasParam, int param)
 
 void Parser::pageWord(char16_t which, bool hasParam, int param)
 {
-    if (!m_wholeDocument || st().dest != Destination::Body) return; // a paste keeps the page
+    if (!m_wholeDocument || m_inHeaderFooter || st().dest != Destination::Body)
+        return; // a paste keeps the page
     const int v = hasParam ? qBound(0, param, kMaxLength) : 0;
+    // Later sections are laid out with the first one's page: a later one that asks for
+    // another is named in a warning.
+    TDocumentPageSetup &page = m_section == 0 ? m_page : m_laterSection;
     switch (which) {
     case PgPaperW:
-        m_page.paperWidth = v;
+        page.paperWidth = v;
         break;
     case PgPaperH:
-        m_page.paperHeight = v;
+        page.paperHeight = v;
         break;
     case PgMarginL:
-        m_page.marginLeft = v;
+        page.marginLeft = v;
         break;
     case PgMarginR:
-        m_page.marginRight = v;
+        page.marginRight = v;
         break;
     case PgMarginT:
-        m_page.marginTop = v;
+        page.marginTop = v;
         break;
     case PgMarginB:
-        m_page.marginBottom = v;
+        page.marginBottom = v;
         break;
     case PgLandscape:
-        m_page.landscape = !hasParam || param != 0;
+        page.landscape = !hasParam || param != 0;
+        break;
+    case PgHeaderY:
+        page.headerDistance = v;
+        break;
+    case PgFooterY:
+        page.footerDistance = v;
+        break;
+    case PgTitlePage:
+        page.titlePage = !hasParam || param != 0;
+        break;
+    case PgFacingPages:
+        m_page.facingPages = !hasParam || param != 0; // of the document, not a section
+        break;
+    case PgColumns:
+        page.columns = qBound(1, v, 64);
+        if (page.columns > 1 && m_section == 0)
+            warn(QStringLiteral("Text set in columns is shown in one column."));
         break;
     default:
         break;
     }
+    if (m_section > 0) {
+        const TDocumentPageSetup &f = m_page, &l = m_laterSection;
+        const auto differs = [](int later, int first) { return later >= 0 && later != first; };
+        if ((l.paperWidth > 0 && l.paperWidth != f.paperWidth)
+            || (l.paperHeight > 0 && l.paperHeight != f.paperHeight)
+            || differs(l.marginLeft, f.marginLeft) || differs(l.marginRight, f.marginRight)
+            || differs(l.marginTop, f.marginTop) || differs(l.marginBottom, f.marginBottom))
+            warn(QStringLiteral("Sections with another page size or other margins are shown "
+                                "with the first section's page."));
+    }
+}
+
+void Parser::readHeaderFooter(char16_t which)
+{
+    const qsizetype begin = m_pos;
+    skipGroup();
+    if (!m_wholeDocument || m_inHeaderFooter || st().dest != Destination::Body) return;
+    if (m_section > 0) {
+        warn(QStringLiteral("Headers and footers of later sections are shown as the first "
+                            "section's."));
+        return;
+    }
+    // The group is read on its own, with the document's fonts and colours, into a
+    // document of its own; its text becomes the header or footer.
+    const qsizetype end = qMax(begin, m_pos - 1);
+    const QByteArray group = '{' + m_data.mid(begin, end - begin) + '}';
+    QTextDocument part;
+    QTextCursor cursor(&part);
+    Parser sub(group, cursor, false);
+    sub.m_inHeaderFooter = true;
+    sub.m_ansiCodePage = m_ansiCodePage;
+    sub.m_defaultFont = m_defaultFont;
+    sub.m_fonts = m_fonts;
+    sub.m_colors = m_colors;
+    sub.m_pictureWork = m_pictureWork;
+    sub.run(0);
+    m_pictureWork = sub.m_pictureWork;
+    if (part.toPlainText().contains(QChar::ObjectReplacementCharacter)
+        || !part.rootFrame()->childFrames().isEmpty())
+        warn(QStringLiteral("Pictures and tables in headers and footers are not shown; their "
+                            "text is."));
+    const QString text = TDocumentPageSetup::textOf(part);
+    switch (which) {
+    case HfHeader:
+    case HfHeaderRight:
+        m_page.header = text;
+        break;
+    case HfHeaderLeft:
+        m_page.evenHeader = text;
+        break;
+    case HfHeaderFirst:
+        m_page.firstHeader = text;
+        break;
+    case HfFooter:
+    case HfFooterRight:
+        m_page.footer = text;
+        break;
+    case HfFooterLeft:
+        m_page.evenFooter = text;
+        break;
+    case HfFooterFirst:
+        m_page.firstFooter = text;
+        break;
+    default:
+        break;
+    }
+    if (which == HfHeaderLeft) m_evenHeaderRead = true;
+    if (which == HfFooterLeft) m_evenFooterRead = true;
 }
 
 // A picture's group has closed: show it where it stood.
@@ -1708,12 +1819,21 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         break;
     case Word::Field:
         m_lastFieldHref = -1;
+        m_fieldIsPageField = false;
         break;
     case Word::FieldInst:
         s.dest = Destination::FieldInst;
         m_fieldInst.clear();
         break;
     case Word::FieldResult:
+        if (m_fieldIsPageField) {
+            // A page field of a header: the field stands for its result, which is the
+            // page it was last shown on.
+            m_fieldIsPageField = false;
+            addUnit(char16_t(m_pageField));
+            s.dest = Destination::Hidden;
+            break;
+        }
         s.dest = Destination::Body;
         c.href = m_lastFieldHref;
         break;
@@ -1846,6 +1966,9 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     }
     case Word::PageSetup:
         pageWord(info.character, hasParam, param);
+        break;
+    case Word::HeaderFooter:
+        if (inGroup) readHeaderFooter(info.character);
         break;
     case Word::DefaultLanguage:
         if (hasParam) m_defaultLanguage = param;
@@ -2034,6 +2157,10 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
     case Word::Par:
     case Word::Sect:
         if (s.dest == Destination::Body) endParagraph(false);
+        if (s.dest == Destination::Body && !m_inHeaderFooter) {
+            ++m_section;
+            m_laterSection = TDocumentPageSetup();
+        }
         break;
     case Word::Cell:
     case Word::NestCell:
@@ -2250,6 +2377,9 @@ void Parser::run(qsizetype start)
         m_cursor.setBlockFormat(f);
     }
     if (m_wholeDocument) {
+        // On facing pages \\header stands for both sides unless a \\headerl says otherwise.
+        if (m_page.facingPages && !m_evenHeaderRead) m_page.evenHeader = m_page.header;
+        if (m_page.facingPages && !m_evenFooterRead) m_page.evenFooter = m_page.footer;
         TDocumentPageSetup::set(*m_cursor.document(), m_page);
         TDocumentLanguage::set(
             *m_cursor.document(), m_defaultLanguage > 0 ? m_defaultLanguage : m_firstLanguage);

@@ -24,6 +24,7 @@ enum class Destination : quint8 {
     ShapeName, ///< \sn: the name of a shape property
     ListTable, ///< \listtable, \listoverridetable: list definitions, no text
     Pn, ///< \pn: an old-style paragraph numbering definition, no text
+    Hidden, ///< a page field's result in a header or footer: the field stands for it
 };
 
 /// What a picture-describing word (Word::PictProp) sets.
@@ -55,6 +56,23 @@ enum PageWord : char16_t {
     PgMarginT,
     PgMarginB,
     PgLandscape,
+    PgHeaderY,
+    PgFooterY,
+    PgTitlePage,
+    PgFacingPages,
+    PgColumns,
+};
+
+/// Which header or footer a \\header... group holds (Word::HeaderFooter).
+enum HeaderFooterWord : char16_t {
+    HfHeader = 1, ///< every page, or the odd ones with facing pages
+    HfHeaderRight,
+    HfHeaderLeft,
+    HfHeaderFirst,
+    HfFooter,
+    HfFooterRight,
+    HfFooterLeft,
+    HfFooterFirst,
 };
 
 /// Character properties as RTF states them; turned into a QTextCharFormat
@@ -178,6 +196,7 @@ enum class Word : quint8 {
     U,
     Bin,
     PageSetup, ///< \paperw ... \landscape; character says which (PageWord)
+    HeaderFooter, ///< \header ... \footerf; character says which (HeaderFooterWord)
     DefaultLanguage, ///< \deflang
     Language, ///< \lang
     // font and colour tables

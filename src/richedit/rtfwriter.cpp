@@ -106,6 +106,11 @@ private:
     void listProps(const QTextBlock &block, QByteArray &out);
     QByteArray listTable() const;
     static QByteArray pageSetup(const TDocumentPageSetup &page);
+    /// The first section's own properties: header and footer distances, columns, a title
+    /// page, and its headers and footers.
+    QByteArray section(const TDocumentPageSetup &page);
+    /// A header or footer group (\\header, \\footerf...) holding @p content.
+    void headerFooter(const char *word, const QString &content, int textWidth, QByteArray &out);
     void charProps(const QTextCharFormat &f, QByteArray &out);
     void text(const QString &s, QByteArray &out);
 
@@ -594,8 +599,73 @@ QByteArray Writer::pageSetup(const TDocumentPageSetup &page)
     if (page.marginTop >= 0) num(out, "\\margt", page.marginTop);
     if (page.marginBottom >= 0) num(out, "\\margb", page.marginBottom);
     if (page.landscape) out += "\\landscape";
+    if (page.facingPages) out += "\\facingp";
     if (!out.isEmpty()) out += '\n';
     return out;
+}
+
+QByteArray Writer::section(const TDocumentPageSetup &page)
+{
+    QByteArray out;
+    if (page.headerDistance >= 0) num(out, "\\headery", page.headerDistance);
+    if (page.footerDistance >= 0) num(out, "\\footery", page.footerDistance);
+    if (page.columns > 1) num(out, "\\cols", page.columns);
+    if (page.titlePage) out += "\\titlepg";
+    // Headers and footers centre their text at the first tab and put it against the right
+    // margin at the second, as they are drawn here.
+    const int paperWidth = page.paperWidth > 0 ? page.paperWidth : 11906;
+    const int width = qMax(1440,
+        paperWidth - (page.marginLeft >= 0 ? page.marginLeft : 1417)
+            - (page.marginRight >= 0 ? page.marginRight : 1417));
+    // Facing pages have right (odd) and left (even) headers; otherwise one for all pages.
+    headerFooter(page.facingPages ? "\\headerr" : "\\header", page.header, width, out);
+    headerFooter(page.facingPages ? "\\footerr" : "\\footer", page.footer, width, out);
+    if (page.facingPages) {
+        headerFooter("\\headerl", page.evenHeader, width, out);
+        headerFooter("\\footerl", page.evenFooter, width, out);
+    }
+    if (page.titlePage) {
+        headerFooter("\\headerf", page.firstHeader, width, out);
+        headerFooter("\\footerf", page.firstFooter, width, out);
+    }
+    if (!out.isEmpty()) out = "\\sectd" + out + '\n';
+    return out;
+}
+
+void Writer::headerFooter(const char *word, const QString &content, int textWidth, QByteArray &out)
+{
+    // An empty header of a title page or of even pages still says that those pages have
+    // none; an empty one for all pages says nothing.
+    if (content.isEmpty() && (qstrcmp(word, "\\header") == 0 || qstrcmp(word, "\\footer") == 0))
+        return;
+    out += '{';
+    out += word;
+    num(out, "\\pard\\plain\\tqc\\tx", textWidth / 2);
+    num(out, "\\tqr\\tx", textWidth);
+    num(out, "\\f", fontIndex(QTextCharFormat()));
+    out += ' ';
+    const QStringList paragraphs = content.split(u'\n');
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        QString run;
+        for (const QChar c : paragraphs[i]) {
+            if (!TDocumentPageSetup::isField(c)) {
+                run += c;
+                continue;
+            }
+            text(run, out);
+            run.clear();
+            const auto field = TDocumentPageSetup::Field(c.unicode());
+            out += "{\\field{\\*\\fldinst ";
+            out += TDocumentPageSetup::fieldName(field).toLatin1();
+            out += "}{\\fldrslt ";
+            out += field == TDocumentPageSetup::Field::Page ? "1" : "";
+            out += "}}";
+        }
+        text(run, out);
+        out += "\\par";
+        out += i + 1 < paragraphs.size() ? " " : "";
+    }
+    out += "}";
 }
 
 QByteArray Writer::run()
@@ -605,6 +675,13 @@ QByteArray Writer::run()
     body.reserve(m_end * 2);
     frame(m_doc.rootFrame(), 0, body);
     body += m_open ? "\\par\n}" : "\\pard\n}"; // after a table: no row of its own
+    // The page and the first section, before the font table is written: the headers and
+    // footers name a font of it.
+    QByteArray page;
+    if (m_from == 0 && m_to < 0) {
+        const TDocumentPageSetup setup = TDocumentPageSetup::of(m_doc);
+        page = pageSetup(setup) + section(setup);
+    }
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     if (m_fonts.isEmpty()) fontIndex(QTextCharFormat());
@@ -624,7 +701,7 @@ QByteArray Writer::run()
     }
     out += "}\n";
     out += listTable();
-    if (m_from == 0 && m_to < 0) out += pageSetup(TDocumentPageSetup::of(m_doc));
+    out += page;
     out += body;
     return out;
 }

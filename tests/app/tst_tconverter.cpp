@@ -190,6 +190,27 @@ private slots:
         QVERIFY(read(out).startsWith("a"));
     }
 
+    // The searchable PDF is laid out on the document's own page, with its headers, as the
+    // window lays it out: a Letter file gives Letter pages, not the defaults' A4.
+    void searchablePdfOnTheDocumentsPage()
+    {
+        const QString in = write("letter.rtf",
+            "{\\rtf1\\paperw12240\\paperh15840\\margl1800\\margr1800"
+            "{\\header \\pard Letter Head\\par}\\pard Dear reader\\par}");
+        const QString out = m_dir.filePath("letter.pdf");
+        QCOMPARE(run({ in, out }), 0);
+        QProcess info;
+        info.start("pdfinfo", { out });
+        if (!info.waitForFinished(60000)) QSKIP("pdfinfo is not available");
+        const QByteArray text = info.readAllStandardOutput();
+        QVERIFY2(text.contains("612 x 792 pts"), text.constData());
+        QProcess words;
+        words.start("pdftotext", { out, "-" });
+        QVERIFY(words.waitForFinished(60000));
+        const QByteArray shown = words.readAllStandardOutput();
+        QVERIFY2(shown.contains("Letter Head") && shown.contains("Dear reader"), shown.constData());
+    }
+
     // Exports: --to names the format, or OUTPUT's extension does; page formats write
     // OUTPUT's base name with the page suffix.
     void exports_data()

@@ -1,6 +1,8 @@
 // Live pagination of the document window: the page builder, the typing trigger, the
 // paper-type menu, the remembered page, and the settings file with the zoom table.
+#include "tdocumentfile.h"
 #include "tdocumenthost.h"
+#include "tdocumentpagesetup.h"
 #include "teditorsettings.h"
 #include "texportcommands.h"
 #include "tfiledialog.h"
@@ -15,7 +17,9 @@
 #include "tpgprinter.h"
 #include "tpgthumbnail.h"
 #include "tpgthumbnails.h"
+#include "tprintpreviewform.h"
 #include "trichedit.h"
+#include "tsearchablepdf.h"
 
 #include <QColorDialog>
 #include <QFile>
@@ -153,6 +157,8 @@ private slots:
     void initTestCase();
     void init();
     void emptyDocumentHasOnePage();
+    void theDocumentsOwnPageEverywhere();
+    void marginsAndHeadersBelongToTheirDocument();
     void onlyWordEndsRepaginate_data();
     void onlyWordEndsRepaginate();
     void heldKeyRepaginatesOnce();
@@ -197,6 +203,89 @@ void TestPagination::initTestCase()
 void TestPagination::init()
 {
     QFile::remove(m_ini);
+}
+
+// A file's own page (Letter, 1.25 inch margins, a first-page header and page numbers) is
+// what the strip, the print preview and the searchable PDF all lay the document out on,
+// with the same breaks.
+void TestPagination::theDocumentsOwnPageEverywhere()
+{
+    const QString path = m_dir.filePath(QStringLiteral("own page.rtf"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray rtf = "{\\rtf1\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440"
+                         "\\margb1440\\titlepg{\\headerf \\pard Cover\\par}{\\footer \\pard Page "
+                         "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}";
+        for (int i = 0; i < 120; ++i)
+            rtf += "\\pard A paragraph of words that fills a line or two on a Letter page, with "
+                   "margins of an inch and a quarter on each side of the text.\\par\n";
+        f.write(rtf + "}");
+    }
+    TMDIChild window(nullptr, QStringLiteral("New Document"));
+    QVERIFY(window.LoadDocument(path, false).ok());
+    window.Repaginate();
+    TPageStrip &strip = window.Pages();
+    const TPageSetup setup = strip.DocumentSetup();
+    QCOMPARE(setup.paper, TPgPaperSize::Letter);
+    QCOMPARE(setup.leftMm, 31.75);
+    QCOMPARE(setup.topMm + setup.headerMm, 25.4);
+    QCOMPARE(strip.Preview()->PageList().DocumentBands().firstHeader, QStringLiteral("Cover"));
+    const int pages = strip.Preview()->PageCount();
+    QVERIFY(pages >= 3);
+    QVERIFY(!window.Editor()->document()->isModified());
+
+    // The print preview, opened on the window's page.
+    TPrintPreviewForm form;
+    int lastPage = 1;
+    form.SetPaginator([&] {
+        form.Rebuild(*window.Editor()->document(), window.Editor()->formatRange(), lastPage);
+    });
+    TPrintPreviewForm::Source source;
+    source.fileName = path;
+    source.setup = setup;
+    form.Prepare(source);
+    QCOMPARE(form.Preview()->PageSetup(), setup);
+    QCOMPARE(form.Preview()->PageCount(), pages);
+
+    // The converter's way: the file read again, laid out on its own page.
+    QTextDocument again;
+    QVERIFY(TDocumentFile::load(again, path, DocumentKind::Rtf).ok());
+    again.setDefaultFont(window.Editor()->document()->defaultFont());
+    const TExportReport pdf = TSearchablePdf().ExportDocument(again,
+        TPageSetup::ForDocument(TDocumentPageSetup::of(again), TPageSetup()),
+        m_dir.filePath(QStringLiteral("own page.pdf")));
+    QVERIFY(pdf.ok());
+    QCOMPARE(pdf.pages, pages);
+}
+
+// Margins set in the print preview are the active document's, saved with it; another
+// document keeps its own. Headers edited in the window are saved and drawn.
+void TestPagination::marginsAndHeadersBelongToTheirDocument()
+{
+    TMDIChild first(nullptr, QStringLiteral("New Document"));
+    TMDIChild second(nullptr, QStringLiteral("New Document"));
+    fillParagraphs(first.Editor(), 20);
+    first.Editor()->document()->setModified(false);
+    TPageSetup wide = first.Pages().DocumentSetup();
+    wide.leftMm = wide.rightMm = 40;
+    first.Pages().SetDocumentSetup(wide);
+    QVERIFY(first.Editor()->document()->isModified());
+    QCOMPARE(first.Pages().DocumentSetup(), wide);
+    QCOMPARE(second.Pages().DocumentSetup().leftMm, 25.0);
+
+    TDocumentPageSetup headers;
+    headers.header = QStringLiteral("Quarterly report\t\t")
+        + TDocumentPageSetup::fieldChar(TDocumentPageSetup::Field::Page);
+    first.SetDocumentHeaders(headers);
+    QCOMPARE(first.Pages().Preview()->PageList().DocumentBands().header, headers.header);
+
+    const QString path = m_dir.filePath(QStringLiteral("wide.rtf"));
+    QVERIFY(TDocumentFile::save(*first.Editor()->document(), path, DocumentKind::Rtf).ok());
+    TMDIChild reopened(nullptr, QStringLiteral("New Document"));
+    QVERIFY(reopened.LoadDocument(path, false).ok());
+    QCOMPARE(reopened.Pages().DocumentSetup(), wide);
+    QCOMPARE(TDocumentPageSetup::of(*reopened.Editor()->document()).header, headers.header);
 }
 
 void TestPagination::emptyDocumentHasOnePage()
@@ -319,7 +408,8 @@ void TestPagination::paperOfTheFile()
     window.Pages().SelectOrientation(QStringLiteral("Landscape"));
     QVERIFY(window.SaveDocument());
     rtf = saved();
-    QVERIFY(rtf.contains("\\paperw16838\\paperh11906\\margl1000\\landscape"));
+    QVERIFY(rtf.contains("\\paperw16838\\paperh11906\\margl1000"));
+    QVERIFY(rtf.contains("\\landscape"));
 }
 
 void TestPagination::rememberedPageIsClamped()

@@ -68,7 +68,7 @@ struct Window {
     {
         TPrintPreviewForm::Source s;
         s.fileName = name;
-        s.leftMarginMm = preview().Margins().LeftMargin().AsMillimeters();
+        s.setup = preview().PageSetup();
         form.Prepare(s);
     }
 };
@@ -143,7 +143,7 @@ private slots:
     void graphicsFollowPreview();
     void qualityMapping();
     void rebuildKeepsPage();
-    void envelopeMarginsAtOpening();
+    void documentPageAtOpening();
     void rtfPreviewReservesBands();
     void marginsInformation_data();
     void marginsInformation();
@@ -455,24 +455,27 @@ void TestTPrintPreviewForm::rebuildKeepsPage()
     w.form.hide();
 }
 
-void TestTPrintPreviewForm::envelopeMarginsAtOpening()
+void TestTPrintPreviewForm::documentPageAtOpening()
 {
     Window w(1);
     TPrintPreviewForm::Source s;
     s.fileName = QStringLiteral("env.rtf");
-    s.stored = { 15, 25, 15, 25, 10, 10 };
-    s.leftMarginMm = 3;
-    s.paperSize = TPgPaperSize::Envelope_DL;
-    s.orientation = pgLandscape;
+    s.setup.paper = TPgPaperSize::Envelope_DL;
+    s.setup.orientation = pgLandscape;
+    s.setup.leftMm = s.setup.topMm = s.setup.rightMm = s.setup.bottomMm = 3;
+    s.setup.headerMm = s.setup.footerMm = 3;
     w.form.Prepare(s);
     QCOMPARE(TMarginsMm::FromPreview(w.preview()), (TMarginsMm { 3, 3, 3, 3, 3, 3 }));
     QCOMPARE(w.preview().PaperSize(), TPgPaperSize::Envelope_DL);
     QCOMPARE(w.preview().Orientation(), pgLandscape);
-    // Another document's margins differ from the preview's: the stored ones apply.
-    s.leftMarginMm = 25;
-    s.paperSize = TPgPaperSize::A4;
-    w.form.Prepare(s);
-    QCOMPARE(TMarginsMm::FromPreview(w.preview()), s.stored);
+    QCOMPARE(w.form.RtfPreview()->ReservedTop().AsMillimeters(), 6.0);
+    // Another document brings its own page; nothing of the last one stays.
+    TPrintPreviewForm::Source other;
+    other.fileName = QStringLiteral("letter.rtf");
+    other.setup.paper = TPgPaperSize::Letter;
+    other.setup.leftMm = other.setup.rightMm = 31.75;
+    w.form.Prepare(other);
+    QCOMPARE(w.preview().PageSetup(), other.setup);
 }
 
 void TestTPrintPreviewForm::rtfPreviewReservesBands()
@@ -589,8 +592,12 @@ void TestTPrintPreviewForm::marginsDialogAppliesAndStores()
     Window w(3);
     w.prepare(QStringLiteral("doc.rtf"));
     QList<TMarginsMm> stored;
+    TPageSetup applied;
     connect(&w.form, &TPrintPreviewForm::MarginsApplied, this,
-        [&stored](const TMarginsMm &m) { stored << m; });
+        [&stored, &applied](const TMarginsMm &m, const TPageSetup &setup) {
+            stored << m;
+            applied = setup;
+        });
     const TMarginsMm wanted { 30, 20, 30, 20, 12, 8 };
     const int before = w.form.RebuildCount();
     QTimer::singleShot(0, this, [&] {
@@ -600,6 +607,7 @@ void TestTPrintPreviewForm::marginsDialogAppliesAndStores()
     w.form.btnMarginsClick();
     QCOMPARE(TMarginsMm::FromPreview(w.preview()), wanted);
     QCOMPARE(stored, QList<TMarginsMm> { wanted });
+    QCOMPARE(applied, w.preview().PageSetup());
     QCOMPARE(w.form.RebuildCount(), before + 1);
     QCOMPARE(w.form.RtfPreview()->ReservedTop().AsMillimeters(), 42.0);
     QVERIFY(!w.preview().IsUpdating());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -70,14 +71,30 @@ qint64 folderSize(const QString &path)
     return size;
 }
 
-void print(const char *what, int pages, const Run &run, qint64 bytes)
+/// The page count of the first PDF in folder (pdfinfo), 0 without one.
+int pdfPages(const QString &folder)
+{
+    for (QDirIterator it(folder, { QStringLiteral("*.pdf") }, QDir::Files); it.hasNext();) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), { it.next() });
+        if (!info.waitForFinished(60000)) return 0;
+        for (const QByteArray &line : info.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+        }
+    }
+    return 0;
+}
+
+void print(const char *what, int pages, const Run &run, qint64 bytes, int pagesOut = 0)
 {
     if (!run.ok) {
         std::printf("%-26s %5d pages  FAILED\n", what, pages);
         return;
     }
-    std::printf("%-26s %5d pages  %8.2f s  %10.1f KB  peak %8.1f MB\n", what, pages, run.seconds,
+    std::printf("%-26s %5d pages  %8.2f s  %10.1f KB  peak %8.1f MB", what, pages, run.seconds,
         double(bytes) / 1024.0, double(run.peakKb) / 1024.0);
+    if (pagesOut > 0) std::printf("  %5d pages out", pagesOut);
+    std::printf("\n");
 }
 
 } // namespace
@@ -100,17 +117,26 @@ int main(int argc, char *argv[])
 
     QTemporaryDir work;
     QList<QPair<QString, double>> slopes;
+    int ourPages = 0, theirPages = 0;
     for (const int n : { pages / 10, pages }) {
         const QString rtf = work.filePath(QStringLiteral("bench%1.rtf").arg(n));
         QFile f(rtf);
-        if (!f.open(QIODevice::WriteOnly) || f.write(makeBenchmarkRtf(n)) < 0) return 1;
+        // The document names its page (Letter, margins of an inch), so that both programs lay
+        // it out on the same paper.
+        QByteArray document = makeBenchmarkRtf(n);
+        document.insert(document.indexOf("{\\colortbl"),
+            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n");
+        if (!f.open(QIODevice::WriteOnly) || f.write(document) < 0) return 1;
         f.close();
         for (const Export &e : exports) {
             const QString out = work.filePath(QStringLiteral("%1-%2").arg(e.format).arg(n));
             QDir().mkpath(out);
             const Run run = runProcess({ converter, QStringLiteral("--to"),
                 QString::fromLatin1(e.format), rtf, out + QStringLiteral("/bench") });
-            print(e.name, n, run, folderSize(out));
+            const bool searchable = qstrcmp(e.format, "pdf-searchable") == 0;
+            const int outPages = searchable ? pdfPages(out) : 0;
+            if (searchable && n == pages) ourPages = outPages;
+            print(e.name, n, run, folderSize(out), outPages);
             slopes.append({ QString::fromLatin1(e.name), run.seconds });
         }
         if (!soffice.isEmpty()) {
@@ -122,7 +148,9 @@ int main(int argc, char *argv[])
             const Run run = runProcess(
                 { soffice, profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                     QStringLiteral("pdf"), QStringLiteral("--outdir"), out, rtf });
-            print("LibreOffice RTF -> PDF", n, run, folderSize(out));
+            const int outPages = pdfPages(out);
+            if (n == pages) theirPages = outPages;
+            print("LibreOffice RTF -> PDF", n, run, folderSize(out), outPages);
             slopes.append({ QStringLiteral("LibreOffice RTF -> PDF"), run.seconds });
         }
         std::printf("\n");
@@ -138,8 +166,12 @@ int main(int argc, char *argv[])
     if (!soffice.isEmpty()) {
         const double ours = slopes.at(kinds).second;
         const double theirs = slopes.at(kinds + kinds - 1).second;
-        std::printf("Searchable PDF / LibreOffice time at %d pages: %.2f (target at most 0.25)\n",
+        std::printf("Searchable PDF / LibreOffice time at %d pages: %.2f (target at most 0.20)\n",
             pages, theirs > 0 ? ours / theirs : 0.0);
+        std::printf(
+            "Searchable PDF pages / LibreOffice's: %d / %d (%+.1f %%, target within 1 %%)\n",
+            ourPages, theirPages,
+            theirPages > 0 ? 100.0 * (ourPages - theirPages) / theirPages : 0.0);
     }
     return 0;
 }

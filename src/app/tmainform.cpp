@@ -173,6 +173,14 @@ TMainForm::TMainForm(QWidget *parent)
             m_settings.Commit(s);
         });
 
+    // Header and footer texts typed in the preview print with the document they were
+    // typed for.
+    connect(m_printPreview, &TPrintPreviewForm::BandsApplied, this,
+        [this](const TPgBandSettings &bands) {
+            if (TMDIChild *d = ActiveDocument())
+                TPgBandSettings::set(*d->Editor()->document(), bands);
+        });
+
     m_autosave = new TAutosave(nullptr, this);
     m_autosave->SetInterval(m_settings.Values().AutosaveIntervalSeconds);
     connect(m_autosave, &TAutosave::Failed, this, [this](const QString &reason) {
@@ -567,6 +575,8 @@ void TMainForm::ToolButton15Click()
     // The active window's own name: the frame's current name may be another document's.
     source.fileName = d->DocumentName();
     source.setup = d->Pages().DocumentSetup();
+    TPgBandSettings bands;
+    if (TPgBandSettings::of(*d->Editor()->document(), &bands)) source.bands = bands;
     m_printPreview->Open(source);
     if (auto *active = ActiveDocument()) active->Editor()->setFocus();
 }

@@ -228,8 +228,10 @@ private:
     /// How far the header and footer areas of a page layout reach into the page (their
     /// least height and their spacing from the body), in twips.
     struct BandExtent {
-        int header = 0;
-        int footer = 0;
+        int headerHeight = 0; ///< its least height
+        int headerSpacing = 0; ///< between it and the body
+        int footerHeight = 0;
+        int footerSpacing = 0;
     };
     QHash<QString, BandExtent> m_bandExtents;
     QHash<QString, MasterPage> m_masterPages;
@@ -628,7 +630,8 @@ void Reader::readPageLayout(QXmlStreamReader &x)
                 if (x.name() == u"header-footer-properties") {
                     const int height = qMax(length("min-height"_L1), length("height"_L1));
                     const int spacing = length(header ? "margin-bottom"_L1 : "margin-top"_L1);
-                    (header ? bands.header : bands.footer) = qMin(MaxTwips, height + spacing);
+                    (header ? bands.headerHeight : bands.footerHeight) = height;
+                    (header ? bands.headerSpacing : bands.footerSpacing) = spacing;
                 }
                 x.skipCurrentElement();
             }
@@ -647,6 +650,8 @@ QString Reader::plainText(QXmlStreamReader &x)
     // Paragraphs become lines; spaces, tabs and breaks count as the text says.
     QString text;
     int depth = 1;
+    qsizetype paragraphStart = 0;
+    Qt::Alignment alignment;
     while (depth > 0 && !x.atEnd() && text.size() < 65536) {
         x.readNext();
         if (x.isStartElement()) {
@@ -663,6 +668,12 @@ QString Reader::plainText(QXmlStreamReader &x)
                 continue;
             }
             ++depth;
+            if (x.name() == u"p" || x.name() == u"h") {
+                // Where the paragraph begins, and how its style sets it.
+                paragraphStart = text.size();
+                alignment = resolved(u"paragraph"_s, attr(x, "style-name"_L1).toString())
+                                .block.alignment();
+            }
             if (x.name() == u"tab")
                 text += u'\t';
             else if (x.name() == u"s")
@@ -674,6 +685,15 @@ QString Reader::plainText(QXmlStreamReader &x)
             if (x.name() == u"p" || x.name() == u"h") {
                 while (text.endsWith(u' '))
                     text.chop(1);
+                // A centred paragraph comes after a tab, one set right after two, as the
+                // headers are drawn (unless it has tabs of its own).
+                const QStringView paragraph = QStringView(text).mid(paragraphStart);
+                if (!paragraph.isEmpty() && !paragraph.contains(u'\t')) {
+                    if (alignment & Qt::AlignHCenter)
+                        text.insert(paragraphStart, u'\t');
+                    else if (alignment & Qt::AlignRight)
+                        text.insert(paragraphStart, u"\t\t"_s);
+                }
                 text += u'\n';
             }
         } else if (x.isCharacters()) {
@@ -1401,13 +1421,25 @@ TResult Reader::run()
         = !page.header.isEmpty() || !page.firstHeader.isEmpty() || !page.leftHeader.isEmpty();
     const bool anyFooter
         = !page.footer.isEmpty() || !page.firstFooter.isEmpty() || !page.leftFooter.isEmpty();
+    // A header is as high as its least height, or as its lines when they need more.
+    const auto lineTwips = [this](const QString &style) {
+        const double points = resolved(u"paragraph"_s, style).chr.fontPointSize();
+        return qRound((points > 0 ? points : 12.0) * 1.17 * 20);
+    };
+    const auto linesOf = [](const QString &a, const QString &b, const QString &c) {
+        return int(qMax(qMax(a.count(u'\n'), b.count(u'\n')), c.count(u'\n'))) + 1;
+    };
     if (anyHeader && setup.marginTop >= 0) {
+        const int lines = linesOf(page.header, page.firstHeader, page.leftHeader);
+        const int height = qMax(bands.headerHeight, lines * lineTwips(u"Header"_s));
         setup.headerDistance = setup.marginTop;
-        setup.marginTop = qMin(MaxTwips, setup.marginTop + bands.header);
+        setup.marginTop = qMin(MaxTwips, setup.marginTop + height + bands.headerSpacing);
     }
     if (anyFooter && setup.marginBottom >= 0) {
+        const int lines = linesOf(page.footer, page.firstFooter, page.leftFooter);
+        const int height = qMax(bands.footerHeight, lines * lineTwips(u"Footer"_s));
         setup.footerDistance = setup.marginBottom;
-        setup.marginBottom = qMin(MaxTwips, setup.marginBottom + bands.footer);
+        setup.marginBottom = qMin(MaxTwips, setup.marginBottom + height + bands.footerSpacing);
     }
     TDocumentPageSetup::set(m_document, setup);
 

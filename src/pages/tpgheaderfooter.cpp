@@ -46,6 +46,15 @@ void TPgHeaderFooter::SetVisible(bool on)
     changed();
 }
 
+bool TPgHeaderFooter::ShowsCaptions() const
+{
+    if (!m_visible) return false;
+    for (const auto &c : m_captions) {
+        if (!c->Caption().isEmpty()) return true;
+    }
+    return false;
+}
+
 double TPgHeaderFooter::AutomaticHeight() const
 {
     const auto size = [](const QFont &f) { return TPgFontMapper::PointFont(f).pointSizeF(); };

@@ -35,6 +35,8 @@ public:
     bool ShowLine() const { return m_showLine; }
     void SetShowLine(bool on);
     bool Visible() const { return m_visible; }
+    /// Whether it is visible with a caption that has text.
+    bool ShowsCaptions() const;
     void SetVisible(bool on);
 
     /// The explicit height in @p unit if one is set, else the automatic height.

@@ -291,7 +291,7 @@ void TPgPageList::DrawDocumentBands(QPainter &painter, const TPgPageSize &pageSi
     painter.setPen(QPen(Qt::black));
     if (!header.isEmpty()) {
         double top = m_margins.TopMargin().AsInches();
-        if (m_header.Visible()) top += m_header.AutomaticHeight();
+        if (m_header.ShowsCaptions()) top += m_header.AutomaticHeight();
         for (const QString &line : linesOf(header)) {
             drawLine(line, top);
             top += lineHeight;
@@ -299,7 +299,7 @@ void TPgPageList::DrawDocumentBands(QPainter &painter, const TPgPageSize &pageSi
     }
     if (!footer.isEmpty()) {
         double bottom = pageSize.height - m_margins.BottomMargin().AsInches();
-        if (m_footer.Visible()) bottom -= m_footer.AutomaticHeight();
+        if (m_footer.ShowsCaptions()) bottom -= m_footer.AutomaticHeight();
         const QStringList lines = linesOf(footer);
         double top = bottom - lineHeight * lines.size();
         for (const QString &line : lines) {

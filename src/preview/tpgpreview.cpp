@@ -209,11 +209,18 @@ void TPgPreview::SetOrientation(TPgOrientation orientation)
 
 void TPgPreview::ApplyPageSetup(const TPageSetup &setup)
 {
-    BeginUpdate();
-    const auto closer = qScopeGuard([this] { EndUpdate(); });
-    TPageSetup sameOrientation = setup;
-    sameOrientation.orientation = Orientation();
-    sameOrientation.ApplyTo(m_list);
+    // The paper first, outside an update: the controls that show it hear of it.
+    if (setup.paper == TPgPaperSize::Custom)
+        m_list.SetCustomPageSize(setup.customSize);
+    else
+        SetPaperSize(setup.paper);
+    {
+        BeginUpdate();
+        const auto closer = qScopeGuard([this] { EndUpdate(); });
+        TPageSetup sameOrientation = setup;
+        sameOrientation.orientation = Orientation();
+        sameOrientation.ApplyTo(m_list);
+    }
     if (setup.orientation != Orientation()) SetOrientation(setup.orientation);
 }
 

@@ -93,6 +93,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *parent)
     }
     m_rtfPreview = new TPgRtfPreview(this);
     m_rtfPreview->SetPreview(PgPreview1);
+    m_emptyBands = TPgBandSettings::Of(PgPreview1->Header(), PgPreview1->Footer());
 
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("TopBand"));
@@ -356,10 +357,16 @@ void TPrintPreviewForm::Prepare(const Source &source)
     lblDocTitle->setText(title + QStringLiteral(" Preview"));
 
     {
-        // The document's own page. The orientation handler rebuilds; the rebuild below
-        // does it once for everything.
+        // The document's own page. The orientation handler would rebuild, which the
+        // rebuild below does once for everything.
         const QSignalBlocker block(PgPreview1);
         PgPreview1->ApplyPageSetup(source.setup);
+    }
+    {
+        PgPreview1->BeginUpdate();
+        const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
+        // The texts typed for this document, or none: another document's stay with it.
+        source.bands.value_or(m_emptyBands).ApplyTo(PgPreview1->Header(), PgPreview1->Footer());
         setReserved();
     }
     PaginateForPreview();
@@ -487,6 +494,7 @@ void TPrintPreviewForm::btnHeaderClick()
         const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
         m_headerFooterForm->ApplyTo(*PgPreview1);
     }
+    emit BandsApplied(TPgBandSettings::Of(PgPreview1->Header(), PgPreview1->Footer()));
     PgPreview1->BeginUpdate();
     const auto closer = qScopeGuard([this] { PgPreview1->EndUpdate(); });
     PaginateForPreview();

@@ -5,6 +5,7 @@
 
 #include "tmarginsform.h"
 #include "tpagesetup.h"
+#include "tpgbandsettings.h"
 #include "tpgprinter.h"
 #include "tpgtypes.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +56,9 @@ public:
         /// The document's page: paper, orientation, margins and bands, as its window lays
         /// it out.
         TPageSetup setup;
+        /// The header and footer texts set in this window for the document, if any;
+        /// without, the bands are empty.
+        std::optional<TPgBandSettings> bands;
     };
 
     explicit TPrintPreviewForm(QWidget *parent = nullptr);
@@ -128,6 +133,9 @@ signals:
     /// the host gives the document that page and keeps the margins as the defaults of new
     /// documents.
     void MarginsApplied(const TMarginsMm &margins, const TPageSetup &setup);
+    /// The header and footer dialog set the bands to @p bands: the host keeps them with
+    /// the document.
+    void BandsApplied(const TPgBandSettings &bands);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -167,5 +175,7 @@ private:
     std::unique_ptr<TPageBuilder> m_builder;
     std::function<void()> m_paginator;
     bool m_rebuilding = false;
+    /// The bands of a document that has none set.
+    TPgBandSettings m_emptyBands;
     int m_rebuilds = 0;
 };

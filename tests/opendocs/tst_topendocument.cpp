@@ -87,14 +87,20 @@ QString probe(const QTextDocument &doc, const QString &text, QString property)
     if (text.isEmpty()) {
         const TDocumentPageSetup page = TDocumentPageSetup::of(doc);
         if (property == u"page")
-            return QStringLiteral("%1x%2 %3 %4,%5,%6,%7")
+            return QStringLiteral("%1x%2 %3 %4,%5")
                 .arg(page.paperWidth)
                 .arg(page.paperHeight)
                 .arg(page.landscape ? u"landscape"_s : u"portrait"_s)
                 .arg(page.marginLeft)
-                .arg(page.marginRight)
+                .arg(page.marginRight);
+        // Where the body begins and ends, and the header and footer: a .docx measures the
+        // body from the edge, an .odt the header.
+        if (property == u"top")
+            return QStringLiteral("%1,%2 header %3 footer %4")
                 .arg(page.marginTop)
-                .arg(page.marginBottom);
+                .arg(page.marginBottom)
+                .arg(page.headerDistance)
+                .arg(page.footerDistance);
         if (property == u"header") return page.header;
         if (property == u"footer") return page.footer;
         if (property == u"pictures") {
@@ -326,7 +332,7 @@ const Expectation expectations[] = {
 
     { "pictures", "", "pictures", "96x48 48x48 24x24 24x24 76x38" },
 
-    { "pages", "", "page", "16838x11906 landscape 1134,1134,1134,1134" },
+    { "pages", "", "page", "16838x11906 landscape 1134,1134" },
     { "pages", "", "header", "Header text" },
     { "pages", "", "footer", "Footer text" },
     { "pages", "example", "href", "https://example.org/" },
@@ -358,7 +364,14 @@ const Expectation expectations[] = {
 };
 
 // What only a .docx can say, read and saved as .odt.
+// An .odt's body begins below its header: the page's margin reaches to the header, which is
+// as high as its line.
+const Expectation odtExpectations[] = {
+    { "pages", "", "top", "1391,1391 header 1134 footer 1134" },
+};
+
 const Expectation docxExpectations[] = {
+    { "pages", "", "top", "1134,1134 header 709 footer 709" },
     { "roundtrip", "Item one", "list", "decimal 1. level 1" },
     { "roundtrip", "Item sub", "list", "alpha 1.a. level 2" },
     { "roundtrip", "Item two", "list", "decimal 2. level 1" },
@@ -480,7 +493,15 @@ void TestOpenDocument::features_data()
                 << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)
                 << QString::fromLatin1(e.property) << QString::fromUtf8(e.expected);
         }
-        if (extension == u".odt") continue;
+        if (extension == u".odt") {
+            for (const Expectation &e : odtExpectations) {
+                QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
+                    << QString::fromLatin1(e.file) + extension << through
+                    << QString::fromUtf8(e.text) << QString::fromLatin1(e.property)
+                    << QString::fromUtf8(e.expected);
+            }
+            continue;
+        }
         for (const Expectation &e : docxExpectations) {
             QTest::addRow("%s %s: %s %s", source, e.file, e.text, e.property)
                 << QString::fromLatin1(e.file) + extension << through << QString::fromUtf8(e.text)

@@ -464,7 +464,11 @@ void TestTPrintPreviewForm::documentPageAtOpening()
     s.setup.orientation = pgLandscape;
     s.setup.leftMm = s.setup.topMm = s.setup.rightMm = s.setup.bottomMm = 3;
     s.setup.headerMm = s.setup.footerMm = 3;
+    TPgBandSettings typed = TPgBandSettings::Of(w.preview().Header(), w.preview().Footer());
+    typed.header.captions[1] = QStringLiteral("Draft {PAGE}");
+    s.bands = typed;
     w.form.Prepare(s);
+    QCOMPARE(w.preview().Header().Caption(1)->Caption(), QStringLiteral("Draft {PAGE}"));
     QCOMPARE(TMarginsMm::FromPreview(w.preview()), (TMarginsMm { 3, 3, 3, 3, 3, 3 }));
     QCOMPARE(w.preview().PaperSize(), TPgPaperSize::Envelope_DL);
     QCOMPARE(w.preview().Orientation(), pgLandscape);
@@ -476,6 +480,8 @@ void TestTPrintPreviewForm::documentPageAtOpening()
     other.setup.leftMm = other.setup.rightMm = 31.75;
     w.form.Prepare(other);
     QCOMPARE(w.preview().PageSetup(), other.setup);
+    QCOMPARE(w.form.PaperList()->currentText(), QStringLiteral("Letter"));
+    QVERIFY(w.preview().Header().Caption(1)->Caption().isEmpty());
 }
 
 void TestTPrintPreviewForm::rtfPreviewReservesBands()

@@ -222,6 +222,7 @@ private:
     struct MasterPage {
         QString layout, header, footer;
         QString firstHeader, firstFooter, leftHeader, leftFooter;
+        QString next; ///< the page style of the pages after the first
         bool first = false; ///< the first page has headers and footers of its own
         bool left = false; ///< left pages have headers and footers of their own
     };
@@ -719,6 +720,7 @@ void Reader::readMasterPage(QXmlStreamReader &x)
     const QString name = attr(x, "name"_L1).toString();
     MasterPage page;
     page.layout = attr(x, "page-layout-name"_L1).toString();
+    page.next = attr(x, "next-style-name"_L1).toString();
     while (x.readNextStartElement()) {
         const QStringView n = x.name();
         // A header may be switched off (style:display="false"): it then shows nothing.
@@ -1402,7 +1404,16 @@ TResult Reader::run()
     QString master = m_masterPage;
     if (!m_masterPages.contains(master))
         master = m_masterPages.contains(u"Standard"_s) ? u"Standard"_s : m_firstMasterPage;
-    const MasterPage page = m_masterPages.value(master);
+    MasterPage page = m_masterPages.value(master);
+    if (!page.next.isEmpty() && page.next != master && m_masterPages.contains(page.next)) {
+        // A first-page style: its headers are the first page's, the next style's the
+        // other pages'.
+        MasterPage rest = m_masterPages.value(page.next);
+        rest.first = true;
+        rest.firstHeader = page.header;
+        rest.firstFooter = page.footer;
+        page = rest;
+    }
     TDocumentPageSetup setup = m_pageLayouts.value(page.layout);
     setup.header = page.header;
     setup.footer = page.footer;

@@ -125,6 +125,39 @@ QByteArray docx(const QString &sectPr, const QMap<QString, QString> &parts)
     return out;
 }
 
+// An OpenDocument text of one paragraph in the page style firstPage, with styles.xml's
+// automatic styles and master styles as given.
+QByteArray odt(const QString &firstPage, const QString &automatic, const QString &masters)
+{
+    const QString ns = u"xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                       "office:version=\"1.3\""_s;
+    TZipWriter zip;
+    zip.add(u"mimetype"_s, "application/vnd.oasis.opendocument.text", true);
+    zip.add(u"META-INF/manifest.xml"_s,
+        "<?xml version=\"1.0\"?><manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:"
+        "opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\"><manifest:file-entry "
+        "manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument."
+        "text\"/></manifest:manifest>");
+    zip.add(u"styles.xml"_s,
+        u"<?xml version=\"1.0\"?><office:document-styles %1><office:automatic-styles>%2"
+        "</office:automatic-styles><office:master-styles>%3</office:master-styles>"
+        "</office:document-styles>"_s.arg(ns, automatic, masters)
+            .toUtf8());
+    zip.add(u"content.xml"_s,
+        u"<?xml version=\"1.0\"?><office:document-content %1><office:automatic-styles>"
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" "
+        "style:master-page-name=\"%2\"/></office:automatic-styles><office:body><office:text>"
+        "<text:p text:style-name=\"P1\">Body</text:p></office:text></office:body>"
+        "</office:document-content>"_s.arg(ns, firstPage)
+            .toUtf8());
+    QByteArray out;
+    zip.finish(&out);
+    return out;
+}
+
 QString paragraph(const QString &runs)
 {
     return u"<w:p>"_s + runs + u"</w:p>"_s;
@@ -264,6 +297,37 @@ void TestDocumentPages::readFromTheFile_data()
     parts[u"word/settings.xml"_s] = QString();
     QTest::newRow("docx: even headers only when the settings say so")
         << docx(sectPr, parts) << DocumentKind::Docx << noEven << QString();
+
+    // A first-page style whose next style is the document's: the first page has its own
+    // headers; the page's margin reaches to the header, which is as high as its least
+    // height (or its line) with its spacing below.
+    const QString layout
+        = u"<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+          "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-left=\"1in\" "
+          "fo:margin-right=\"1in\" fo:margin-top=\"0.5in\" fo:margin-bottom=\"0.5in\"/>"
+          "<style:header-style><style:header-footer-properties fo:min-height=\"0.4in\" "
+          "fo:margin-bottom=\"0.1in\"/></style:header-style></style:page-layout>"_s;
+    const QString masters
+        = u"<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+          "<style:header><text:p>Odd <text:page-number>3</text:page-number></text:p>"
+          "</style:header><style:header-left><text:p>Even</text:p></style:header-left>"
+          "</style:master-page><style:master-page style:name=\"First_20_Page\" "
+          "style:page-layout-name=\"pm1\" style:next-style-name=\"Standard\"><style:header>"
+          "<text:p>Title <text:s text:c=\"2\"/>page</text:p></style:header></style:master-page>"_s;
+    TDocumentPageSetup open;
+    open.paperWidth = 12240;
+    open.paperHeight = 15840;
+    open.marginLeft = open.marginRight = 1440;
+    open.headerDistance = 720;
+    open.marginTop = 720 + 576 + 144;
+    open.marginBottom = 720;
+    open.titlePage = true;
+    open.facingPages = true;
+    open.firstHeader = u"Title   page"_s;
+    open.header = u"Odd "_s + Page;
+    open.evenHeader = u"Even"_s;
+    QTest::newRow("odt: a first page style, left pages")
+        << odt(u"First_20_Page"_s, layout, masters) << DocumentKind::Odt << open << QString();
 }
 
 void TestDocumentPages::readFromTheFile()

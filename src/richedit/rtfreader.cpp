@@ -223,6 +223,7 @@ WordInfo lookupWord(std::string_view name)
         { "titlepg", { W::PageSetup, PgTitlePage } },
         { "facingp", { W::PageSetup, PgFacingPages } },
         { "cols", { W::PageSetup, PgColumns } },
+        { "sbknone", { W::PageSetup, PgContinuous } },
         { "deflang", { W::DefaultLanguage } },
         { "lang", { W::Language } },
         { "fcharset", { W::FontCharset } },
@@ -871,6 +872,9 @@ void Parser::pageWord(char16_t which, bool hasParam, int param)
     case PgFacingPages:
         m_page.facingPages = !hasParam || param != 0; // of the document, not a section
         break;
+    case PgContinuous:
+        if (m_section > 0 && !m_blockTouched) m_pageBreakBefore = false;
+        return;
     case PgColumns:
         page.columns = qBound(1, v, 64);
         if (page.columns > 1 && m_section == 0)
@@ -2155,8 +2159,13 @@ void Parser::controlWord(std::string_view name, bool hasParam, int param)
         p.level = qBound(0, param, 8);
         break;
     case Word::Par:
-    case Word::Sect:
         if (s.dest == Destination::Body) endParagraph(false);
+        break;
+    case Word::Sect:
+        // A section starts a page unless it says it goes on (\\sbknone, which follows);
+        // a stray one inside a table only ends its paragraph.
+        if (s.dest == Destination::Body)
+            endParagraph(!m_inHeaderFooter && m_tables.empty() && paraLevel() == 0);
         if (s.dest == Destination::Body && !m_inHeaderFooter) {
             ++m_section;
             m_laterSection = TDocumentPageSetup();

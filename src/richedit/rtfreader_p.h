@@ -61,6 +61,7 @@ enum PageWord : char16_t {
     PgTitlePage,
     PgFacingPages,
     PgColumns,
+    PgContinuous, ///< \\sbknone: the section goes on on the page of the one before
 };
 
 /// Which header or footer a \\header... group holds (Word::HeaderFooter).

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -198,6 +199,7 @@ class TestDocumentPages : public QObject {
 private slots:
     void readFromTheFile_data();
     void readFromTheFile();
+    void sectionsStartPages();
     void writtenBack_data();
     void writtenBack();
     void laidOutAsTheFileSays_data();
@@ -257,6 +259,13 @@ void TestDocumentPages::readFromTheFile_data()
                       "{\\fldrslt 1}} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}"
                       "\\pard Body {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}")
         << DocumentKind::Rtf << headers << QString();
+
+    TDocumentPageSetup late;
+    late.header = u"Late"_s;
+    late.marginLeft = 1000;
+    QTest::newRow("rtf: paragraphs end no section") << QByteArray(
+        "{\\rtf1\\pard one\\par{\\header \\pard Late\\par}\\margl1000\\pard two"
+        "\\par}") << DocumentKind::Rtf << late << QString();
 
     TDocumentPageSetup word = letter;
     word.marginTop = 1800;
@@ -340,6 +349,23 @@ void TestDocumentPages::readFromTheFile()
     QCOMPARE(read(content, kind, &warnings), expected);
     if (!warning.isEmpty())
         QVERIFY2(warnings.join(u'\n').contains(warning), qPrintable(warnings.join(u'\n')));
+}
+
+// A new section starts a page, unless it goes on (\sbknone); one inside a table does not.
+void TestDocumentPages::sectionsStartPages()
+{
+    QTextDocument doc;
+    QBuffer buffer;
+    buffer.setData("{\\rtf1 one\\par\\sect\\sectd two\\par\\sect\\sectd\\sbknone three\\par"
+                   "\\trowd\\cellx1000\\pard\\intbl cell\\sect\\cell\\row\\pard four\\par}");
+    buffer.open(QIODevice::ReadOnly);
+    QVERIFY(TDocumentFile::load(doc, buffer, DocumentKind::Rtf));
+    QStringList breaks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            breaks << u'[' + b.text() + u']';
+    }
+    QCOMPARE(breaks.join(u' '), u"[two]"_s);
 }
 
 void TestDocumentPages::writtenBack_data()

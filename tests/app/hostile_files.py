@@ -337,7 +337,7 @@ def make_big_text(folder):
 
 def make_long_line(folder):
     path = os.path.join(folder, "line.txt")
-    open(path, "wb").write(b"word " * 200_000)
+    open(path, "wb").write(b"word " * 800_000)  # one line of 4 MB
     return [path, os.path.join(folder, "out.pdf")]
 
 

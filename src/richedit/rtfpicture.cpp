@@ -583,34 +583,6 @@ QUrl bytesUrl(const QString &name)
     return QUrl(name + QStringLiteral("#bytes"));
 }
 
-// What a document shows for a picture it does not hold itself: a data: URI's
-// picture, read as the readers read pictures, and nothing for any other name.
-// Qt would otherwise read a file or a network address the text names (an HTML
-// <img> pasted into the editor) and decode it by its content.
-QVariant guardedResource(const QUrl &name)
-{
-    if (name.scheme() == QLatin1String("qrc") || name.path().startsWith(QLatin1String(":/")))
-        return {}; // the program's own resources, compiled into it
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-        const QByteArray url = name.toEncoded(QUrl::RemoveScheme);
-        const qsizetype comma = url.indexOf(',');
-        if (comma > 0 && url.left(comma).endsWith(";base64")) {
-            const QImage image = RtfPicture::readImage(
-                QByteArray::fromBase64(QByteArray::fromPercentEncoding(url.mid(comma + 1))));
-            if (!image.isNull()) return image;
-        }
-    }
-    return QImage();
-}
-
-// Every document of every program that reads documents resolves its missing
-// pictures through guardedResource(): the converter's, the editor's and the
-// copies the layout makes.
-[[maybe_unused]] const bool resourcesGuarded = [] {
-    QTextDocument::setDefaultResourceProvider(&guardedResource);
-    return true;
-}();
-
 } // namespace
 
 QImage RtfPicture::decode(const PictureData &d, bool *drawn, qint64 maxPixels, Work *work)
@@ -775,6 +747,21 @@ TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QSt
         d->pich = size.height();
     }
     return TResult::success();
+}
+
+QVariant RtfPicture::resourceNamed(const QUrl &name)
+{
+    if (name.scheme() == QLatin1String("qrc")) return {}; // the program's own
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        const QByteArray url = name.toEncoded(QUrl::RemoveScheme);
+        const qsizetype comma = url.indexOf(',');
+        if (comma > 0 && url.left(comma).endsWith(";base64")) {
+            const QImage image = readImage(
+                QByteArray::fromBase64(QByteArray::fromPercentEncoding(url.mid(comma + 1))));
+            if (!image.isNull()) return image;
+        }
+    }
+    return QImage();
 }
 
 QSize RtfPicture::pictureSize(const QByteArray &bytes)

@@ -84,6 +84,12 @@ public:
     /// names outside itself. Never decodes more than kMaxPixels pixels.
     static QImage readImage(const QByteArray &bytes, const char *format = nullptr);
 
+    /// What a document shows for a resource name it does not hold itself (an
+    /// HTML <img> pasted into the editor): the picture of a data: URI, read as
+    /// readImage() reads it; a null image for any other name, never what a file
+    /// or an address holds; an invalid value for the program's own (qrc:).
+    static QVariant resourceNamed(const QUrl &name);
+
     /// The RTF group {\pict ...} for the image character with format.
     static QByteArray toRtf(const QTextDocument &document, const QTextImageFormat &format);
 

@@ -207,6 +207,33 @@ QByteArray SvgPicture::sanitize(const QByteArray &bytes, Report *report)
             }
             Element e { elements - 1, qsizetype(uses.size()), QString() };
             const bool use = isLocal(name, QLatin1StringView("use"));
+            QXmlStreamAttributes kept;
+            bool dropped = false;
+            for (const QXmlStreamAttribute &a : x.attributes()) {
+                const QStringView an = a.qualifiedName();
+                const QStringView value = a.value();
+                if (isLocal(an, QLatin1StringView("href"))) {
+                    if (!keepReference(value, embeddedPixels)) {
+                        dropped = true;
+                        continue;
+                    }
+                    if (use && value.trimmed().startsWith(u'#'))
+                        uses.push_back(value.trimmed().mid(1).toString());
+                } else if (namesOutside(value)) {
+                    dropped = true;
+                    continue;
+                } else if (an == u"id") {
+                    e.id = value.toString();
+                }
+                kept.append(an.toString(), value.toString());
+            }
+            if (dropped) ++report->droppedReferences;
+            // An image whose picture is left out is left out as a whole.
+            if (dropped && isLocal(name, QLatin1StringView("image"))) {
+                skipping = 1;
+                --elements;
+                break;
+            }
             inStyle = isLocal(name, QLatin1StringView("style"));
             w.writeStartElement(name.toString());
             for (const QXmlStreamNamespaceDeclaration &ns : x.namespaceDeclarations()) {
@@ -215,24 +242,7 @@ QByteArray SvgPicture::sanitize(const QByteArray &bytes, Report *report)
                     prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
                     ns.namespaceUri().toString());
             }
-            for (const QXmlStreamAttribute &a : x.attributes()) {
-                const QStringView an = a.qualifiedName();
-                const QStringView value = a.value();
-                if (isLocal(an, QLatin1StringView("href"))) {
-                    if (!keepReference(value, embeddedPixels)) {
-                        ++report->droppedReferences;
-                        continue;
-                    }
-                    if (use && value.trimmed().startsWith(u'#'))
-                        uses.push_back(value.trimmed().mid(1).toString());
-                } else if (namesOutside(value)) {
-                    ++report->droppedReferences;
-                    continue;
-                } else if (an == u"id") {
-                    e.id = value.toString();
-                }
-                w.writeAttribute(an.toString(), value.toString());
-            }
+            w.writeAttributes(kept);
             open.push_back(std::move(e));
             break;
         }

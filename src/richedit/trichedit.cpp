@@ -733,6 +733,12 @@ bool TRichEditor::CanPaste() const
     return !isReadOnly() && canPaste();
 }
 
+QVariant TRichEditor::loadResource(int type, const QUrl &name)
+{
+    const QVariant resource = RtfPicture::resourceNamed(name);
+    return resource.isValid() ? resource : QTextEdit::loadResource(type, name);
+}
+
 bool TRichEditor::canInsertFromMimeData(const QMimeData *source) const
 {
     for (const QString &type : RtfMimeTypes)

@@ -87,7 +87,7 @@ QString TDocumentFile::markdownOf(const QTextDocument &document)
     static const QRegularExpression picture(
         QStringLiteral("!\\[[^\\]]*\\]\\(tessary-picture:[0-9]+\\)"));
     md.remove(picture);
-    return md;
+    return TScriptLinks::dropFromMarkdown(md);
 }
 
 namespace {

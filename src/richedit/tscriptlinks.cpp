@@ -68,3 +68,21 @@ QString TScriptLinks::dropFromHtml(const QString &html)
     out += QStringView(html).mid(from);
     return out;
 }
+
+QString TScriptLinks::dropFromMarkdown(const QString &markdown)
+{
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(<?([^)>]*)>?\\)"));
+    QString out;
+    qsizetype from = 0;
+    auto it = link.globalMatch(markdown);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!isScript(m.captured(2))) continue;
+        out += QStringView(markdown).mid(from, m.capturedStart() - from);
+        out += m.captured(1);
+        from = m.capturedEnd();
+    }
+    if (from == 0) return markdown;
+    out += QStringView(markdown).mid(from);
+    return out;
+}

@@ -18,4 +18,7 @@ public:
     /// html as QTextDocument::toHtml() writes it, with the target of every
     /// script link left out.
     static QString dropFromHtml(const QString &html);
+    /// markdown as QTextDocument::toMarkdown() writes it, every script link
+    /// written as its text alone.
+    static QString dropFromMarkdown(const QString &markdown);
 };

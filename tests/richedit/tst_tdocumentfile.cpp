@@ -279,9 +279,9 @@ private slots:
         QCOMPARE(items, kind == DocumentKind::Rtf ? 1 : 0);
     }
 
-    // HTML export keeps a link's text but never a target that runs a script, however
+    // HTML and Markdown keep a link's text but never a target that runs a script, however
     // its scheme is written; other links stay.
-    void htmlLeavesScriptLinksOut_data()
+    void scriptLinksLeftOut_data()
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<bool>("kept");
@@ -292,7 +292,7 @@ private slots:
         QTest::newRow("web address") << "https://example.com/javascript:" << true;
         QTest::newRow("local file") << "file:///tmp/a.rtf" << true;
     }
-    void htmlLeavesScriptLinksOut()
+    void scriptLinksLeftOut()
     {
         QFETCH(QString, href);
         QFETCH(bool, kept);
@@ -305,6 +305,9 @@ private slots:
         const QString html = QString::fromUtf8(saved(document, DocumentKind::Html));
         QVERIFY(html.contains(QLatin1String("Click here")));
         QCOMPARE(html.contains(QLatin1String("href=")), kept);
+        const QString md = QString::fromUtf8(saved(document, DocumentKind::Markdown));
+        QVERIFY(md.contains(QLatin1String("Click here")));
+        QCOMPARE(md.contains(QLatin1String("](")), kept);
     }
 
     // Plain text shows list items with the marker the document shows, then a tab.

@@ -353,8 +353,8 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
         }
         const QImage dib = readDib(r.from(dibAt), maxPixels, work.dibPixels);
         if (dib.isNull()) return;
-        // DIB rows run bottom up but the source rectangle counts from the top
         if (!charge(QRectF(dx, dy, dw, dh).normalized(), false)) return;
+        // DIB rows run bottom up but the source rectangle counts from the top
         p.drawImage(QRect(dx, dy, dw, dh), dib,
             QRect(sx, sy, sw ? sw : dib.width(), sh ? sh : dib.height()));
         drew = true;

@@ -13,3 +13,4 @@ tessary_fuzz_target(fuzz_history tessary_aids) # WrdFileList.dat
 tessary_fuzz_target(fuzz_phrases tessary_aids) # WrdTextPhrasesList.dat
 tessary_fuzz_target(fuzz_tableimport tessary_tables) # the table editor's text file and CSV
 tessary_fuzz_target(fuzz_opendocs tessary_opendocs) # .docx and .odt packages, and the .odt writer
+tessary_fuzz_target(fuzz_packagepicture tessary_opendocs) # picture parts of .docx and .odt: SVG, svgz, metafiles

@@ -119,6 +119,7 @@ fuzz_target fuzz_emf "$OTHER_SECONDS" "$pictures/fuzz_emf"
 fuzz_target fuzz_dib "$OTHER_SECONDS" "$pictures/fuzz_dib"
 fuzz_target fuzz_tableimport "${TESSARY_FUZZ_TABLE_SECONDS:-$OTHER_SECONDS}"
 fuzz_target fuzz_opendocs "$OTHER_SECONDS" "$opendocs_seeds"
+fuzz_target fuzz_packagepicture "$OTHER_SECONDS" "$pictures/fuzz_emf" "$pictures/fuzz_wmf"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing failed: ${failed[*]}"

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureSynchronizer>
+#include <QHash>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextStream>
 #include <QtConcurrent/QtConcurrentRun>
@@ -186,6 +188,42 @@ int convertOne(const QString &input, const QString &output, const Target &target
     return 0;
 }
 
+/// Why a batch conversion of input must not write output, or empty when it may:
+/// the batch writes only new names of its own in the folder. It follows no
+/// symbolic link there (the writes would replace the file it points to), writes
+/// over none of its inputs, and gives no two inputs the same output; taken holds
+/// the outputs given so far.
+QString batchOutputRefusal(const QString &input, const QString &output, const Target &target,
+    const QSet<QString> &inputs, QHash<QString, QString> *taken)
+{
+    QStringList names { output };
+    if (const auto *format = std::get_if<TExportFormat>(&target)) {
+        // Page by page exports write "NAME - Page N.EXT" beside it.
+        const QFileInfo info(TExportFormats::outputFileName(output, *format));
+        const QString pagePrefix = info.completeBaseName() + QStringLiteral(" - Page ");
+        const QStringList pages = info.dir().entryList(
+            { pagePrefix + u'*' }, QDir::AllEntries | QDir::System | QDir::Hidden);
+        for (const QString &page : pages)
+            names << info.dir().filePath(page);
+        names << info.filePath();
+    }
+    for (const QString &name : names) {
+        if (QFileInfo(name).isSymLink())
+            return QStringLiteral("%1 is a symbolic link, which the converter does not follow")
+                .arg(QDir::toNativeSeparators(name));
+    }
+    const QString absolute = QFileInfo(output).absoluteFilePath();
+    if (inputs.contains(absolute))
+        return QStringLiteral("its output %1 is one of the inputs")
+            .arg(QDir::toNativeSeparators(output));
+    const auto other = taken->constFind(absolute);
+    if (other != taken->constEnd())
+        return QStringLiteral("its output %1 is also the output of %2")
+            .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(*other));
+    taken->insert(absolute, input);
+    return {};
+}
+
 bool parseSlideSize(const QString &text, QSize *size)
 {
     const QString t = text.toLower();
@@ -291,10 +329,21 @@ int TConverter::run(const QStringList &arguments, QTextStream &out, QTextStream 
     QList<QStringList> messages(positional.size());
     QList<int> codes(positional.size(), 0);
     QFutureSynchronizer<void> running;
+    QSet<QString> inputs;
+    for (const QString &input : positional)
+        inputs.insert(QFileInfo(input).absoluteFilePath());
+    QHash<QString, QString> taken; // output name (as the file system compares it) -> input
     for (qsizetype i = 0; i < positional.size(); ++i) {
         const QString input = positional[i];
         const QString output
             = dir.filePath(QFileInfo(input).completeBaseName() + extensionOf(*target));
+        const QString refusal = batchOutputRefusal(input, output, *target, inputs, &taken);
+        if (!refusal.isEmpty()) {
+            messages[i] << QStringLiteral("tessary-convert: not converting %1: %2")
+                               .arg(QDir::toNativeSeparators(input), refusal);
+            codes[i] = 1;
+            continue;
+        }
         running.addFuture(QtConcurrent::run([&, i, input, output] {
             codes[i] = convertOne(input, output, *target, options, &messages[i]);
         }));

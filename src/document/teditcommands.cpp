@@ -5,6 +5,7 @@
 #include "tfiledialog.h"
 #include "tformatcommands.h"
 #include "tformatrules.h"
+#include "tlinktarget.h"
 #include "tmdichild.h"
 #include "tmenustyle.h"
 #include "tmessagebox.h"
@@ -244,23 +245,6 @@ void TEditCommands::InsertObject1Click()
     finishCommand(true);
 }
 
-namespace {
-// A local file the desktop would run rather than show: a program, a script, a
-// launcher. Such a link opens its folder instead.
-bool runsWhenOpened(const QFileInfo &target)
-{
-    static const QStringList runnable = { QStringLiteral("desktop"), QStringLiteral("sh"),
-        QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("zsh"), QStringLiteral("py"),
-        QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("php"), QStringLiteral("js"),
-        QStringLiteral("jar"), QStringLiteral("run"), QStringLiteral("bin"),
-        QStringLiteral("appimage"), QStringLiteral("exe"), QStringLiteral("com"),
-        QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("vbs"), QStringLiteral("ps1"),
-        QStringLiteral("msi"), QStringLiteral("deb"), QStringLiteral("rpm") };
-    if (target.isDir()) return false;
-    return target.isExecutable() || runnable.contains(target.suffix().toLower());
-}
-} // namespace
-
 void TEditCommands::EditorLinkClicked(const QString &link)
 {
     const QUrl url(link);
@@ -274,7 +258,7 @@ void TEditCommands::EditorLinkClicked(const QString &link)
         const QFileInfo named(url.toLocalFile());
         const QFileInfo target(named.canonicalFilePath());
         ok = named.exists() && target.exists();
-        if (ok && (runsWhenOpened(named) || runsWhenOpened(target))) {
+        if (ok && (TLinkTarget::runsWhenOpened(named) || TLinkTarget::runsWhenOpened(target))) {
             TMessageBox::information(&m_window,
                 QStringLiteral("The link leads to a program or script, \"%1\", which is not run. "
                                "Its folder is shown instead.")

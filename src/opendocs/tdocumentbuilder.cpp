@@ -1,7 +1,7 @@
 #include "tdocumentbuilder.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "readlimits.h"
+
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
@@ -129,8 +129,36 @@ void TDocumentBuilder::setListItem(const QString &list, int level, const QTextLi
 void TDocumentBuilder::addText(const QString &text, const QTextCharFormat &format)
 {
     if (text.isEmpty()) return;
+    if (m_characters + text.size() > ReadLimits::MaxCharacters) {
+        warn(QStringLiteral("The document has more than %1 characters of text; the rest is left "
+                            "out.")
+                 .arg(ReadLimits::MaxCharacters));
+        const qint64 room = ReadLimits::MaxCharacters - m_characters;
+        m_characters = ReadLimits::MaxCharacters;
+        if (room <= 0) return;
+        QString part = text.left(qsizetype(room));
+        if (part.back().isHighSurrogate()) part.chop(1);
+        if (!part.isEmpty()) addText(part, format);
+        return;
+    }
+    m_characters += text.size();
     if (m_fresh) beginParagraph(QTextBlockFormat(), format);
     m_cursor.insertText(text, format);
+}
+
+int TDocumentBuilder::repeatable(int count)
+{
+    count = qMax(1, count);
+    if (m_repeated + count <= ReadLimits::MaxRepeated) {
+        m_repeated += count;
+        return count;
+    }
+    warn(QStringLiteral("The document repeats characters more than %1 times; the repeats past "
+                        "that are made once.")
+             .arg(ReadLimits::MaxRepeated));
+    const int left = int(qMax<qint64>(1, ReadLimits::MaxRepeated - m_repeated));
+    m_repeated = ReadLimits::MaxRepeated;
+    return left;
 }
 
 void TDocumentBuilder::addPicture(const PictureData &picture, const QTextCharFormat &run)
@@ -153,10 +181,7 @@ bool TDocumentBuilder::addPictureFile(
         || bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4))
         || bytes.startsWith(QByteArray("\x02\x00\x09\x00", 4));
     if (!keptAsIs) {
-        QByteArray copy = bytes; // shared, not copied
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
+        const QSize size = RtfPicture::pictureSize(bytes);
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
         if (pixels > m_pictureWork.pixels) {
             PictureData none;
@@ -168,7 +193,10 @@ bool TDocumentBuilder::addPictureFile(
         m_pictureWork.pixels -= pixels;
     }
     PictureData picture;
-    if (!RtfPicture::fromBytes(bytes, &picture, QString())) return false;
+    const TResult read = RtfPicture::fromBytes(bytes, &picture, QString());
+    for (const QString &warning : read.warnings())
+        warn(warning);
+    if (!read) return false;
     if (twips.width() > 0 && twips.height() > 0) {
         picture.goalw = twips.width();
         picture.goalh = twips.height();

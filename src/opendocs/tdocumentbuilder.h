@@ -65,7 +65,13 @@ public:
     /// the first time. An item restarts the numbering of the levels below its
     /// own, as word processors number outlines.
     void setListItem(const QString &list, int level, const QTextListFormat &format);
+    /// Adds text in format; past the read's character budget the rest of the
+    /// document's text is left out, with a warning.
     void addText(const QString &text, const QTextCharFormat &format);
+    /// How many of count repeated characters (spaces of a text:s, say) the read
+    /// may still make: all of them while the read's repeat budget lasts, at least
+    /// one, and a warning once it runs out.
+    int repeatable(int count);
     /// A picture in the text: decoded within the read's picture work, shown
     /// as a placeholder when it cannot be drawn; the bytes are kept.
     void addPicture(const PictureData &picture, const QTextCharFormat &run);
@@ -160,6 +166,8 @@ private:
     qint64 m_cellBudget;
     QHash<QString, QPointer<QTextList>> m_lists;
     RtfPicture::Work m_pictureWork;
+    qint64 m_characters = 0;
+    qint64 m_repeated = 0;
     int m_placeholders = 0;
     QStringList m_warnings;
 };

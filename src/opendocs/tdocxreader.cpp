@@ -1,5 +1,7 @@
 #include "tdocxreader.h"
 
+#include "readlimits.h"
+
 #include "richtextproperties.h"
 #include "tdocumentbuilder.h"
 #include "tdocumentpagesetup.h"
@@ -759,6 +761,11 @@ void Reader::readStyle(QXmlStreamReader &x)
         x.skipCurrentElement();
     }
     if (id.isEmpty() || m_styles.contains(id)) return;
+    if (m_styles.size() >= ReadLimits::MaxStyles) {
+        m_out->warn(QStringLiteral("The document has more than %1 styles; the rest are left out.")
+                        .arg(ReadLimits::MaxStyles));
+        return;
+    }
     if (isDefault && s.type == u"paragraph" && m_defaultParagraphStyle.isEmpty())
         m_defaultParagraphStyle = id;
     m_styles.insert(id, s);
@@ -842,6 +849,12 @@ Level Reader::readLevel(QXmlStreamReader &x)
             level.start = intOf(attr(x, "val"_L1));
         } else if (n == u"lvlText") {
             text = attr(x, "val"_L1).toString();
+            if (text.size() > ReadLimits::MaxListLabel) {
+                // each of its places becomes a number for every item of the list
+                text.truncate(ReadLimits::MaxListLabel);
+                m_out->warn(QStringLiteral("List labels longer than %1 characters are cut.")
+                                .arg(ReadLimits::MaxListLabel));
+            }
         } else if (n == u"pPr") {
             readParagraphProperties(x, level.block, nullptr, nullptr, nullptr);
             continue;
@@ -983,7 +996,7 @@ void Reader::labelOf(int numId, int level, QString *prefix, QString *suffix)
         from = m.capturedEnd();
     }
     label += before.mid(from);
-    *prefix = label;
+    *prefix = label.left(ReadLimits::MaxListLabel);
     *suffix = own->text.mid(at + 2);
 }
 

@@ -1,5 +1,7 @@
 #include "todtreader.h"
 
+#include "readlimits.h"
+
 #include "richtextproperties.h"
 #include "tdocumentbuilder.h"
 #include "tdocumentpagesetup.h"
@@ -533,7 +535,12 @@ void Reader::readStyle(QXmlStreamReader &x, bool isDefault)
         if (!m_defaults.contains(s.family)) m_defaults.insert(s.family, s);
         return;
     }
-    if (name.isEmpty() || m_styles.size() >= 100000) return;
+    if (name.isEmpty()) return;
+    if (m_styles.size() >= ReadLimits::MaxStyles) {
+        m_out->warn(QStringLiteral("The document has more than %1 styles; the rest are left out.")
+                        .arg(ReadLimits::MaxStyles));
+        return;
+    }
     m_styles.insert({ s.family, name }, s);
 }
 
@@ -565,8 +572,8 @@ void Reader::readListStyle(QXmlStreamReader &x)
                 : format == u"I"     ? QTextListFormat::ListUpperRoman
                 : format.isEmpty()   ? 0
                                      : QTextListFormat::ListDecimal;
-            l.prefix = attr(x, "num-prefix"_L1).toString();
-            l.suffix = attr(x, "num-suffix"_L1).toString();
+            l.prefix = attr(x, "num-prefix"_L1).left(ReadLimits::MaxListLabel).toString();
+            l.suffix = attr(x, "num-suffix"_L1).left(ReadLimits::MaxListLabel).toString();
             if (TXmlPart::hasAttribute(x, "start-value"_L1))
                 l.start = attr(x, "start-value"_L1).toInt();
         }
@@ -966,7 +973,8 @@ void Reader::readInline(QXmlStreamReader &x, const QTextCharFormat &format, int 
             if (!styleName.isEmpty()) f = mergedChar(f, resolved(u"text"_s, styleName).chr);
             readInline(x, f, depth + 1);
         } else if (n == u"s") {
-            explicitText(QString(qBound(1, attr(x, "c"_L1).toInt(), 1000), u' '));
+            explicitText(
+                QString(m_out->repeatable(qBound(1, attr(x, "c"_L1).toInt(), 1000)), u' '));
         } else if (n == u"tab") {
             explicitText(u"\t"_s);
         } else if (n == u"line-break") {

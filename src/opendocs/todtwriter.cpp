@@ -3,6 +3,7 @@
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "tdocumentpagesetup.h"
+#include "tscriptlinks.h"
 #include "tzipwriter.h"
 
 #include <QBuffer>
@@ -566,7 +567,9 @@ void Writer::writeBlock(QXmlStreamWriter &w, const QTextBlock &block)
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid()) continue;
         const QTextCharFormat f = fragment.charFormat();
-        const QString fragmentHref = f.isAnchor() ? f.anchorHref() : QString();
+        // A link that would run a script is written as its text alone.
+        const QString fragmentHref
+            = f.isAnchor() && !TScriptLinks::isScript(f.anchorHref()) ? f.anchorHref() : QString();
         if (fragmentHref != href) {
             if (!href.isEmpty()) w.writeEndElement(); // text:a
             href = fragmentHref;

@@ -1,5 +1,7 @@
 #include "rtfpicture.h"
 
+#include "svgpicture.h"
+
 #include <QAtomicInteger>
 #include <QBuffer>
 #include <QFile>
@@ -66,17 +68,38 @@ QImage placeholder()
     return image;
 }
 
+// The formats QImageReader may decode by content: those that read nothing but
+// their own bytes. SVG goes through SvgPicture, which takes its references out.
+bool isPlainFormat(const QByteArray &format)
+{
+    static const QList<QByteArray> plain = { "png", "jpeg", "jpg", "gif", "bmp", "dib", "ico",
+        "cur", "pbm", "pgm", "ppm", "xbm", "xpm", "tif", "tiff", "webp", "tga", "wbmp" };
+    return plain.contains(format.toLower());
+}
+
 // Decodes at most maxPixels pixels and charges the pixels of the source to
 // budget: nothing when the budget cannot pay for them, and a picture larger
-// than maxPixels only when its reader can scale it while decoding.
-QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels, qint64 &budget)
+// than maxPixels only when its reader can scale it while decoding. With a
+// format, only that format is read; without one the content decides, and SVG
+// (plain or gzip'd) is drawn from its sanitized form, what it left out noted
+// in svg.
+QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels, qint64 &budget,
+    SvgPicture::Report *svg = nullptr)
 {
     maxPixels = qMin(maxPixels, budget);
     if (maxPixels <= 0) return {};
+    if (!format && SvgPicture::isSvg(bytes)) {
+        SvgPicture::Report own;
+        return SvgPicture::render(bytes, maxPixels, budget, svg ? svg : &own);
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // A named format is read as that format only: QImageReader would otherwise try
+    // every format on content its own reader refuses, SVG among them.
+    reader.setAutoDetectImageFormat(!format);
+    if (!isPlainFormat(reader.format())) return {};
     const QSize size = reader.size();
     if (size.isValid()) {
         const qint64 source = qint64(size.width()) * size.height();
@@ -96,6 +119,18 @@ QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels,
         if (decoded > maxPixels) return {};
     }
     return image;
+}
+
+// The size a picture file's bytes say they have, read as readBitmap() would read them.
+QSize probeSize(const QByteArray &bytes)
+{
+    if (SvgPicture::isSvg(bytes)) return SvgPicture::size(bytes);
+    QByteArray copy = bytes; // shared, not copied
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isPlainFormat(reader.format())) return {};
+    return reader.size();
 }
 
 // A \dibitmap is a BMP file without its file header: put one in front.
@@ -159,7 +194,7 @@ QImage readDdb(const PictureData &d, qint64 maxPixels, qint64 &budget)
 
 // Checks that every record of an enhanced metafile lies inside it, so the
 // drawing library only ever walks well-formed record chains.
-bool wellFormedEmf(const QByteArray &b)
+bool wellFormedEmf(const QByteArray &b, int *count = nullptr)
 {
     if (b.size() < 88 || le32(b, 0) != 1 || le32(b, 40) != 0x464D4520) return false;
     qsizetype at = 0;
@@ -169,8 +204,10 @@ bool wellFormedEmf(const QByteArray &b)
         if (size < 8 || size % 4 != 0 || size > quint32(b.size() - at) || type < 1 || type > 122
             || ++records > 1'000'000)
             return false;
-        if (type == 14) // EMR_EOF
+        if (type == 14) { // EMR_EOF
+            if (count) *count = records;
             return true;
+        }
         at += size;
     }
     return false;
@@ -187,9 +224,15 @@ extern "C" void FcFini(void) { }
 
 namespace {
 
-QImage drawEmf(const QByteArray &bytes, QSize pixels)
+// Draws an enhanced metafile at pixels, or smaller where drawing it costs too
+// much (see SvgPicture::kMaxWork); its records are taken from work.records and
+// the pixels drawn from work.pixels.
+QImage drawEmf(const QByteArray &bytes, QSize pixels, RtfPicture::Work &work)
 {
-    if (!wellFormedEmf(bytes)) return {};
+    int records = 0;
+    if (!wellFormedEmf(bytes, &records)) return {};
+    work.records -= records;
+    if (work.records < 0) return {};
     generatorOptions options {};
     char ns[] = "";
     options.nameSpace = ns;
@@ -208,14 +251,9 @@ QImage drawEmf(const QByteArray &bytes, QSize pixels)
         std::free(out);
     }
     if (svg.isEmpty()) return {};
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    painter.end();
-    return image;
+    // The library's SVG is drawn as any other: what it costs bounds its resolution.
+    return SvgPicture::render(
+        svg, qint64(pixels.width()) * pixels.height(), work.pixels, nullptr, pixels);
 }
 
 // A player for the records of Windows metafiles that word processors write:
@@ -290,6 +328,17 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
             p.setViewport(QRect(QPoint(0, 0), pixels));
         }
     };
+    // What each shape costs to draw: the pixels it covers (a line: its length
+    // times its width), taken from work.area; past it the picture is not drawn.
+    const QRectF canvas(QPointF(0, 0), QSizeF(pixels));
+    const auto charge = [&](const QRectF &logical, bool outline) {
+        const QRectF r = p.combinedTransform().mapRect(logical).intersected(canvas);
+        const qreal width = qMax<qreal>(1, p.pen().widthF() * p.combinedTransform().m11());
+        const qreal cost = outline ? (r.width() + r.height()) * width : r.width() * r.height();
+        work.area -= 1 + qint64(qMin<qreal>(cost, 1e12));
+        if (work.area < 0) outOfWork = true;
+        return !outOfWork;
+    };
     const auto points = [](const WmfReader &r, int first, int count) {
         QPolygon poly;
         for (int i = 0; i < count && r.has(first + 2 * i + 2); ++i)
@@ -304,6 +353,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
         }
         const QImage dib = readDib(r.from(dibAt), maxPixels, work.dibPixels);
         if (dib.isNull()) return;
+        if (!charge(QRectF(dx, dy, dw, dh).normalized(), false)) return;
         // DIB rows run bottom up but the source rectangle counts from the top
         p.drawImage(QRect(dx, dy, dw, dh), dib,
             QRect(sx, sy, sw ? sw : dib.width(), sh ? sh : dib.height()));
@@ -407,6 +457,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
         case 0x0213: // LineTo
             if (r.has(2)) {
                 const QPoint to(r.s16(1), r.s16(0));
+                if (!charge(QRectF(current, to).normalized(), true)) break;
                 p.drawLine(current, to);
                 current = to;
                 drew = true;
@@ -416,6 +467,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
         case 0x0418: // Rectangle, Ellipse
             if (r.has(4)) {
                 const QRect rect(QPoint(r.s16(3), r.s16(2)), QPoint(r.s16(1), r.s16(0)));
+                if (!charge(QRectF(rect.normalized()), false)) break;
                 function == 0x041B ? p.drawRect(rect) : p.drawEllipse(rect);
                 drew = true;
             }
@@ -424,6 +476,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
         case 0x0325: // Polygon, Polyline
             if (r.has(1)) {
                 const QPolygon poly = points(r, 1, r.u16(0));
+                if (!charge(QRectF(poly.boundingRect()), function == 0x0325)) break;
                 function == 0x0324 ? p.drawPolygon(poly, fill) : p.drawPolyline(poly);
                 drew = true;
             }
@@ -441,6 +494,7 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                     path.addPolygon(poly);
                     first += 2 * count;
                 }
+                if (!charge(path.boundingRect(), false)) break;
                 p.drawPath(path);
                 drew = true;
             }
@@ -450,6 +504,10 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 const int len = r.u16(0);
                 const int words = (len + 1) / 2;
                 if (r.has(1 + words + 2)) {
+                    if (!charge(QRectF(r.s16(1 + words + 1), r.s16(1 + words),
+                                    qreal(len) * font.pixelSize(), font.pixelSize()),
+                            false))
+                        break;
                     p.setFont(font);
                     p.setPen(textColour);
                     p.drawText(QPoint(r.s16(1 + words + 1), r.s16(1 + words) + font.pixelSize()),
@@ -463,6 +521,10 @@ QImage drawWmf(const QByteArray &b, QSize pixels, qint64 maxPixels, RtfPicture::
                 const int len = r.u16(2);
                 const int textAt = (r.u16(3) & 0x6) ? 8 : 4;
                 if (!r.has(textAt + (len + 1) / 2)) // the text lies inside the record
+                    break;
+                if (!charge(
+                        QRectF(r.s16(1), r.s16(0), qreal(len) * font.pixelSize(), font.pixelSize()),
+                        false))
                     break;
                 p.setFont(font);
                 QPen pen = p.pen();
@@ -546,8 +608,7 @@ QImage RtfPicture::decode(const PictureData &d, bool *drawn, qint64 maxPixels, W
         QSize px(qMax(1, twips.width() / kTwipsPerPixel), qMax(1, twips.height() / kTwipsPerPixel));
         px = px.boundedTo(QSize(kMaxMetafileSide, kMaxMetafileSide));
         const qint64 area = qint64(px.width()) * px.height();
-        if (area <= qMin(maxPixels, work->pixels)) image = drawEmf(d.bytes, px);
-        if (!image.isNull()) work->pixels -= area;
+        if (area <= qMin(maxPixels, work->pixels)) image = drawEmf(d.bytes, px, *work);
         break;
     }
     case PictureKind::Wmf: {
@@ -651,12 +712,13 @@ TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QSt
         d->bytes = bytes;
     } else {
         qint64 budget = kMaxPixels;
-        QImage image = readBitmap(bytes, nullptr, kMaxPixels, budget);
+        SvgPicture::Report svg;
+        QImage image = readBitmap(bytes, nullptr, kMaxPixels, budget, &svg);
         if (image.isNull()) {
-            QByteArray copy = bytes; // shared, not copied
-            QBuffer buffer(&copy);
-            buffer.open(QIODevice::ReadOnly);
-            const QSize known = QImageReader(&buffer).size();
+            if (!svg.refusal.isEmpty())
+                return TResult::failure(QStringLiteral("The picture \"%1\" cannot be drawn: %2.")
+                                            .arg(name, svg.refusal));
+            const QSize known = probeSize(bytes);
             const bool tooLarge
                 = known.isValid() && qint64(known.width()) * known.height() > kMaxPixels;
             return TResult::failure((tooLarge
@@ -670,12 +732,14 @@ TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QSt
         d->kind = PictureKind::Png;
         d->picw = image.width();
         d->pich = image.height();
-        return TResult::success();
+        TResult r = TResult::success();
+        if (svg.droppedReferences > 0)
+            r.addWarning(QStringLiteral("A picture names files or addresses outside the "
+                                        "document; what it names is left out."));
+        return r;
     }
     if (d->kind == PictureKind::Png || d->kind == PictureKind::Jpeg) {
-        QBuffer buffer(&d->bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
+        const QSize size = probeSize(d->bytes);
         if (!size.isValid())
             return TResult::failure(
                 QStringLiteral("The file \"%1\" is not a picture that can be inserted.").arg(name));
@@ -683,6 +747,32 @@ TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QSt
         d->pich = size.height();
     }
     return TResult::success();
+}
+
+QVariant RtfPicture::resourceNamed(const QUrl &name)
+{
+    if (name.scheme() == QLatin1String("qrc")) return {}; // the program's own
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        const QByteArray url = name.toEncoded(QUrl::RemoveScheme);
+        const qsizetype comma = url.indexOf(',');
+        if (comma > 0 && url.left(comma).endsWith(";base64")) {
+            const QImage image = readImage(
+                QByteArray::fromBase64(QByteArray::fromPercentEncoding(url.mid(comma + 1))));
+            if (!image.isNull()) return image;
+        }
+    }
+    return QImage();
+}
+
+QSize RtfPicture::pictureSize(const QByteArray &bytes)
+{
+    return probeSize(bytes);
+}
+
+QImage RtfPicture::readImage(const QByteArray &bytes, const char *format)
+{
+    qint64 budget = kMaxPixels;
+    return readBitmap(bytes, format, kMaxPixels, budget);
 }
 
 QList<RtfPicture::Resource> RtfPicture::resourcesOf(
@@ -710,7 +800,7 @@ QByteArray RtfPicture::toRtf(const QTextDocument &document, const QTextImageForm
     const QVariant resource = document.resource(QTextDocument::ImageResource, url);
     QImage image = resource.value<QImage>();
     if (image.isNull() && resource.userType() == QMetaType::QByteArray)
-        image = QImage::fromData(resource.toByteArray()); // a picture the editor loaded from a file
+        image = readImage(resource.toByteArray()); // a picture the editor loaded from a file
     if (bytes.isEmpty()) {
         if (image.isNull()) return {};
         QBuffer buffer(&bytes);

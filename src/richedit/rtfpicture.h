@@ -40,11 +40,15 @@ class RtfPicture {
 public:
     /// The work left to one read: pixels decoded or drawn (a bitmap pays
     /// for its source pixels even when it is scaled down), metafile records
-    /// played and bitmap pixels decoded inside metafiles. A picture that
-    /// would go past it is shown as a placeholder.
+    /// played, the pixels the shapes of Windows metafiles cover (each shape
+    /// its own, so that many shapes over one page cost many pages) and bitmap
+    /// pixels decoded inside metafiles. A picture that would go past it is
+    /// shown as a placeholder. Enhanced metafiles are drawn at a lower
+    /// resolution where their records would cost too much at their size.
     struct Work {
         qint64 pixels = 120'000'000;
         qint64 records = 250'000;
+        qint64 area = 2'000'000'000;
         qint64 dibPixels = 40'000'000;
     };
 
@@ -64,12 +68,27 @@ public:
     static void insert(QTextCursor &cursor, const PictureData &data, const QImage &image,
         const QTextCharFormat &run = QTextCharFormat());
 
-    /// Reads a picture file (gif, jpg, jpeg, png, bmp, emf, wmf); fails with
-    /// the reason when the file cannot be read or is no picture. JPEG, PNG,
-    /// EMF and WMF keep their bytes; other bitmaps are kept as PNG.
+    /// Reads a picture file (gif, jpg, jpeg, png, bmp, emf, wmf, svg, svgz); fails
+    /// with the reason when the file cannot be read or is no picture. JPEG, PNG,
+    /// EMF and WMF keep their bytes; other pictures are kept as PNG (an SVG drawn
+    /// without the files and addresses it names, which a warning tells).
     static TResult fromFile(const QString &path, PictureData *data);
     /// The same for a picture file's bytes; name stands for the picture in the reasons.
     static TResult fromBytes(const QByteArray &bytes, PictureData *data, const QString &name);
+
+    /// The size in pixels a picture file's bytes say they have; invalid when they
+    /// are no picture the editor draws. Reads nothing outside the bytes.
+    static QSize pictureSize(const QByteArray &bytes);
+    /// The image of a picture file's bytes, of format when given (only that format
+    /// is tried), else of the format its content has; SVG is drawn without what it
+    /// names outside itself. Never decodes more than kMaxPixels pixels.
+    static QImage readImage(const QByteArray &bytes, const char *format = nullptr);
+
+    /// What a document shows for a resource name it does not hold itself (an
+    /// HTML <img> pasted into the editor): the picture of a data: URI, read as
+    /// readImage() reads it; a null image for any other name, never what a file
+    /// or an address holds; an invalid value for the program's own (qrc:).
+    static QVariant resourceNamed(const QUrl &name);
 
     /// The RTF group {\pict ...} for the image character with format.
     static QByteArray toRtf(const QTextDocument &document, const QTextImageFormat &format);

@@ -1,6 +1,7 @@
 #include "rtfreader.h"
 
 #include "codepage.h"
+#include "readlimits.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader_p.h"
@@ -360,6 +361,7 @@ namespace {
 constexpr int kMaxDepth = 20000; // deeper groups share their parent's state
 constexpr int kMaxTabs = 64;
 constexpr int kMaxWarnings = 50;
+constexpr qsizetype kRunPiece = 1 << 16; // characters of a run inserted at once
 constexpr int kMaxLength = 31680 * 4; // twips; anything larger is damage
 constexpr qsizetype kMaxCachedFormats = 4096;
 
@@ -516,6 +518,7 @@ private:
     int m_defaultFont = -1;
     QHash<int, FontInfo> m_fonts;
     QList<QColor> m_colors;
+    qint64 m_characters = 0; ///< of text inserted so far
     QStringList m_hrefs;
     int m_lastFieldHref = -1;
     QByteArray m_fieldInst;
@@ -698,6 +701,9 @@ void Parser::addBytes(const char *p, qsizetype n)
         // read an ASCII byte as another sign, so their bytes are decoded together.)
         if (cp == 1252 && m_bytes.isEmpty() && isAscii(p, n)) {
             m_text.append(QLatin1StringView(p, n));
+            // A long run goes in piece by piece, counted against the document's
+            // characters as it goes.
+            if (m_text.size() >= kRunPiece) flushRun(true);
             break;
         }
         m_bytesCodePage = cp;
@@ -708,13 +714,20 @@ void Parser::addBytes(const char *p, qsizetype n)
         for (qsizetype i = 0; i < n; ++i) {
             if (p[i] == ';')
                 commitFont();
-            else
+            else if (m_fontName.size() < ReadLimits::MaxFontName)
                 m_fontName += p[i];
         }
         break;
     case Destination::ColorTable:
         for (qsizetype i = 0; i < n; ++i) {
             if (p[i] != ';') continue;
+            if (m_colors.size() >= ReadLimits::MaxTableEntries) {
+                warn(QStringLiteral("The colour table has more than %1 entries; the rest are "
+                                    "left out.")
+                         .arg(ReadLimits::MaxTableEntries));
+                m_red = m_green = m_blue = -1;
+                continue;
+            }
             if (m_red < 0 && m_green < 0 && m_blue < 0)
                 m_colors << QColor();
             else
@@ -1033,6 +1046,18 @@ void Parser::flushRun(bool keepHighSurrogate)
         m_highSurrogate = 0;
     }
     if (m_text.isEmpty()) return;
+    if (m_characters + m_text.size() > ReadLimits::MaxCharacters) {
+        warn(QStringLiteral("The document has more than %1 characters of text; the rest is left "
+                            "out.")
+                 .arg(ReadLimits::MaxCharacters));
+        m_text.truncate(qMax<qint64>(0, ReadLimits::MaxCharacters - m_characters));
+        if (m_text.size() > 0 && m_text.back().isHighSurrogate()) m_text.chop(1);
+        if (m_text.isEmpty()) {
+            m_characters = ReadLimits::MaxCharacters;
+            return;
+        }
+    }
+    m_characters += m_text.size();
     syncTable(paraLevel());
     ensureParagraph();
     m_cursor.insertText(m_text, charFormat(m_runProps));
@@ -1151,7 +1176,11 @@ void Parser::commitFont()
     if (m_fontNumber >= 0 || !m_fontName.isEmpty()) {
         const int cp = CodePage::fromCharset(m_fontCharset);
         QString name = CodePage::decode(m_fontName, cp ? cp : m_ansiCodePage).trimmed();
-        if (m_fontNumber >= 0 && !m_fonts.contains(m_fontNumber))
+        if (m_fontNumber >= 0 && !m_fonts.contains(m_fontNumber)
+            && m_fonts.size() >= ReadLimits::MaxTableEntries)
+            warn(QStringLiteral("The font table has more than %1 entries; the rest are left out.")
+                     .arg(ReadLimits::MaxTableEntries));
+        else if (m_fontNumber >= 0 && !m_fonts.contains(m_fontNumber))
             m_fonts.insert(m_fontNumber, { name, m_fontCharset });
         else if (m_fontNumber >= 0 && !name.isEmpty())
             m_fonts[m_fontNumber] = { name, m_fontCharset }; // a \ud table replaces the \upr one

@@ -1,6 +1,7 @@
 #include "tdocumentfile.h"
 
 #include "codepage.h"
+#include "readlimits.h"
 #include "richtextproperties.h"
 #include "rtfpicture.h"
 #include "rtfreader.h"
@@ -8,6 +9,7 @@
 #include "tdocumentpagesetup.h"
 #include "topendocument.h"
 #include "tsavefile.h"
+#include "tscriptlinks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -23,14 +25,12 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
 
 #include <zlib.h>
 
 namespace {
-// Nothing a user edits comes near this; a bigger result means a damaged or hostile file.
-constexpr qint64 MaxInflatedSize = qint64(1) << 30;
-
 bool isRtfKind(DocumentKind kind)
 {
     return kind == DocumentKind::Rtf || kind == DocumentKind::Compressed
@@ -75,7 +75,7 @@ QByteArray htmlOf(const QTextDocument &document)
     for (auto it = done.constBegin(); it != done.constEnd(); ++it)
         html.replace(QStringLiteral("src=\"%1\"").arg(it.key().toHtmlEscaped()),
             QStringLiteral("src=\"%1\"").arg(it.value()));
-    return html.toUtf8();
+    return TScriptLinks::dropFromHtml(html).toUtf8();
 }
 
 } // namespace
@@ -87,7 +87,7 @@ QString TDocumentFile::markdownOf(const QTextDocument &document)
     static const QRegularExpression picture(
         QStringLiteral("!\\[[^\\]]*\\]\\(tessary-picture:[0-9]+\\)"));
     md.remove(picture);
-    return md;
+    return TScriptLinks::dropFromMarkdown(md);
 }
 
 namespace {
@@ -203,10 +203,23 @@ bool TDocumentFile::canSave(DocumentKind kind)
 
 // ---- loading -----------------------------------------------------------------
 
+namespace {
+TResult tooLarge()
+{
+    return TResult::failure(QStringLiteral("The file is larger than %1 MiB, more than the editor "
+                                           "opens.")
+                                .arg(ReadLimits::MaxInflated >> 20));
+}
+} // namespace
+
 TResult TDocumentFile::readContent(QIODevice &device, DocumentKind kind, QByteArray *content)
 {
     if (!device.isReadable()) return TResult::failure(device.errorString());
-    QByteArray data = device.readAll();
+    // Read up to one byte past the limit: a larger file is refused without being held.
+    if (!device.isSequential() && device.size() - device.pos() > ReadLimits::MaxInflated)
+        return tooLarge();
+    QByteArray data = device.read(ReadLimits::MaxInflated + 1);
+    if (data.size() > ReadLimits::MaxInflated) return tooLarge();
     if (const auto *file = qobject_cast<const QFileDevice *>(&device);
         file && file->error() != QFileDevice::NoError)
         return TResult::failure(file->errorString());
@@ -270,6 +283,94 @@ QString TDocumentFile::decodePlainText(const QByteArray &content)
     return text;
 }
 
+namespace {
+QString longParagraphsSplit()
+{
+    return QStringLiteral("Paragraphs longer than %1 characters are split into paragraphs of "
+                          "that length.")
+        .arg(ReadLimits::MaxParagraph);
+}
+
+// Where a text of length characters is cut into pieces of at most MaxParagraph:
+// after the last space in the second half of each piece, else at its end (never
+// between the halves of a surrogate pair).
+QList<qsizetype> cutsOf(QStringView text)
+{
+    QList<qsizetype> cuts;
+    qsizetype from = 0;
+    while (text.size() - from > ReadLimits::MaxParagraph) {
+        qsizetype cut = from + ReadLimits::MaxParagraph;
+        const qsizetype space = text.lastIndexOf(u' ', cut - 1);
+        if (space > from + ReadLimits::MaxParagraph / 2)
+            cut = space + 1;
+        else if (text[cut - 1].isHighSurrogate())
+            --cut;
+        cuts << cut;
+        from = cut;
+    }
+    return cuts;
+}
+} // namespace
+
+TResult TDocumentFile::readPlainText(const QByteArray &content, QString *text)
+{
+    if (content.size() > ReadLimits::MaxPlainText)
+        return TResult::failure(
+            QStringLiteral("The file holds %1 MiB of plain text; the editor opens plain text of "
+                           "up to %2 MiB.")
+                .arg(QString::number(double(content.size()) / (1 << 20), 'f', 1))
+                .arg(ReadLimits::MaxPlainText >> 20));
+    *text = decodePlainText(content);
+    TResult r;
+    // Lines are paragraphs: one too long for the layout is cut into lines.
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype start = 0; start < text->size();) {
+        qsizetype end = text->indexOf(u'\n', start);
+        if (end < 0) end = text->size();
+        if (end - start > ReadLimits::MaxParagraph) {
+            if (out.isEmpty()) out.reserve(text->size() + text->size() / ReadLimits::MaxParagraph);
+            out += QStringView(*text).mid(done, start - done);
+            qsizetype from = start;
+            for (const qsizetype cut : cutsOf(QStringView(*text).mid(start, end - start))) {
+                out += QStringView(*text).mid(from, start + cut - from);
+                out += u'\n';
+                from = start + cut;
+            }
+            out += QStringView(*text).mid(from, end - from);
+            done = end;
+        }
+        start = end + 1;
+    }
+    if (done > 0) {
+        out += QStringView(*text).mid(done);
+        *text = std::move(out);
+        r.addWarning(longParagraphsSplit());
+    }
+    return r;
+}
+
+int TDocumentFile::splitLongParagraphs(QTextDocument &document)
+{
+    int split = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 <= ReadLimits::MaxParagraph) continue;
+        const QList<qsizetype> cuts = cutsOf(block.text());
+        // The pieces after the first go on the paragraph's format, but not its
+        // list item or its page break.
+        QTextBlockFormat rest = block.blockFormat();
+        rest.clearProperty(QTextFormat::ObjectIndex);
+        rest.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        QTextCursor cursor(&document);
+        for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+            cursor.setPosition(block.position() + int(cuts[i]));
+            cursor.insertBlock(rest, cursor.charFormat());
+        }
+        split += int(cuts.size());
+    }
+    return split;
+}
+
 TResult TDocumentFile::loadContent(
     QTextDocument &document, const QByteArray &content, DocumentKind kind)
 {
@@ -282,9 +383,14 @@ TResult TDocumentFile::loadContent(
     else if (isRichContent(content, kind))
         r = TOpenDocument::read(content, document);
     else {
-        document.setPlainText(decodePlainText(content));
-        TDocumentPageSetup::set(document, TDocumentPageSetup()); // plain text names no page
+        QString text;
+        r = readPlainText(content, &text);
+        if (r) {
+            document.setPlainText(text);
+            TDocumentPageSetup::set(document, TDocumentPageSetup()); // plain text names no page
+        }
     }
+    if (r && splitLongParagraphs(document) > 0) r.addWarning(longParagraphsSplit());
     document.setUndoRedoEnabled(undo);
     if (r) document.setModified(false);
     return r;
@@ -516,15 +622,17 @@ QByteArray TDocumentFile::compress(const QByteArray &data, int level)
     return out;
 }
 
-TResult TDocumentFile::decompress(const QByteArray &data, QByteArray *out)
+namespace {
+// Inflates data: into out when it is given, else only counting. Returns the
+// inflated size, -1 when the stream is damaged or incomplete, -2 when it goes
+// beyond limit (checked before each chunk is kept, so nothing larger is ever held).
+qint64 inflateInto(const QByteArray &data, qint64 limit, char *out)
 {
     z_stream zs {};
-    if (inflateInit(&zs) != Z_OK)
-        return TResult::failure(QStringLiteral("The decompressor could not start."));
+    if (inflateInit(&zs) != Z_OK) return -1;
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     zs.avail_in = uInt(data.size());
-
-    QByteArray result;
+    qint64 size = 0;
     char chunk[64 * 1024];
     int rc = Z_OK;
     while (rc == Z_OK) {
@@ -532,19 +640,39 @@ TResult TDocumentFile::decompress(const QByteArray &data, QByteArray *out)
         zs.avail_out = sizeof chunk;
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
-        result.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-        if (result.size() > MaxInflatedSize) {
+        const qint64 produced = qint64(sizeof chunk - zs.avail_out);
+        if (size + produced > limit) {
             inflateEnd(&zs);
-            return TResult::failure(
-                QStringLiteral("The compressed document is too large to open."));
+            return -2;
         }
+        if (out) std::memcpy(out + size, chunk, size_t(produced));
+        size += produced;
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             rc = Z_BUF_ERROR; // input ended before the stream did
             break;
         }
     }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    return rc == Z_STREAM_END ? size : -1;
+}
+} // namespace
+
+TResult TDocumentFile::decompress(const QByteArray &data, QByteArray *out)
+{
+    // Counted first, then inflated into a buffer of its size: a stream that
+    // inflates too far is refused before anything of its size is held, and a
+    // good one takes its own size once, not a growing buffer's.
+    const qint64 size = inflateInto(data, ReadLimits::MaxInflated, nullptr);
+    if (size == -2)
+        return TResult::failure(
+            QStringLiteral("The compressed document inflates to more than %1 MiB, more than the "
+                           "editor opens.")
+                .arg(ReadLimits::MaxInflated >> 20));
+    if (size < 0)
+        return TResult::failure(
+            QStringLiteral("The compressed document is damaged or incomplete."));
+    QByteArray result(qsizetype(size), Qt::Uninitialized);
+    if (inflateInto(data, size, result.data()) != size)
         return TResult::failure(
             QStringLiteral("The compressed document is damaged or incomplete."));
     *out = std::move(result);

@@ -77,8 +77,8 @@ public:
     // The steps of load(), for a caller that puts the content in itself.
 
     /// The content of the document of kind in device: its bytes to the end,
-    /// a ".rtc" inflated. Fails when the device cannot be read or the
-    /// compressed stream is damaged.
+    /// a ".rtc" inflated. Fails when the device cannot be read, holds more than
+    /// the editor opens or the compressed stream is damaged or inflates to more.
     static TResult readContent(QIODevice &device, DocumentKind kind, QByteArray *content);
     /// True when content of kind is read as RTF, false otherwise.
     static bool isRtfContent(const QByteArray &content, DocumentKind kind);
@@ -92,6 +92,15 @@ public:
     /// read in (NUL bytes without a UTF-16 or UTF-32 byte-order mark): binary
     /// data, which loadContent() would show as garbled text. Empty content is text.
     static bool isPlainText(const QByteArray &content);
+    /// The text of a plain-text file's content, as loading shows it: fails for
+    /// content larger than the editor opens as plain text; lines longer than the
+    /// longest paragraph are cut into lines, with a warning.
+    static TResult readPlainText(const QByteArray &content, QString *text);
+    /// Splits the paragraphs of document longer than a paragraph may be (the
+    /// layout's time and memory grow faster than a paragraph's length) into
+    /// paragraphs of that length, at a space where one is near. Returns the
+    /// count of new paragraphs; loadContent() does this and warns.
+    static int splitLongParagraphs(QTextDocument &document);
     /// Plain text of content with its line ends as line feeds.
     static QString decodePlainText(const QByteArray &content);
 

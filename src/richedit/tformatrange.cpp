@@ -2,6 +2,7 @@
 
 #include "richtextproperties.h"
 #include "tlayoutpacer.h"
+#include "tscriptlinks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -417,6 +418,7 @@ void TFormatRange::makeCopy(Chunk &chunk)
     scaleHorizontalLengths(*copy, m_dpi / ReferenceDpi);
     if (!m_trueJustification) alignJustifiedLeft(*copy);
     applyVisibility(*copy);
+    TScriptLinks::drop(*copy); // what is printed or exported links to no script
 
     // A null page size keeps the new layout from laying out the whole copy unwrapped
     // when it is made; the text width below starts its lazy layout at the right width.

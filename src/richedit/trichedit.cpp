@@ -207,9 +207,12 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     TResult r = TDocumentFile::readContent(device, format, &content);
     if (!r) return r;
     if (!TDocumentFile::isRichContent(content, format)) {
+        QString text;
+        r = TDocumentFile::readPlainText(content, &text);
+        if (!r) return r;
         m_incomplete = false;
         setReadOnly(false);
-        setPlainContent(TDocumentFile::decodePlainText(content));
+        setPlainContent(text);
         return r;
     }
     // Read into a document of its own, so that a failure keeps the content.
@@ -220,6 +223,7 @@ TResult TRichEditor::LoadFromStream(QIODevice &device, StreamFormat format)
     bool complete = true;
     if (progressive) {
         r = RtfReader::readBeginning(content, *doc, m_firstCharacters, &complete);
+        TDocumentFile::splitLongParagraphs(*doc); // the whole read warns of it
         doc->setModified(false);
         // The whole read names what it skipped, when it is done.
         if (!complete) r = TResult();
@@ -729,6 +733,12 @@ bool TRichEditor::CanPaste() const
     return !isReadOnly() && canPaste();
 }
 
+QVariant TRichEditor::loadResource(int type, const QUrl &name)
+{
+    const QVariant resource = RtfPicture::resourceNamed(name);
+    return resource.isValid() ? resource : QTextEdit::loadResource(type, name);
+}
+
 bool TRichEditor::canInsertFromMimeData(const QMimeData *source) const
 {
     for (const QString &type : RtfMimeTypes)
@@ -752,7 +762,40 @@ void TRichEditor::insertFromMimeData(const QMimeData *source)
         }
         break; // unreadable RTF: fall back to what else the data offers
     }
-    QTextEdit::insertFromMimeData(source);
+    // Qt decodes a picture on the clipboard by its content, SVG with the files it
+    // names among them: pictures are read here as a document's pictures are, and
+    // Qt sees the rest of the data without them.
+    QMimeData rest;
+    bool picture = false;
+    for (const QString &format : source->formats()) {
+        if (format == QLatin1String("application/x-qt-image")) continue;
+        if (format.startsWith(QLatin1String("image/"))) {
+            picture = true;
+            continue;
+        }
+        rest.setData(format, source->data(format));
+    }
+    if (picture && !source->hasHtml()
+        && !source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+        for (const QString &format : source->formats()) {
+            if (!format.startsWith(QLatin1String("image/"))) continue;
+            PictureData data;
+            if (!RtfPicture::fromBytes(source->data(format), &data, QString())) continue;
+            c.beginEditBlock();
+            c.removeSelectedText();
+            RtfPicture::insert(c, data, RtfPicture::decode(data));
+            c.endEditBlock();
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    if (source->hasImage() && !picture) {
+        // a picture of this process, already decoded
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextEdit::insertFromMimeData(&rest);
 }
 
 QMimeData *TRichEditor::createMimeDataFromSelection() const

@@ -282,6 +282,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    /// Pictures the document names but does not hold come from data: URIs
+    /// only (RtfPicture::resourceNamed()); Qt's own would read local files.
+    QVariant loadResource(int type, const QUrl &name) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;

@@ -294,6 +294,65 @@ private slots:
         }
     }
 
+    // A batch writes only names of its own in its folder: it follows no symbolic link
+    // there (a page file's neither), writes over no input, and gives no two inputs the
+    // same output. The input it refuses is reported, the others are converted.
+    void batchRefusesOutputsItMustNotWrite_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("planted"); // a link in the folder, to a file outside
+        QTest::addColumn<bool>("sameNames");
+        QTest::addColumn<bool>("inputInFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link at the output") << "txt"
+                                            << "doc.txt" << false << false << "symbolic link";
+        QTest::newRow("link at a page file")
+            << "png"
+            << "doc - Page 1.png" << false << false << "symbolic link";
+        QTest::newRow("two inputs of one name") << "txt"
+                                                << "" << true << false << "is also the output of";
+        QTest::newRow("output over its input") << "rtf"
+                                               << "" << false << true << "is one of the inputs";
+    }
+    void batchRefusesOutputsItMustNotWrite()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, planted);
+        QFETCH(bool, sameNames);
+        QFETCH(bool, inputInFolder);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkpath("out") && root.mkpath("a") && root.mkpath("b"));
+        const QString outside = root.filePath("outside");
+        QFile victim(outside);
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("keep me");
+        victim.close();
+        if (!planted.isEmpty()) QVERIFY(QFile::link(outside, root.filePath("out/" + planted)));
+        const auto input = [&](const QString &path, const QByteArray &text) {
+            QFile f(root.filePath(path));
+            f.open(QIODevice::WriteOnly);
+            f.write("{\\rtf1 " + text + "\\par}");
+            return f.fileName();
+        };
+        QStringList inputs { input(inputInFolder ? "out/doc.rtf" : "a/doc.rtf", "first") };
+        if (sameNames) inputs << input("b/doc.rtf", "second");
+        inputs << input("b/other.rtf", "other");
+        QString message;
+        QCOMPARE(run(QStringList { "--to", format, "--out-dir", root.filePath("out") } + inputs,
+                     &message),
+            1);
+        QCOMPARE(message.trimmed().count('\n'), 0);
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(read(outside), QByteArray("keep me"));
+        const QString other = format == "png" ? QStringLiteral("out/other - Page 1.png")
+                                              : QStringLiteral("out/other.") + format;
+        QVERIFY2(QFileInfo::exists(root.filePath(other)), qPrintable(other));
+        if (sameNames) QVERIFY(read(root.filePath("out/doc.txt")).contains("first"));
+        if (inputInFolder) QVERIFY(read(inputs.first()).contains("first"));
+    }
+
     // The converter runs without widgets and without a display.
     void executableRunsWithoutDisplay()
     {

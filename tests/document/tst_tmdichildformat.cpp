@@ -950,19 +950,39 @@ private slots:
     }
 
     // Links to what the desktop would run are never opened: their folder is shown.
+    // What a file is decides, not its name: scripts under any name, launchers and
+    // programs by their content.
     void linkToAProgramShowsItsFolder_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<bool>("throughSymlink");
-        QTest::newRow("program") << "tool" << true << false;
-        QTest::newRow("script") << "setup.sh" << false << false;
-        QTest::newRow("launcher") << "app.desktop" << false << false;
-        QTest::newRow("program behind a document's name") << "tool" << true << true;
+        const QByteArray shell = "#!/bin/sh\n";
+        QTest::newRow("program") << "tool" << shell << true << false;
+        QTest::newRow("script") << "setup.sh" << shell << false << false;
+        QTest::newRow("launcher") << "app.desktop" << shell << false << false;
+        QTest::newRow("program behind a document's name") << "tool" << shell << true << true;
+        QTest::newRow("python script of another extension")
+            << "report.pyw" << QByteArray("#!/usr/bin/env python3\nprint(1)\n") << false << false;
+        QTest::newRow("shell script of another extension")
+            << "run.ksh" << QByteArray("#!/bin/ksh\necho 1\n") << false << false;
+        QTest::newRow("launcher under a document's name")
+            << "notes.txt" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false
+            << false;
+        QTest::newRow("program under a picture's name")
+            << "photo.png"
+            << QByteArray("\x7F"
+                          "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                   20)
+            << false << false;
+        QTest::newRow("perl without a first line")
+            << "tool.pl" << QByteArray("print 1;\n") << false << false;
     }
     void linkToAProgramShowsItsFolder()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         QFETCH(bool, executable);
         QFETCH(bool, throughSymlink);
         Messages messages;
@@ -973,7 +993,7 @@ private slots:
         const QString target = QDir(dir.path()).canonicalPath() + QLatin1Char('/') + name;
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
+        file.write(content);
         file.close();
         if (executable) QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
         QString linked = target;

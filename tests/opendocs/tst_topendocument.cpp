@@ -674,6 +674,18 @@ void TestOpenDocument::hostile_data()
                    "</text:list-item></text:list>")
                + "<text:p>" + nested("<text:span>", 100000, "x", "</text:span>") + "</text:p>")
         << true << u"nested more than"_s;
+
+    // What a little markup makes: a budget, with a warning, never the whole of it.
+    QTest::newRow("spaces repeated 400,000 times")
+        << u"spaces.odt"_s
+        << odtOf(odtReadable + "<text:p>" + QByteArray("<text:s text:c=\"1000\"/>").repeated(400000)
+               + "</text:p>")
+        << true << u"repeats characters more than 1000000 times"_s;
+    QTest::newRow("a paragraph of 100,000 characters")
+        << u"long.docx"_s
+        << docxOf(readable + "<w:p><w:r><w:t>" + QByteArray("word ").repeated(20000)
+               + "</w:t></w:r></w:p>")
+        << true << u"are split"_s;
 }
 
 void TestOpenDocument::hostile()

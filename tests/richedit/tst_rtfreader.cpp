@@ -30,6 +30,8 @@ private slots:
     void looksLikeRtf();
     void recovered_data();
     void recovered();
+    void tablesAreBounded_data();
+    void tablesAreBounded();
     void deepNesting();
     void hugeBin();
     void hyperlink();
@@ -357,6 +359,40 @@ void TestRtfReader::recovered()
     QVERIFY(r.ok());
     QVERIFY(!r.warnings().isEmpty());
     QCOMPARE(doc.toPlainText(), expected);
+}
+
+// Colour and font tables hold what a document can use; past that the rest is left
+// out with a warning, and the entries before still colour and name the text.
+void TestRtfReader::tablesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("colours") << "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;"
+            + QByteArray("\\red1;").repeated(40000) + "}{\\cf1 red}}"
+                             << "colour table has more than 32768";
+    QByteArray fonts = "{\\rtf1{\\fonttbl{\\f0 Arial;}";
+    for (int i = 1; i < 40000; ++i)
+        fonts += "{\\f" + QByteArray::number(i) + " F;}";
+    QTest::newRow("fonts") << fonts + "}{\\f0 red}}"
+                           << "font table has more than 32768";
+}
+
+void TestRtfReader::tablesAreBounded()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, warning);
+    QTextDocument doc;
+    const TResult r = RtfReader::read(data, doc);
+    QVERIFY(r.ok());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("red"));
+    QVERIFY2(r.warnings().join(u' ').contains(warning), qPrintable(r.warnings().join(u'|')));
+    QTextCursor inside(&doc);
+    inside.setPosition(1); // after the "r"
+    const QTextCharFormat f = inside.charFormat();
+    if (warning.startsWith(QLatin1String("colour")))
+        QCOMPARE(f.foreground().color(), QColor(Qt::red));
+    else
+        QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
 }
 
 void TestRtfReader::deepNesting()

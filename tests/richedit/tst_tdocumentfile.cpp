@@ -1,8 +1,11 @@
 #include "tdocumentfile.h"
 
+#include "readlimits.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -205,6 +208,106 @@ private slots:
         QCOMPARE(document.toPlainText(), QStringLiteral("previous content"));
         QByteArray inflated;
         QVERIFY(!TDocumentFile::decompress(bytes, &inflated));
+    }
+
+    // More than the editor holds is refused before it is held, and the document
+    // keeps what it had.
+    void refusesWhatTheEditorCannotHold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<DocumentKind>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("plain text over its limit") << QByteArray(ReadLimits::MaxPlainText + 1,
+            'x') << DocumentKind::PlainAnsi << QStringLiteral("plain text of up to 32 MiB");
+        QByteArray big = "{\\rtf1 ";
+        big += QByteArray(ReadLimits::MaxInflated, 'a');
+        QTest::newRow("compressed beyond what the editor opens") << TDocumentFile::compress(
+            big) << DocumentKind::Compressed << QStringLiteral("inflates to more than 256 MiB");
+    }
+    void refusesWhatTheEditorCannotHold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(DocumentKind, kind);
+        QFETCH(QString, reason);
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("previous content"));
+        const TResult r = loaded(document, bytes, kind);
+        QVERIFY(!r);
+        QVERIFY2(r.reason().contains(reason), qPrintable(r.reason()));
+        QCOMPARE(document.toPlainText(), QStringLiteral("previous content"));
+    }
+
+    // A paragraph longer than the layout takes in good time becomes paragraphs of
+    // that length, at spaces, with all of its text; a list item stays one item.
+    void longParagraphsAreSplit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<DocumentKind>("kind");
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral("word ").repeated(30'000);
+        QTest::newRow("plain text line") << words.toUtf8() << DocumentKind::PlainAnsi << words;
+        const QString unbroken(100'000, u'x');
+        QTest::newRow("plain text without spaces")
+            << unbroken.toUtf8() << DocumentKind::PlainAnsi << unbroken;
+        QTest::newRow("RTF list item")
+            << "{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0}}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 "
+                + words.toLatin1() + "\\par}"
+            << DocumentKind::Rtf << words;
+    }
+    void longParagraphsAreSplit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(DocumentKind, kind);
+        QFETCH(QString, text);
+        QTextDocument document;
+        const TResult r = loaded(document, bytes, kind);
+        QVERIFY2(r, qPrintable(r.reason()));
+        QVERIFY(r.warnings().join(u' ').contains(QLatin1String("are split")));
+        QString joined;
+        int items = 0;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            QVERIFY(b.length() - 1 <= ReadLimits::MaxParagraph);
+            if (b.next().isValid()) { // cut at a space where there is one, never short
+                QVERIFY(b.text().endsWith(u' ') || !text.contains(u' '));
+                QVERIFY(b.length() - 1 > ReadLimits::MaxParagraph / 2);
+            }
+            joined += b.text();
+            if (b.textList()) ++items;
+        }
+        QCOMPARE(joined.trimmed(), text.trimmed());
+        QCOMPARE(items, kind == DocumentKind::Rtf ? 1 : 0);
+    }
+
+    // HTML and Markdown keep a link's text but never a target that runs a script, however
+    // its scheme is written; other links stay.
+    void scriptLinksLeftOut_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("letter case and a leading space") << " JavaScript:alert(1)" << false;
+        QTest::newRow("tab inside the scheme") << "java\tscript:alert(1)" << false;
+        QTest::newRow("vbscript") << "vbscript:msgbox" << false;
+        QTest::newRow("web address") << "https://example.com/javascript:" << true;
+        QTest::newRow("local file") << "file:///tmp/a.rtf" << true;
+    }
+    void scriptLinksLeftOut()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, kept);
+        QTextDocument document;
+        QTextCursor c(&document);
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(href);
+        c.insertText(QStringLiteral("Click here"), link);
+        const QString html = QString::fromUtf8(saved(document, DocumentKind::Html));
+        QVERIFY(html.contains(QLatin1String("Click here")));
+        QCOMPARE(html.contains(QLatin1String("href=")), kept);
+        const QString md = QString::fromUtf8(saved(document, DocumentKind::Markdown));
+        QVERIFY(md.contains(QLatin1String("Click here")));
+        QCOMPARE(md.contains(QLatin1String("](")), kept);
     }
 
     // Plain text shows list items with the marker the document shows, then a tab.

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -253,6 +254,52 @@ public:
 class TestTRichEditor : public QObject {
     Q_OBJECT
 private slots:
+    // What is pasted shows nothing it names outside itself: an SVG picture's image,
+    // an HTML picture's file. (A red picture waits where they point.)
+    void pasteReadsNothingOutside_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("SVG picture")
+            << "image/svg+xml"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"40\">"
+               "<rect width=\"40\" height=\"40\" fill=\"white\"/><image width=\"40\" "
+               "height=\"40\" xlink:href=\"CANARY\"/></svg>";
+        QTest::newRow("HTML picture")
+            << "text/html"
+            << "<p>x<img src=\"file://CANARY\" width=\"40\" height=\"40\"></p>";
+    }
+    void pasteReadsNothingOutside()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, data);
+        QTemporaryDir dir;
+        const QString canary = dir.filePath(QStringLiteral("canary.png"));
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(canary, "PNG"));
+        auto *mime = new QMimeData;
+        mime->setData(format, data.replace(QLatin1String("CANARY"), canary).toUtf8());
+        QGuiApplication::clipboard()->setMimeData(mime);
+        TRichEditor editor;
+        editor.PasteFromClipboard();
+        int pictures = 0;
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat()) continue;
+                ++pictures;
+                const QImage image
+                    = editor.document()
+                          ->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()))
+                          .value<QImage>();
+                QVERIFY(image.isNull() || image.pixelColor(20, 20) != QColor(Qt::red));
+            }
+        }
+        QCOMPARE(pictures, 1);
+    }
+
     // Without right-to-left text the document says left to right up front, and the
     // lines break as they do with the direction found per paragraph; the first
     // right-to-left character, typed or loaded, turns it back to automatic.

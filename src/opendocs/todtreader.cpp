@@ -226,7 +226,8 @@ private:
         QString firstHeader, firstFooter, leftHeader, leftFooter;
         QString next; ///< the page style of the pages after the first
         bool first = false; ///< the first page has headers and footers of its own
-        bool left = false; ///< left pages have headers and footers of their own
+        bool leftHeaderGiven = false; ///< left pages have a header of their own
+        bool leftFooterGiven = false; ///< left pages have a footer of their own
     };
     /// How far the header and footer areas of a page layout reach into the page (their
     /// least height and their spacing from the body), in twips.
@@ -744,7 +745,8 @@ void Reader::readMasterPage(QXmlStreamReader &x)
             continue;
         }
         page.first = page.first || n.endsWith(u"-first");
-        page.left = page.left || n.endsWith(u"-left");
+        if (n == u"header-left") page.leftHeaderGiven = true;
+        if (n == u"footer-left") page.leftFooterGiven = true;
         if (shown)
             *into = plainText(x);
         else
@@ -1428,10 +1430,12 @@ TResult Reader::run()
     setup.titlePage = page.first;
     setup.firstHeader = page.first ? page.firstHeader : QString();
     setup.firstFooter = page.first ? page.firstFooter : QString();
-    // Left pages without headers of their own show the right pages' ones.
-    setup.facingPages = page.left;
-    setup.evenHeader = page.left ? page.leftHeader : QString();
-    setup.evenFooter = page.left ? page.leftFooter : QString();
+    // Left pages without a header or footer of their own show the right pages' one.
+    setup.facingPages = page.leftHeaderGiven || page.leftFooterGiven;
+    if (setup.facingPages) {
+        setup.evenHeader = page.leftHeaderGiven ? page.leftHeader : page.header;
+        setup.evenFooter = page.leftFooterGiven ? page.leftFooter : page.footer;
+    }
     if (setup.columns > 1)
         builder.warn(QStringLiteral("Text set in columns is shown in one column."));
     // The page's margins reach to the header and footer; the body begins past them.

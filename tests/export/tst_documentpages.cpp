@@ -320,7 +320,8 @@ void TestDocumentPages::readFromTheFile_data()
         = u"<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
           "<style:header><text:p>Odd <text:page-number>3</text:page-number></text:p>"
           "</style:header><style:header-left><text:p>Even</text:p></style:header-left>"
-          "</style:master-page><style:master-page style:name=\"First_20_Page\" "
+          "<style:footer><text:p>Foot</text:p></style:footer></"
+          "style:master-page><style:master-page style:name=\"First_20_Page\" "
           "style:page-layout-name=\"pm1\" style:next-style-name=\"Standard\"><style:header>"
           "<text:p>Title <text:s text:c=\"2\"/>page</text:p></style:header></style:master-page>"_s;
     TDocumentPageSetup open;
@@ -329,7 +330,12 @@ void TestDocumentPages::readFromTheFile_data()
     open.marginLeft = open.marginRight = 1440;
     open.headerDistance = 720;
     open.marginTop = 720 + 576 + 144;
-    open.marginBottom = 720;
+    // The footer: its line (12 points) above the page's margin; left pages, which have no
+    // footer of their own, show the same.
+    open.footerDistance = 720;
+    open.marginBottom = 720 + 281;
+    open.footer = u"Foot"_s;
+    open.evenFooter = u"Foot"_s;
     open.titlePage = true;
     open.facingPages = true;
     open.firstHeader = u"Title   page"_s;

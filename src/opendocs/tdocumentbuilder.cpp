@@ -193,7 +193,7 @@ bool TDocumentBuilder::addPictureFile(
         m_pictureWork.pixels -= pixels;
     }
     PictureData picture;
-    const TResult read = RtfPicture::fromBytes(bytes, &picture, QString());
+    const TResult read = RtfPicture::fromBytes(bytes, &picture, QString(), &m_pictureWork);
     for (const QString &warning : read.warnings())
         warn(warning);
     if (!read) return false;

@@ -81,16 +81,16 @@ bool isPlainFormat(const QByteArray &format)
 // budget: nothing when the budget cannot pay for them, and a picture larger
 // than maxPixels only when its reader can scale it while decoding. With a
 // format, only that format is read; without one the content decides, and SVG
-// (plain or gzip'd) is drawn from its sanitized form, what it left out noted
-// in svg.
+// (plain or gzip'd) is drawn from its sanitized form within work, what it
+// left out noted in svg.
 QImage readBitmap(const QByteArray &bytes, const char *format, qint64 maxPixels, qint64 &budget,
-    SvgPicture::Report *svg = nullptr)
+    SvgPicture::Report *svg = nullptr, qint64 *work = nullptr)
 {
     maxPixels = qMin(maxPixels, budget);
     if (maxPixels <= 0) return {};
     if (!format && SvgPicture::isSvg(bytes)) {
         SvgPicture::Report own;
-        return SvgPicture::render(bytes, maxPixels, budget, svg ? svg : &own);
+        return SvgPicture::render(bytes, maxPixels, budget, svg ? svg : &own, QSize(), work);
     }
     QBuffer buffer;
     buffer.setData(bytes);
@@ -253,7 +253,7 @@ QImage drawEmf(const QByteArray &bytes, QSize pixels, RtfPicture::Work &work)
     if (svg.isEmpty()) return {};
     // The library's SVG is drawn as any other: what it costs bounds its resolution.
     return SvgPicture::render(
-        svg, qint64(pixels.width()) * pixels.height(), work.pixels, nullptr, pixels);
+        svg, qint64(pixels.width()) * pixels.height(), work.pixels, nullptr, pixels, &work.area);
 }
 
 // A player for the records of Windows metafiles that word processors write:
@@ -679,7 +679,8 @@ TResult RtfPicture::fromFile(const QString &path, PictureData *d)
     return fromBytes(file.readAll(), d, QFileInfo(path).fileName());
 }
 
-TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QString &name)
+TResult RtfPicture::fromBytes(
+    const QByteArray &bytes, PictureData *d, const QString &name, Work *work)
 {
     *d = PictureData();
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
@@ -711,9 +712,10 @@ TResult RtfPicture::fromBytes(const QByteArray &bytes, PictureData *d, const QSt
         d->kind = PictureKind::Wmf;
         d->bytes = bytes;
     } else {
-        qint64 budget = kMaxPixels;
+        qint64 own = kMaxPixels;
         SvgPicture::Report svg;
-        QImage image = readBitmap(bytes, nullptr, kMaxPixels, budget, &svg);
+        QImage image = readBitmap(bytes, nullptr, kMaxPixels, work ? work->pixels : own, &svg,
+            work ? &work->area : nullptr);
         if (image.isNull()) {
             if (!svg.refusal.isEmpty())
                 return TResult::failure(QStringLiteral("The picture \"%1\" cannot be drawn: %2.")

@@ -40,11 +40,12 @@ class RtfPicture {
 public:
     /// The work left to one read: pixels decoded or drawn (a bitmap pays
     /// for its source pixels even when it is scaled down), metafile records
-    /// played, the pixels the shapes of Windows metafiles cover (each shape
-    /// its own, so that many shapes over one page cost many pages) and bitmap
-    /// pixels decoded inside metafiles. A picture that would go past it is
-    /// shown as a placeholder. Enhanced metafiles are drawn at a lower
-    /// resolution where their records would cost too much at their size.
+    /// played, what drawing shapes costs (the pixels each shape of a Windows
+    /// metafile covers, so that many shapes over one page cost many pages; the
+    /// elements of an SVG or an enhanced metafile times the pixels they are
+    /// drawn at) and bitmap pixels decoded inside metafiles. A picture that
+    /// would go past it is shown as a placeholder; SVG and enhanced metafiles
+    /// are drawn at a lower resolution first.
     struct Work {
         qint64 pixels = 120'000'000;
         qint64 records = 250'000;
@@ -74,7 +75,9 @@ public:
     /// without the files and addresses it names, which a warning tells).
     static TResult fromFile(const QString &path, PictureData *data);
     /// The same for a picture file's bytes; name stands for the picture in the reasons.
-    static TResult fromBytes(const QByteArray &bytes, PictureData *data, const QString &name);
+    /// A picture made PNG on the way in is drawn within work when given.
+    static TResult fromBytes(
+        const QByteArray &bytes, PictureData *data, const QString &name, Work *work = nullptr);
 
     /// The size in pixels a picture file's bytes say they have; invalid when they
     /// are no picture the editor draws. Reads nothing outside the bytes.

@@ -301,8 +301,8 @@ QSize SvgPicture::size(const QByteArray &bytes)
     return renderer.isValid() ? renderer.defaultSize() : QSize();
 }
 
-QImage SvgPicture::render(
-    const QByteArray &bytes, qint64 maxPixels, qint64 &budget, Report *report, QSize size)
+QImage SvgPicture::render(const QByteArray &bytes, qint64 maxPixels, qint64 &budget, Report *report,
+    QSize size, qint64 *work)
 {
     Report own;
     if (!report) report = &own;
@@ -316,8 +316,9 @@ QImage SvgPicture::render(
     QSize px = size.isValid() ? size : renderer.defaultSize();
     if (px.isEmpty()) px = QSize(256, 256);
     const QSize wanted = px;
-    const qint64 allowed
-        = qMin(qMin(maxPixels, budget), SvgPicture::kMaxWork / qMax<qint64>(1, report->cost));
+    const qint64 cost = qMax<qint64>(1, report->cost);
+    const qint64 allowed = qMin(
+        qMin(maxPixels, budget), qMin(kMaxWork, work ? qMax<qint64>(0, *work) : kMaxWork) / cost);
     const qint64 natural = qint64(px.width()) * px.height();
     if (natural > allowed) {
         const double f = std::sqrt(double(qMax<qint64>(0, allowed)) / double(natural));
@@ -335,5 +336,6 @@ QImage SvgPicture::render(
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(px)));
     painter.end();
     budget -= qint64(px.width()) * px.height();
+    if (work) *work -= cost * px.width() * px.height();
     return image;
 }

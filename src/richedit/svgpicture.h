@@ -31,7 +31,7 @@ public:
     /// Elements drawn times pixels: what one picture may cost to draw. A picture
     /// of many elements is drawn at a lower resolution; one that cannot be
     /// drawn at a useful size within this is not drawn.
-    static constexpr qint64 kMaxWork = 4'000'000'000;
+    static constexpr qint64 kMaxWork = 1'000'000'000;
 
     /// True when bytes are SVG or gzip'd SVG as an image reader would take
     /// them (gzip'd data counts as SVG: that is how image readers take it).
@@ -51,8 +51,10 @@ public:
     static QSize size(const QByteArray &bytes);
 
     /// Draws the SVG of bytes at size (its own size when invalid), made smaller
-    /// to stay within maxPixels, what budget has left and kMaxWork; the pixels
-    /// drawn are taken from budget. A null image when it cannot be drawn.
+    /// to stay within maxPixels, what budget has left, kMaxWork and what work
+    /// has left when given (elements drawn times pixels, shared by the pictures
+    /// of one read); the pixels drawn are taken from budget, the work from work.
+    /// A null image when it cannot be drawn.
     static QImage render(const QByteArray &bytes, qint64 maxPixels, qint64 &budget,
-        Report *report = nullptr, QSize size = QSize());
+        Report *report = nullptr, QSize size = QSize(), qint64 *work = nullptr);
 };

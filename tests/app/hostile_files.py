@@ -263,6 +263,16 @@ def make_svgz_bomb(folder):
     return [path, os.path.join(folder, "out.pdf")]
 
 
+def make_busy_svgs(folder):
+    """Forty pictures, each a thousand shapes over a large canvas."""
+    path = os.path.join(folder, "busy.docx")
+    busy = ('<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="4000">'
+            + '<rect width="4000" height="4000" fill="#0a0"/>' * 1000 + '</svg>').encode()
+    docx(path, "".join(docx_picture(i) for i in range(40)),
+         media=[(f"busy{i}.svg", busy) for i in range(40)])
+    return [path, os.path.join(folder, "out.pdf")]
+
+
 def make_odt_spaces(folder):
     path = os.path.join(folder, "spaces.odt")
     odt(path, "<text:p>" + '<text:s text:c="1000"/>' * 400_000 + "</text:p>")
@@ -418,6 +428,7 @@ case("svg in docx", make_svg_docx, ["--to", "pdf-searchable"],
 case("svg in odt", make_svg_odt, ["--to", "odt"], "outside the document")
 case("svg as an RTF picture", make_svg_rtf, ["--to", "pdf-searchable"], "placeholder")
 case("svgz bomb", make_svgz_bomb, ["--to", "pdf-searchable"], "cannot be read")
+case("many busy svg pictures", make_busy_svgs, ["--to", "pdf-searchable"], "cannot be read")
 case("odt spaces", make_odt_spaces, ["--to", "pdf-searchable"], "repeats characters")
 case("odt repeated rows and columns", make_odt_repeats, ["--to", "pdf-searchable"], "")
 case("docx list label", make_docx_label, ["--to", "pdf-searchable"], "List labels longer")

@@ -25,6 +25,12 @@ import zlib
 
 SECONDS = 10
 MEMORY = 1 << 30
+# Built with AddressSanitizer, the converter reserves terabytes of address space for its
+# shadow memory and runs several times slower: its memory is bounded by the sanitizer's own
+# resident limit instead (its shadow and quarantine count too), and each case has longer.
+SANITIZED = os.environ.get("TESSARY_SANITIZED") == "1"
+if SANITIZED:
+    SECONDS *= 4
 
 CONVERT = os.path.abspath(sys.argv[1])
 ONLY = set(sys.argv[2:])
@@ -72,11 +78,15 @@ class Canaries:
 
 
 def limit():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
 
 
 def convert(args, cwd):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if SANITIZED:
+        env["ASAN_OPTIONS"] = ":".join(
+            o for o in (env.get("ASAN_OPTIONS", ""), "hard_rss_limit_mb=4096") if o)
     start = time.monotonic()
     try:
         p = subprocess.run([CONVERT] + args, cwd=cwd, env=env, preexec_fn=limit,

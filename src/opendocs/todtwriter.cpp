@@ -888,10 +888,7 @@ QByteArray Writer::stylesXml()
 
     // Headers and footers centre their text at the first tab and put it against the
     // right margin at the second, as they are drawn here.
-    const int paperWidth = page.paperWidth > 0 ? page.paperWidth : 11906;
-    const int textWidth = qMax(1440,
-        paperWidth - qMax(0, page.marginLeft >= 0 ? page.marginLeft : 1417)
-            - qMax(0, page.marginRight >= 0 ? page.marginRight : 1417));
+    const int textWidth = page.textWidth();
     const auto twips = [](int t) { return pt(t / 20.0); };
     for (const QString &name : { u"Header"_s, u"Footer"_s }) {
         w.writeStartElement(u"style:style"_s);

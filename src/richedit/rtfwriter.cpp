@@ -613,10 +613,7 @@ QByteArray Writer::section(const TDocumentPageSetup &page)
     if (page.titlePage) out += "\\titlepg";
     // Headers and footers centre their text at the first tab and put it against the right
     // margin at the second, as they are drawn here.
-    const int paperWidth = page.paperWidth > 0 ? page.paperWidth : 11906;
-    const int width = qMax(1440,
-        paperWidth - (page.marginLeft >= 0 ? page.marginLeft : 1417)
-            - (page.marginRight >= 0 ? page.marginRight : 1417));
+    const int width = page.textWidth();
     // Facing pages have right (odd) and left (even) headers; otherwise one for all pages.
     headerFooter(page.facingPages ? "\\headerr" : "\\header", page.header, width, out);
     headerFooter(page.facingPages ? "\\footerr" : "\\footer", page.footer, width, out);

@@ -1,5 +1,7 @@
 #include "svgpicture.h"
 
+#include "tboundedinflate_p.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
@@ -8,8 +10,6 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <zlib.h>
 
 #include <cmath>
 #include <vector>
@@ -117,31 +117,10 @@ bool SvgPicture::isSvg(const QByteArray &bytes)
 
 bool SvgPicture::gunzip(const QByteArray &data, qint64 maxBytes, QByteArray *out)
 {
-    z_stream zs {};
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    zs.avail_in = uInt(qMin<qsizetype>(data.size(), qsizetype(UINT_MAX)));
-    QByteArray result;
-    char chunk[64 * 1024];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef *>(chunk);
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        const qsizetype produced = qsizetype(sizeof chunk - zs.avail_out);
-        if (result.size() + produced > maxBytes) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        result.append(chunk, produced);
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            rc = Z_BUF_ERROR; // the input ended before the stream did
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END) return false;
+    const qint64 size = TBoundedInflate::inflate(data, true, maxBytes, nullptr);
+    if (size < 0) return false;
+    QByteArray result(qsizetype(size), Qt::Uninitialized);
+    if (TBoundedInflate::inflate(data, true, size, result.data()) != size) return false;
     *out = std::move(result);
     return true;
 }

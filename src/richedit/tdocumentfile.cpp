@@ -6,6 +6,7 @@
 #include "rtfpicture.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
+#include "tboundedinflate_p.h"
 #include "tdocumentpagesetup.h"
 #include "topendocument.h"
 #include "tsavefile.h"
@@ -622,47 +623,12 @@ QByteArray TDocumentFile::compress(const QByteArray &data, int level)
     return out;
 }
 
-namespace {
-// Inflates data: into out when it is given, else only counting. Returns the
-// inflated size, -1 when the stream is damaged or incomplete, -2 when it goes
-// beyond limit (checked before each chunk is kept, so nothing larger is ever held).
-qint64 inflateInto(const QByteArray &data, qint64 limit, char *out)
-{
-    z_stream zs {};
-    if (inflateInit(&zs) != Z_OK) return -1;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    qint64 size = 0;
-    char chunk[64 * 1024];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef *>(chunk);
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        const qint64 produced = qint64(sizeof chunk - zs.avail_out);
-        if (size + produced > limit) {
-            inflateEnd(&zs);
-            return -2;
-        }
-        if (out) std::memcpy(out + size, chunk, size_t(produced));
-        size += produced;
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            rc = Z_BUF_ERROR; // input ended before the stream did
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END ? size : -1;
-}
-} // namespace
-
 TResult TDocumentFile::decompress(const QByteArray &data, QByteArray *out)
 {
     // Counted first, then inflated into a buffer of its size: a stream that
     // inflates too far is refused before anything of its size is held, and a
     // good one takes its own size once, not a growing buffer's.
-    const qint64 size = inflateInto(data, ReadLimits::MaxInflated, nullptr);
+    const qint64 size = TBoundedInflate::inflate(data, false, ReadLimits::MaxInflated, nullptr);
     if (size == -2)
         return TResult::failure(
             QStringLiteral("The compressed document inflates to more than %1 MiB, more than the "
@@ -672,7 +638,7 @@ TResult TDocumentFile::decompress(const QByteArray &data, QByteArray *out)
         return TResult::failure(
             QStringLiteral("The compressed document is damaged or incomplete."));
     QByteArray result(qsizetype(size), Qt::Uninitialized);
-    if (inflateInto(data, size, result.data()) != size)
+    if (TBoundedInflate::inflate(data, false, size, result.data()) != size)
         return TResult::failure(
             QStringLiteral("The compressed document is damaged or incomplete."));
     *out = std::move(result);

@@ -101,13 +101,11 @@ QString TDocumentPageSetup::fromEditableText(const QString &text)
     return out;
 }
 
-bool TDocumentPageSetup::hasHeaderOrFooter() const
+int TDocumentPageSetup::textWidth() const
 {
-    for (const QString *s :
-        { &header, &footer, &firstHeader, &firstFooter, &evenHeader, &evenFooter }) {
-        if (!s->trimmed().isEmpty()) return true;
-    }
-    return false;
+    const int paper = paperWidth > 0 ? paperWidth : 11906;
+    return qMax(1440,
+        paper - (marginLeft >= 0 ? marginLeft : 1417) - (marginRight >= 0 ? marginRight : 1417));
 }
 
 QString TDocumentPageSetup::evaluate(const QString &text, int page, int count, const QDateTime &now)

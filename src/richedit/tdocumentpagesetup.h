@@ -73,8 +73,10 @@ struct TDocumentPageSetup {
     /// and back.
     static QString editableText(const QString &text);
     static QString fromEditableText(const QString &text);
-    /// Whether any header or footer has text.
-    bool hasHeaderOrFooter() const;
+    /// The width of the text between the margins, in twips: where a header's second tab
+    /// sets its text against the right margin (A4 and margins of 2.5 cm where the file
+    /// names none; an inch at least).
+    int textWidth() const;
     /// @p text with its fields given their values for page @p page of @p count.
     static QString evaluate(const QString &text, int page, int count,
         const QDateTime &now = QDateTime::currentDateTime());
